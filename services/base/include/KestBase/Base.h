@@ -1,0 +1,186 @@
+// Base model: components, files, comments, and the shared parser services
+// with their process-wide state.
+#ifndef KESTBASE_BASE_H
+#define KESTBASE_BASE_H
+
+#include <KestPort/Port.h>
+
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#if defined(KEST_BASE_BUILDING)
+#define KEST_BASE_API __declspec(dllexport)
+#else
+#define KEST_BASE_API __declspec(dllimport)
+#endif
+#else
+#define KEST_BASE_API __attribute__((visibility("default")))
+#endif
+
+namespace KestBase {
+
+typedef Port::StringBase<char> StringBase;
+
+// The constant numbered n covers the first n characters.
+extern KEST_BASE_API const Port_RangeXL RANGE1;
+extern KEST_BASE_API const Port_RangeXL RANGE3;
+extern KEST_BASE_API const Port_RangeXL RANGE4;
+extern KEST_BASE_API const Port_RangeXL RANGE5;
+extern KEST_BASE_API const Port_RangeXL RANGE6;
+extern KEST_BASE_API const Port_RangeXL RANGE7;
+extern KEST_BASE_API const Port_RangeXL RANGE8;
+extern KEST_BASE_API const Port_RangeXL RANGE9;
+extern KEST_BASE_API const Port_RangeXL RANGE12;
+extern KEST_BASE_API const Port_RangeXL RANGE13;
+
+// A comment: the lines collected from '#' texts, in order.
+class KEST_BASE_API Comment {
+public:
+    void AddLine(const char* line);
+    // The lines joined by line breaks; empty when there is none.
+    StringBase GetComment() const;
+    const std::vector<StringBase>& GetLines() const { return m_lines; }
+
+private:
+    std::vector<StringBase> m_lines;
+};
+
+// A model component. The three virtual operations come first, in this order.
+class KEST_BASE_API PsfComp {
+public:
+    PsfComp();
+    virtual void SetValue(const char* value);
+    virtual StringBase GetName() const;
+    virtual void SetName(const char* name);
+    virtual ~PsfComp();
+
+    PsfComp(const PsfComp&) = delete;
+    PsfComp& operator=(const PsfComp&) = delete;
+
+    // Line recorded by BaseParser::SetFileInfo; 0 when never stamped.
+    int GetLineNo() const { return m_lineno; }
+    void SetLineNo(int lineno) { m_lineno = lineno; }
+
+    // The comment attached by BaseParser::AssociateComment, or null.
+    const Comment* GetComment() const { return m_comment; }
+    // Takes ownership; an earlier comment is released.
+    void SetComment(Comment* comment);
+
+private:
+    int m_lineno;
+    Comment* m_comment;
+};
+
+class KEST_BASE_API NameValue : public PsfComp {
+public:
+    NameValue();
+    NameValue(const char* name, const char* value);
+    void SetValue(const char* value) override;
+    StringBase GetName() const override;
+    void SetName(const char* name) override;
+    StringBase GetValueStr() const;
+    // The stored texts without a copy, for readers on a hot path.
+    const StringBase& NameRef() const { return m_name; }
+    const StringBase& ValueRef() const { return m_value; }
+
+private:
+    StringBase m_name;
+    StringBase m_value;
+};
+
+// A name-value with sub-components, each a NameValue with a unique name.
+class KEST_BASE_API Property : public NameValue {
+public:
+    Property();
+    Property(const char* name, const char* value);
+    ~Property() override;
+
+    const std::vector<NameValue*>& GetPsfCompSeqRef() const { return m_subs; }
+    NameValue* GetPsfCompByName(const char* name) const;
+
+    // Adds a sub-component; non-zero, and nothing added, for an empty name
+    // or a name already held.
+    int CreateAddPsfCompSetValue(const char* name, const char* value);
+
+protected:
+    // Sets the value of the sub-component of that name; false when none.
+    bool SetSubValue(const char* name, const char* value);
+
+private:
+    std::vector<NameValue*> m_subs;
+};
+
+// A model with file-level comments.
+class KEST_BASE_API PsfFile {
+public:
+    PsfFile();
+    virtual ~PsfFile();
+    PsfFile(const PsfFile&) = delete;
+    PsfFile& operator=(const PsfFile&) = delete;
+
+    // Takes ownership.
+    void AddComment(Comment* comment);
+    const std::vector<Comment*>& GetComments() const { return m_comments; }
+    // Keeps a copy of the comment; null clears it.
+    void SetEndKestComment(const Comment* comment);
+    const Comment* GetEndComment() const { return m_end_comment; }
+
+private:
+    std::vector<Comment*> m_comments;
+    Comment* m_end_comment;
+};
+
+// One report made through BaseParser::PARSEERR.
+struct ParseReport {
+    int line;
+    std::string text;
+};
+
+// Shared parser services. All state is process-wide and unguarded: one
+// parse at a time.
+class KEST_BASE_API BaseParser {
+public:
+    static int s_lineno;
+    static int s_numerr;
+    static int s_num_empty_lines;
+    static unsigned char s_first_comp_read;
+    static Comment* s_comment;  // pending comment, owned here; may be null
+
+    // Blank, tab, carriage return and line feed.
+    static const char* const SPACESET;
+
+    // Counts one error and logs the text as given, with s_lineno. The text is
+    // never used as a format.
+    static void PARSEERR(const char* message);
+
+    // The text before the first `ch`, without SPACESET characters around it;
+    // that text and the `ch` are consumed from `text`. Without a `ch` the
+    // whole rest is returned and `text` becomes empty. They report nothing.
+    static StringBase GetWordTillChar(StringBase& text, char ch, StringBase context);
+    static StringBase GetTokenTillChar(StringBase& text, char ch, StringBase context);
+    // Exactly the characters before the first `ch`, untrimmed.
+    static StringBase GetLineUntilChar(const StringBase& text, char ch);
+
+    // Adds one line to the pending comment, made on demand.
+    static int AddToComment(const char* text);
+    // Moves the pending comment onto the file when no component has been read
+    // yet and an empty statement follows it; 1 when it did.
+    static int CheckAddGlobalComment(PsfFile* file);
+    // Moves the pending comment onto the component; 1 when there was one.
+    static int AssociateComment(PsfComp* comp);
+    // Releases the pending comment.
+    static void DiscardComment();
+    // Stamps s_lineno on the component; nothing for null.
+    static void SetFileInfo(PsfComp* comp);
+
+    // Test hooks.
+    static const std::vector<ParseReport>& GetReports();
+    // Zeroes the counters and flags, releases the pending comment and clears
+    // the report log.
+    static void ResetState();
+};
+
+}  // namespace KestBase
+
+#endif  // KESTBASE_BASE_H

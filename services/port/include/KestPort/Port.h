@@ -1,0 +1,184 @@
+// Portability layer: byte strings, character ranges, environment access and
+// the debug sink. Everything the toolset libraries share sits here.
+#ifndef KESTPORT_PORT_H
+#define KESTPORT_PORT_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#if defined(KEST_PORT_BUILDING)
+#define KEST_PORT_API __declspec(dllexport)
+#else
+#define KEST_PORT_API __declspec(dllimport)
+#endif
+#else
+#define KEST_PORT_API __attribute__((visibility("default")))
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_PORT_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define KEST_PORT_PRINTF(fmt, args)
+#endif
+
+// Inclusive range of character positions, counted from 0. Start 1, end 0 is
+// the canonical empty range.
+class KEST_PORT_API Port_Range {
+public:
+    Port_Range();
+    Port_Range(std::size_t start, std::size_t end);
+
+    // Covers start .. start + length - 1; a length of 0 gives an empty range.
+    void SetStartAndLength(std::size_t start, std::size_t length);
+    static Port_Range FromStartAndLength(std::size_t start, std::size_t length);
+
+    std::size_t GetStart() const { return m_start; }
+    std::size_t GetEnd() const { return m_end; }
+    bool IsEmpty() const { return m_end < m_start; }
+    // Number of positions covered; 0 for an empty range.
+    std::size_t GetLength() const { return IsEmpty() ? 0 : m_end - m_start + 1; }
+
+private:
+    std::size_t m_start;
+    std::size_t m_end;
+};
+
+// The range type of the keyword constants (RANGE1 ... RANGE13).
+class KEST_PORT_API Port_RangeXL : public Port_Range {
+public:
+    explicit Port_RangeXL(std::size_t length) : Port_Range(FromStartAndLength(0, length)) {}
+};
+
+namespace Port {
+
+// Byte string with value semantics. Only StringBase<char> exists.
+template <class C>
+class StringBase {
+public:
+    StringBase();
+    StringBase(const C* text);  // NOLINT: converting on purpose, like the C strings it replaces
+    StringBase(const C* text, std::size_t length);
+    StringBase(const StringBase& other);
+    StringBase(StringBase&& other) noexcept;
+    ~StringBase();
+    StringBase& operator=(const StringBase& other);
+    StringBase& operator=(StringBase&& other) noexcept;
+    StringBase& operator=(const C* text);
+
+    StringBase& operator+=(const StringBase& other);
+    StringBase& operator+=(const C* text);
+    StringBase& operator+=(C ch);
+
+    // NUL-terminated view; stays valid until the string is next changed.
+    // Defined out of line like every member: a MinGW DLL does not export the
+    // inline members of an explicit instantiation, and `extern template`
+    // stops its users from making their own.
+    operator const C*() const;  // NOLINT
+    const C* GetString() const;
+    std::size_t GetLength() const;
+    bool IsEmpty() const;
+
+    // Drops characters of `set` from the start (mode 0), the end (1) or both (2).
+    void Trim(const C* set, int mode);
+
+    // 0 when the characters inside `range` equal `other`; a string shorter
+    // than the range never equals. Mode 1 ignores ASCII letter case, mode 0
+    // compares exactly.
+    int Compare(const Port_Range& range, const StringBase& other, int mode) const;
+    // 0 when the whole string equals `text`, in the same modes.
+    int Compare(const C* text, int mode) const;
+
+    // Deletes the characters inside the range, up to the end at most.
+    void Remove(const Port_Range& range);
+    // Keeps only the characters inside the range, clipped at the end.
+    void Reduce(const Port_Range& range);
+
+    int ReplaceChars(C from, C to);
+    int GetCharCount(C ch) const;
+
+    // printf-style formatting of any length. The format must be a fixed text
+    // of the caller's: outside text goes in as an argument only.
+    static StringBase doFormat(const char* format, ...) KEST_PORT_PRINTF(1, 2);
+
+    friend bool operator==(const StringBase& a, const StringBase& b) { return a.m_text == b.m_text; }
+    friend bool operator!=(const StringBase& a, const StringBase& b) { return a.m_text != b.m_text; }
+
+private:
+    std::basic_string<C> m_text;
+};
+
+extern template class KEST_PORT_API StringBase<char>;
+
+}  // namespace Port
+
+// Process environment. Values are read afresh at every call.
+class KEST_PORT_API Port_Env {
+public:
+    // The variable's value; an empty text (never null) when it is unset.
+    static const char* GetEnv(const char* name);
+    // Set or remove a variable of this process; 0 on success.
+    static int SetEnv(const char* name, const char* value);
+    static int UnsetEnv(const char* name);
+};
+
+// Debug sink. Each formatted trace is kept, in order, until cleared; nothing
+// is printed unless a caller asks for it.
+class KEST_PORT_API Port_MsgManData {
+public:
+    static void debugStub(const char* format, ...) KEST_PORT_PRINTF(1, 2);
+    static const std::vector<std::string>& GetDebugLines();
+    static void ClearDebugLines();
+};
+
+// Initialisation objects. Every source file that includes this header holds
+// one of each, constructed in the order below when its library loads and
+// destroyed in reverse order when it unloads; a counter per kind tells how
+// many are alive, and the first of a kind to arrive sets that part up.
+enum Port_InitKind {
+    PORT_INIT_FILE = 0,
+    PORT_INIT_PATH_LIST,
+    PORT_INIT_INST_TABLE,
+    PORT_INIT_FACTORY,
+    PORT_INIT_MSG_MAN,
+    PORT_INIT_KIND_COUNT
+};
+
+class KEST_PORT_API Port_InitTrace {
+public:
+    // Called on every construction (constructed = 1) and destruction (0).
+    typedef void (*Observer)(Port_InitKind kind, int constructed);
+    static void SetObserver(Observer observer);
+    static int LiveCount(Port_InitKind kind);
+    static const char* KindName(Port_InitKind kind);
+    // Used by the objects below only.
+    static void Arrive(Port_InitKind kind);
+    static void Leave(Port_InitKind kind);
+};
+
+template <Port_InitKind K>
+class Port_InitObject {
+public:
+    Port_InitObject() { Port_InitTrace::Arrive(K); }
+    ~Port_InitObject() { Port_InitTrace::Leave(K); }
+    Port_InitObject(const Port_InitObject&) = delete;
+    Port_InitObject& operator=(const Port_InitObject&) = delete;
+};
+
+typedef Port_InitObject<PORT_INIT_FILE> Port_FileInit;
+typedef Port_InitObject<PORT_INIT_PATH_LIST> Port_PathListInit;
+typedef Port_InitObject<PORT_INIT_INST_TABLE> Port_InstTableInit;
+typedef Port_InitObject<PORT_INIT_FACTORY> Port_FactoryInit;
+typedef Port_InitObject<PORT_INIT_MSG_MAN> Port_MsgManInit;
+
+namespace {
+// One set per translation unit, in this order (the stream-initialiser idiom).
+const Port_FileInit s_port_file_init;
+const Port_PathListInit s_port_path_list_init;
+const Port_InstTableInit s_port_inst_table_init;
+const Port_FactoryInit s_port_factory_init;
+const Port_MsgManInit s_port_msg_man_init;
+}  // namespace
+
+#endif  // KESTPORT_PORT_H
