@@ -1,0 +1,121 @@
+// Shared fixture and model readers for the test suite.
+#ifndef KEST_TESTS_TESTSUPPORT_H
+#define KEST_TESTS_TESTSUPPORT_H
+
+#include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kest_test {
+
+using KestBase::BaseParser;
+using KestBase::NameValue;
+using KestBase::Property;
+using KestBase::PsfComp;
+using KestHardware::Mhs;
+using KestHardware::MhsInst;
+using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsTestUtil;
+typedef Port::StringBase<char> StringBase;
+
+inline const char* AllowAnyPropertyVariable() { return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY"; }
+
+// A report as the tests state it: the line it was made at and its text.
+struct Report {
+    int line;
+    std::string text;
+    bool operator==(const Report& other) const { return line == other.line && text == other.text; }
+};
+
+inline void PrintTo(const Report& r, std::ostream* os) { *os << "{" << r.line << ", \"" << r.text << "\"}"; }
+
+inline std::vector<Report> Reports()
+{
+    std::vector<Report> out;
+    for (const KestBase::ParseReport& r : BaseParser::GetReports()) out.push_back(Report{r.line, r.text});
+    return out;
+}
+
+// The texts of the reports, in order, without their lines.
+inline std::vector<std::string> ReportTexts()
+{
+    std::vector<std::string> out;
+    for (const KestBase::ParseReport& r : BaseParser::GetReports()) out.push_back(r.text);
+    return out;
+}
+
+inline std::string Str(const StringBase& s) { return std::string(s.GetString(), s.GetLength()); }
+
+// One entry as "name = value, sub = v" (the statement syntax without its keyword).
+inline std::string EntryText(const Property* p)
+{
+    std::string text = Str(MhsInclusion::PrintEntry("", p));
+    return text.substr(1);  // the blank after the empty keyword
+}
+
+inline std::vector<std::string> EntryTexts(const std::vector<Property*>& list)
+{
+    std::vector<std::string> out;
+    for (const Property* p : list) out.push_back(EntryText(p));
+    return out;
+}
+
+inline std::vector<std::string> EntryTexts(const std::vector<PsfComp*>& list)
+{
+    std::vector<std::string> out;
+    for (const PsfComp* c : list) out.push_back(EntryText(static_cast<const Property*>(c)));
+    return out;
+}
+
+inline std::vector<const MhsInst*> Instances(const Mhs& mhs)
+{
+    std::vector<const MhsInst*> out;
+    for (const PsfComp* c : mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) out.push_back(static_cast<const MhsInst*>(c));
+    return out;
+}
+
+// Resets the parser services and the environment variable, and owns a fresh
+// description for each test.
+class MhsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BaseParser::ResetState();
+        Port_MsgManData::ClearDebugLines();
+        Port_Env::UnsetEnv(AllowAnyPropertyVariable());
+        mhs.reset(new Mhs());
+    }
+
+    void TearDown() override
+    {
+        Port_Env::UnsetEnv(AllowAnyPropertyVariable());
+        BaseParser::ResetState();
+        Port_MsgManData::ClearDebugLines();
+    }
+
+    static void AllowAnyProperty(const char* value = "1") { Port_Env::SetEnv(AllowAnyPropertyVariable(), value); }
+
+    int Populate(const char* text) { return MhsTestUtil::PopulateMhsFromString(StringBase(text), mhs.get()); }
+
+    // The instance at `index` of the description, failing the test if absent.
+    const MhsInst* Inst(std::size_t index) const
+    {
+        std::vector<const MhsInst*> all = Instances(*mhs);
+        if (index >= all.size()) {
+            ADD_FAILURE() << "no instance " << index << " (there are " << all.size() << ")";
+            return nullptr;
+        }
+        return all[index];
+    }
+
+    std::unique_ptr<Mhs> mhs;
+};
+
+}  // namespace kest_test
+
+#endif  // KEST_TESTS_TESTSUPPORT_H
