@@ -1,0 +1,314 @@
+// Base model: components, files, comments and the shared parser services.
+#include <KestBase/Base.h>
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace KestBase {
+
+const Port_RangeXL RANGE1(1);
+const Port_RangeXL RANGE3(3);
+const Port_RangeXL RANGE4(4);
+const Port_RangeXL RANGE5(5);
+const Port_RangeXL RANGE6(6);
+const Port_RangeXL RANGE7(7);
+const Port_RangeXL RANGE8(8);
+const Port_RangeXL RANGE9(9);
+const Port_RangeXL RANGE12(12);
+const Port_RangeXL RANGE13(13);
+
+// ---------------------------------------------------------------------------
+// Comment
+
+void Comment::AddLine(const char* line)
+{
+    m_lines.emplace_back(line);
+}
+
+StringBase Comment::GetComment() const
+{
+    StringBase joined;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (i != 0) {
+            joined += '\n';
+        }
+        joined += m_lines[i];
+    }
+    return joined;
+}
+
+// ---------------------------------------------------------------------------
+// PsfComp, NameValue
+
+PsfComp::PsfComp() : m_lineno(0), m_comment(nullptr) {}
+
+void PsfComp::SetValue(const char*) {}
+
+StringBase PsfComp::GetName() const
+{
+    return StringBase();
+}
+
+void PsfComp::SetName(const char*) {}
+
+PsfComp::~PsfComp()
+{
+    delete m_comment;
+}
+
+void PsfComp::SetComment(Comment* comment)
+{
+    if (comment != m_comment) {
+        delete m_comment;
+        m_comment = comment;
+    }
+}
+
+NameValue::NameValue() = default;
+
+NameValue::NameValue(const char* name, const char* value) : m_name(name), m_value(value) {}
+
+void NameValue::SetValue(const char* value)
+{
+    m_value = value;
+}
+
+StringBase NameValue::GetName() const
+{
+    return m_name;
+}
+
+void NameValue::SetName(const char* name)
+{
+    m_name = name;
+}
+
+StringBase NameValue::GetValueStr() const
+{
+    return m_value;
+}
+
+// ---------------------------------------------------------------------------
+// Property
+
+Property::Property() = default;
+
+Property::Property(const char* name, const char* value) : NameValue(name, value) {}
+
+Property::~Property()
+{
+    for (NameValue* sub : m_subs) {
+        delete sub;
+    }
+}
+
+NameValue* Property::GetPsfCompByName(const char* name) const
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (NameValue* sub : m_subs) {
+        if (std::strcmp(sub->NameRef().GetString(), name) == 0) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
+int Property::CreateAddPsfCompSetValue(const char* name, const char* value)
+{
+    if (name == nullptr || *name == '\0' || GetPsfCompByName(name) != nullptr) {
+        return 1;
+    }
+    std::unique_ptr<NameValue> sub(new NameValue(name, value));
+    m_subs.push_back(sub.get());
+    sub.release();
+    return 0;
+}
+
+bool Property::SetSubValue(const char* name, const char* value)
+{
+    NameValue* sub = GetPsfCompByName(name);
+    if (sub == nullptr) {
+        return false;
+    }
+    sub->SetValue(value);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// PsfFile
+
+PsfFile::PsfFile() : m_end_comment(nullptr) {}
+
+PsfFile::~PsfFile()
+{
+    for (Comment* comment : m_comments) {
+        delete comment;
+    }
+    delete m_end_comment;
+}
+
+void PsfFile::AddComment(Comment* comment)
+{
+    if (comment == nullptr) {
+        return;
+    }
+    std::unique_ptr<Comment> owned(comment);
+    m_comments.push_back(owned.get());
+    owned.release();
+}
+
+void PsfFile::SetEndKestComment(const Comment* comment)
+{
+    // Copy before releasing the old one: the caller may hand us our own.
+    Comment* copy = comment != nullptr ? new Comment(*comment) : nullptr;
+    delete m_end_comment;
+    m_end_comment = copy;
+}
+
+// ---------------------------------------------------------------------------
+// BaseParser
+
+int BaseParser::s_lineno = 0;
+int BaseParser::s_numerr = 0;
+int BaseParser::s_num_empty_lines = 0;
+unsigned char BaseParser::s_first_comp_read = 0;
+Comment* BaseParser::s_comment = nullptr;
+
+const char* const BaseParser::SPACESET = " \t\r\n";
+
+namespace {
+
+std::vector<ParseReport>& ReportLog()
+{
+    static std::vector<ParseReport> reports;
+    return reports;
+}
+
+bool IsSpace(char ch)
+{
+    return ch != '\0' && std::strchr(BaseParser::SPACESET, ch) != nullptr;
+}
+
+// The first `length` characters of `text` without SPACESET at either end,
+// copied once.
+StringBase TrimmedPrefix(const char* text, std::size_t length)
+{
+    std::size_t first = 0;
+    while (first < length && IsSpace(text[first])) {
+        ++first;
+    }
+    while (length > first && IsSpace(text[length - 1])) {
+        --length;
+    }
+    return StringBase(text + first, length - first);
+}
+
+std::size_t FindChar(const StringBase& text, char ch, bool* found)
+{
+    const void* hit = std::memchr(text.GetString(), ch, text.GetLength());
+    *found = hit != nullptr;
+    return *found ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.GetString())
+                  : text.GetLength();
+}
+
+// Words are taken off the front of a statement one at a time, so this copies
+// only the word and shifts the rest down once.
+StringBase TakeTillChar(StringBase& text, char ch)
+{
+    bool found = false;
+    const std::size_t pos = FindChar(text, ch, &found);
+    StringBase word = TrimmedPrefix(text.GetString(), pos);
+    if (found) {
+        text.Remove(Port_Range(0, pos));
+    } else {
+        text = StringBase();
+    }
+    return word;
+}
+
+}  // namespace
+
+void BaseParser::PARSEERR(const char* message)
+{
+    ++s_numerr;
+    ReportLog().push_back(ParseReport{s_lineno, message != nullptr ? message : ""});
+}
+
+StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase)
+{
+    return TakeTillChar(text, ch);
+}
+
+StringBase BaseParser::GetTokenTillChar(StringBase& text, char ch, StringBase)
+{
+    return TakeTillChar(text, ch);
+}
+
+StringBase BaseParser::GetLineUntilChar(const StringBase& text, char ch)
+{
+    bool found = false;
+    const std::size_t pos = FindChar(text, ch, &found);
+    return StringBase(text.GetString(), pos);
+}
+
+int BaseParser::AddToComment(const char* text)
+{
+    if (s_comment == nullptr) {
+        s_comment = new Comment();
+    }
+    s_comment->AddLine(text);
+    return 1;
+}
+
+int BaseParser::CheckAddGlobalComment(PsfFile* file)
+{
+    if (file == nullptr || s_comment == nullptr || s_first_comp_read != 0 || s_num_empty_lines <= 0) {
+        return 0;
+    }
+    file->AddComment(s_comment);
+    s_comment = nullptr;
+    return 1;
+}
+
+int BaseParser::AssociateComment(PsfComp* comp)
+{
+    if (comp == nullptr || s_comment == nullptr) {
+        return 0;
+    }
+    comp->SetComment(s_comment);
+    s_comment = nullptr;
+    return 1;
+}
+
+void BaseParser::DiscardComment()
+{
+    delete s_comment;
+    s_comment = nullptr;
+}
+
+void BaseParser::SetFileInfo(PsfComp* comp)
+{
+    if (comp != nullptr) {
+        comp->SetLineNo(s_lineno);
+    }
+}
+
+const std::vector<ParseReport>& BaseParser::GetReports()
+{
+    return ReportLog();
+}
+
+void BaseParser::ResetState()
+{
+    s_lineno = 0;
+    s_numerr = 0;
+    s_num_empty_lines = 0;
+    s_first_comp_read = 0;
+    DiscardComment();
+    ReportLog().clear();
+}
+
+}  // namespace KestBase

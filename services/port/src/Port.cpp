@@ -1,0 +1,459 @@
+// Portability layer: byte strings, ranges, environment, debug sink and the
+// initialisation counters.
+#include <KestPort/Port.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+// ---------------------------------------------------------------------------
+// Port_Range
+
+Port_Range::Port_Range() : m_start(1), m_end(0) {}
+
+Port_Range::Port_Range(std::size_t start, std::size_t end) : m_start(start), m_end(end) {}
+
+void Port_Range::SetStartAndLength(std::size_t start, std::size_t length)
+{
+    if (length == 0) {
+        // start, start - 1 is empty for every start but 0, where the
+        // subtraction would wrap; the canonical empty range covers both.
+        m_start = start == 0 ? 1 : start;
+        m_end = start == 0 ? 0 : start - 1;
+        return;
+    }
+    m_start = start;
+    m_end = start + length - 1;
+}
+
+Port_Range Port_Range::FromStartAndLength(std::size_t start, std::size_t length)
+{
+    Port_Range range;
+    range.SetStartAndLength(start, length);
+    return range;
+}
+
+// ---------------------------------------------------------------------------
+// StringBase
+
+namespace {
+
+char FoldAsciiCase(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// strcmp-like result over two spans; mode 1 folds ASCII letters only, so the
+// result never depends on the process locale.
+int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, int mode)
+{
+    const std::size_t common = a_len < b_len ? a_len : b_len;
+    for (std::size_t i = 0; i < common; ++i) {
+        char ca = a[i];
+        char cb = b[i];
+        if (mode == 1) {
+            ca = FoldAsciiCase(ca);
+            cb = FoldAsciiCase(cb);
+        }
+        if (ca != cb) {
+            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
+        }
+    }
+    if (a_len == b_len) {
+        return 0;
+    }
+    return a_len < b_len ? -1 : 1;
+}
+
+// Last position of a non-empty range that starts inside a string of `size`
+// characters. Works from the end, not the length, which wraps for a range
+// ending at the largest index.
+std::size_t ClippedEnd(const Port_Range& range, std::size_t size)
+{
+    return range.GetEnd() < size ? range.GetEnd() : size - 1;
+}
+
+bool InSet(const char* set, char ch)
+{
+    return ch != '\0' && std::strchr(set, ch) != nullptr;
+}
+
+}  // namespace
+
+namespace Port {
+
+template <class C>
+StringBase<C>::StringBase() = default;
+
+template <class C>
+StringBase<C>::StringBase(const C* text)
+{
+    if (text != nullptr) {
+        m_text = text;
+    }
+}
+
+template <class C>
+StringBase<C>::StringBase(const C* text, std::size_t length)
+{
+    if (text != nullptr) {
+        m_text.assign(text, length);
+    }
+}
+
+template <class C>
+StringBase<C>::StringBase(const StringBase& other) = default;
+
+template <class C>
+StringBase<C>::StringBase(StringBase&& other) noexcept : m_text(std::move(other.m_text))
+{
+}
+
+template <class C>
+StringBase<C>::~StringBase() = default;
+
+template <class C>
+StringBase<C>& StringBase<C>::operator=(const StringBase& other) = default;
+
+template <class C>
+StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
+{
+    m_text = std::move(other.m_text);
+    return *this;
+}
+
+template <class C>
+StringBase<C>& StringBase<C>::operator=(const C* text)
+{
+    if (text == nullptr) {
+        m_text.clear();
+    } else {
+        m_text = text;
+    }
+    return *this;
+}
+
+template <class C>
+StringBase<C>::operator const C*() const
+{
+    return m_text.c_str();
+}
+
+template <class C>
+const C* StringBase<C>::GetString() const
+{
+    return m_text.c_str();
+}
+
+template <class C>
+std::size_t StringBase<C>::GetLength() const
+{
+    return m_text.size();
+}
+
+template <class C>
+bool StringBase<C>::IsEmpty() const
+{
+    return m_text.empty();
+}
+
+template <class C>
+StringBase<C>& StringBase<C>::operator+=(const StringBase& other)
+{
+    m_text += other.m_text;
+    return *this;
+}
+
+template <class C>
+StringBase<C>& StringBase<C>::operator+=(const C* text)
+{
+    if (text != nullptr) {
+        m_text += text;
+    }
+    return *this;
+}
+
+template <class C>
+StringBase<C>& StringBase<C>::operator+=(C ch)
+{
+    m_text += ch;
+    return *this;
+}
+
+template <class C>
+void StringBase<C>::Trim(const C* set, int mode)
+{
+    if (set == nullptr || m_text.empty()) {
+        return;
+    }
+    std::size_t first = 0;
+    std::size_t last = m_text.size();
+    if (mode == 0 || mode == 2) {
+        while (first < last && InSet(set, m_text[first])) {
+            ++first;
+        }
+    }
+    if (mode == 1 || mode == 2) {
+        while (last > first && InSet(set, m_text[last - 1])) {
+            --last;
+        }
+    }
+    // One erase at each end keeps trimming linear in the string's length.
+    m_text.erase(last);
+    m_text.erase(0, first);
+}
+
+template <class C>
+int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int mode) const
+{
+    if (range.IsEmpty()) {
+        return CompareSpans("", 0, other.m_text.data(), other.m_text.size(), mode);
+    }
+    if (range.GetEnd() >= m_text.size()) {
+        // Too short to hold the range: never equal. The sign follows the
+        // characters that are there, as strcmp would.
+        const int partial = range.GetStart() < m_text.size()
+                                ? CompareSpans(m_text.data() + range.GetStart(),
+                                               m_text.size() - range.GetStart(), other.m_text.data(),
+                                               other.m_text.size(), mode)
+                                : -1;
+        return partial != 0 ? partial : -1;
+    }
+    return CompareSpans(m_text.data() + range.GetStart(), range.GetLength(), other.m_text.data(),
+                        other.m_text.size(), mode);
+}
+
+template <class C>
+int StringBase<C>::Compare(const C* text, int mode) const
+{
+    const C* other = text != nullptr ? text : "";
+    return CompareSpans(m_text.data(), m_text.size(), other, std::strlen(other), mode);
+}
+
+template <class C>
+void StringBase<C>::Remove(const Port_Range& range)
+{
+    if (range.IsEmpty() || range.GetStart() >= m_text.size()) {
+        return;
+    }
+    m_text.erase(range.GetStart(), ClippedEnd(range, m_text.size()) - range.GetStart() + 1);
+}
+
+template <class C>
+void StringBase<C>::Reduce(const Port_Range& range)
+{
+    if (range.IsEmpty() || range.GetStart() >= m_text.size()) {
+        m_text.clear();
+        return;
+    }
+    m_text.erase(ClippedEnd(range, m_text.size()) + 1);
+    m_text.erase(0, range.GetStart());
+}
+
+template <class C>
+int StringBase<C>::ReplaceChars(C from, C to)
+{
+    int count = 0;
+    for (C& ch : m_text) {
+        if (ch == from) {
+            ch = to;
+            ++count;
+        }
+    }
+    return count;
+}
+
+template <class C>
+int StringBase<C>::GetCharCount(C ch) const
+{
+    int count = 0;
+    for (C c : m_text) {
+        if (c == ch) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+template <class C>
+StringBase<C> StringBase<C>::doFormat(const char* format, ...)
+{
+    StringBase result;
+    if (format == nullptr) {
+        return result;
+    }
+    va_list args;
+    va_start(args, format);
+    va_list sizing;
+    va_copy(sizing, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    if (needed > 0) {
+        // The extra byte is vsnprintf's terminator, dropped again below.
+        result.m_text.resize(static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(&result.m_text[0], result.m_text.size(), format, args);
+        result.m_text.resize(static_cast<std::size_t>(needed));
+    }
+    va_end(args);
+    return result;
+}
+
+// The export mark sits on the extern declaration in the header; GCC ignores
+// (and warns about) a second one here, since the class is complete by now.
+template class StringBase<char>;
+
+}  // namespace Port
+
+// ---------------------------------------------------------------------------
+// Port_Env
+
+const char* Port_Env::GetEnv(const char* name)
+{
+    if (name == nullptr || *name == '\0') {
+        return "";
+    }
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+int Port_Env::SetEnv(const char* name, const char* value)
+{
+    if (name == nullptr || *name == '\0') {
+        return -1;
+    }
+    const char* text = value != nullptr ? value : "";
+#ifdef _WIN32
+    // An empty value removes the variable here, which GetEnv reads the same
+    // way as an empty one.
+    return _putenv_s(name, text) == 0 ? 0 : -1;
+#else
+    return setenv(name, text, 1) == 0 ? 0 : -1;
+#endif
+}
+
+int Port_Env::UnsetEnv(const char* name)
+{
+    if (name == nullptr || *name == '\0') {
+        return -1;
+    }
+#ifdef _WIN32
+    return _putenv_s(name, "") == 0 ? 0 : -1;
+#else
+    return unsetenv(name) == 0 ? 0 : -1;
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// Port_MsgManData
+
+namespace {
+
+std::vector<std::string>& DebugLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+}  // namespace
+
+void Port_MsgManData::debugStub(const char* format, ...)
+{
+    if (format == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    va_list sizing;
+    va_copy(sizing, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    std::string line;
+    if (needed > 0) {
+        line.resize(static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(&line[0], line.size(), format, args);
+        line.resize(static_cast<std::size_t>(needed));
+    }
+    va_end(args);
+    DebugLines().push_back(std::move(line));
+}
+
+const std::vector<std::string>& Port_MsgManData::GetDebugLines()
+{
+    return DebugLines();
+}
+
+void Port_MsgManData::ClearDebugLines()
+{
+    DebugLines().clear();
+}
+
+// ---------------------------------------------------------------------------
+// Port_InitTrace
+//
+// Plain zero-initialised data only: the init objects of libraries unloaded
+// after this one still call Leave, so nothing here may have a destructor.
+
+namespace {
+
+int s_init_live_counts[PORT_INIT_KIND_COUNT];
+Port_InitTrace::Observer s_init_observer;
+
+bool IsInitKind(Port_InitKind kind)
+{
+    return kind >= PORT_INIT_FILE && kind < PORT_INIT_KIND_COUNT;
+}
+
+}  // namespace
+
+void Port_InitTrace::SetObserver(Observer observer)
+{
+    s_init_observer = observer;
+}
+
+int Port_InitTrace::LiveCount(Port_InitKind kind)
+{
+    return IsInitKind(kind) ? s_init_live_counts[kind] : 0;
+}
+
+const char* Port_InitTrace::KindName(Port_InitKind kind)
+{
+    switch (kind) {
+    case PORT_INIT_FILE:
+        return "file";
+    case PORT_INIT_PATH_LIST:
+        return "path list";
+    case PORT_INIT_INST_TABLE:
+        return "instance table";
+    case PORT_INIT_FACTORY:
+        return "factory";
+    case PORT_INIT_MSG_MAN:
+        return "message manager";
+    case PORT_INIT_KIND_COUNT:
+        break;
+    }
+    return "";
+}
+
+void Port_InitTrace::Arrive(Port_InitKind kind)
+{
+    if (!IsInitKind(kind)) {
+        return;
+    }
+    ++s_init_live_counts[kind];
+    if (s_init_observer != nullptr) {
+        s_init_observer(kind, 1);
+    }
+}
+
+void Port_InitTrace::Leave(Port_InitKind kind)
+{
+    if (!IsInitKind(kind)) {
+        return;
+    }
+    --s_init_live_counts[kind];
+    if (s_init_observer != nullptr) {
+        s_init_observer(kind, 0);
+    }
+}
