@@ -79,6 +79,22 @@ inline std::vector<const MhsInst*> Instances(const Mhs& mhs)
     return out;
 }
 
+// Each instance of the description as "IP name:instance name", in order.
+inline std::vector<std::string> InstanceLabels(const Mhs& mhs)
+{
+    std::vector<std::string> out;
+    for (const MhsInst* inst : Instances(mhs)) out.push_back(Str(inst->GetValueStr()) + ":" + Str(inst->GetName()));
+    return out;
+}
+
+// The comment attached to a component as one text; "(none)" when there is
+// none, so that an empty comment and no comment read differently.
+inline std::string CommentOf(const PsfComp* comp)
+{
+    if (comp == nullptr || comp->GetComment() == nullptr) return "(none)";
+    return Str(comp->GetComment()->GetComment());
+}
+
 // Resets the parser services and the environment variable, and owns a fresh
 // description for each test.
 class MhsFixture : public ::testing::Test {
