@@ -1,0 +1,373 @@
+// The statement driver: preparing each statement, BEGIN and END blocks, the
+// in-block keyword dispatch, the counters it shares with the parser services,
+// line stamps and comments.
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace kest_test {
+namespace {
+
+const char* const kBeginInBlock =
+    "Using BEGIN when previous component has not END. Use END for the previous instance. Assuming you want to "
+    "start a new instance";
+const char* const kEndWithoutBegin = "Using END without BEGINNING a component. Line ignored";
+const char* const kTextAfterEnd = "Any thing after keyword END on the same line is ignored";
+const char* const kInstanceSyntax = "Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE";
+const char* const kSystemSyntax = "Syntax error. Unsupported keyword.";
+const char* const kNoEnd = "No END found. Every BEGIN block must have an END\n";
+
+std::string NoInstanceName(const std::string& ipname) { return "IP " + ipname + " does not have instance name\n"; }
+
+std::vector<std::string> Params(const MhsInst* inst) { return EntryTexts(inst->GetPropSeqRef(MhsInst::NODE_PARAMETER)); }
+
+class DriverTest : public MhsFixture {};
+
+TEST_F(DriverTest, OverviewExample)
+{
+    EXPECT_EQ(Populate("BEGIN cpu; PARAMETER INSTANCE = cpu_0; PARAMETER C_WIDTH = 32; END"), 0);
+    EXPECT_TRUE(Reports().empty());
+    ASSERT_EQ(Instances(*mhs).size(), 1u);
+    const MhsInst* cpu = Inst(0);
+    EXPECT_EQ(Str(cpu->GetValueStr()), "cpu");
+    EXPECT_EQ(Str(cpu->GetName()), "cpu_0");
+    EXPECT_EQ(Params(cpu), (std::vector<std::string>{"INSTANCE = cpu_0", "C_WIDTH = 32"}));
+    for (MhsInst::NodeType kind : {MhsInst::NODE_PORT, MhsInst::NODE_BUS_INTERFACE, MhsInst::NODE_IO_INTERFACE})
+        EXPECT_TRUE(cpu->GetPropSeqRef(kind).empty()) << "kind " << kind;
+    for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_PORT, Mhs::NODE_IO_INTERFACE})
+        EXPECT_TRUE(mhs->GetPsfCompSeqRef(kind).empty()) << "kind " << kind;
+    EXPECT_EQ(BaseParser::s_lineno, 4);
+}
+
+// Each row of the block states: what is reported, in order and at which
+// statement, and which instances the description receives.
+TEST_F(DriverTest, BlockStates)
+{
+    struct Case {
+        const char* text;
+        std::vector<Report> reports;
+        std::vector<std::string> instances;  // "IP name:instance name"
+    };
+    const Case cases[] = {
+        // outside, END
+        {"END", {{1, kEndWithoutBegin}}, {}},
+        {"END of it", {{1, kEndWithoutBegin}}, {}},
+        {"ENDIAN = 1", {{1, kEndWithoutBegin}}, {}},
+        {"end", {{1, kEndWithoutBegin}}, {}},
+        // outside, anything else goes to the system level with its keyword
+        {"FOO = 1", {{1, kSystemSyntax}}, {}},
+        {"BUS_INTERFACE b = c", {{1, kSystemSyntax}}, {}},
+        // outside, BEGIN; inside, END
+        {"BEGIN a; PARAMETER INSTANCE = a1; END", {}, {"a:a1"}},
+        {"BEGIN a; END", {{2, NoInstanceName("a")}}, {"a:"}},
+        {"BEGIN; END", {{2, NoInstanceName("")}}, {":"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; END; BEGIN b; END", {{5, NoInstanceName("b")}}, {"a:a1", "b:"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; END; END", {{4, kEndWithoutBegin}}, {"a:a1"}},
+        // inside, END with more text: the instance is added, then the text reported
+        {"BEGIN a; PARAMETER INSTANCE = a1; END here", {{3, kTextAfterEnd}}, {"a:a1"}},
+        {"BEGIN a; END here", {{2, NoInstanceName("a")}, {2, kTextAfterEnd}}, {"a:"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; ENDIAN = 1", {{3, kTextAfterEnd}}, {"a:a1"}},
+        // inside, BEGIN: missing END, missing name, the open one added, a new one started
+        {"BEGIN a; BEGIN b; PARAMETER INSTANCE = b1; END",
+         {{2, kBeginInBlock}, {2, NoInstanceName("a")}},
+         {"a:", "b:b1"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; BEGIN b; PARAMETER INSTANCE = b1; END", {{3, kBeginInBlock}},
+         {"a:a1", "b:b1"}},
+        // inside, any other statement
+        {"BEGIN a; PARAMETER INSTANCE = a1; FOO = 1; END", {{3, kInstanceSyntax}}, {"a:a1"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; VERSION = 2.1.0; END", {{3, kInstanceSyntax}}, {"a:a1"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; IO_INTERFACE IO_IF = gpio; BUS_INTERFACE SPLB = plb; END", {},
+         {"a:a1"}},
+        // inside, end of the list: the open instance is not added
+        {"BEGIN a; PARAMETER INSTANCE = a1", {{2, kNoEnd}}, {}},
+        {"BEGIN a; PARAMETER INSTANCE = a1;;", {{3, kNoEnd}}, {}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; END; BEGIN b; PARAMETER INSTANCE = b1", {{5, kNoEnd}}, {"a:a1"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; BEGIN b", {{3, kBeginInBlock}, {3, kNoEnd}}, {"a:a1"}},
+        // empty and comment-only statements leave the state as it is
+        {"BEGIN a; ; # c; \"\"; PARAMETER INSTANCE = a1; END", {}, {"a:a1"}},
+        {"# BEGIN x; END", {{2, kEndWithoutBegin}}, {}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; # END; END", {}, {"a:a1"}},
+        // keywords in any letter case
+        {"begin a; parameter instance = a1; end", {}, {"a:a1"}},
+        {"Begin a; Parameter Instance = a1; End", {}, {"a:a1"}},
+        {"\tBEGIN a\t; \t PARAMETER INSTANCE = a1 ;END\t", {}, {"a:a1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        BaseParser::ResetState();
+        Mhs local;
+        const int result = MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local);
+        EXPECT_EQ(Reports(), c.reports);
+        EXPECT_EQ(result, static_cast<int>(c.reports.size()));
+        EXPECT_EQ(BaseParser::s_numerr, result);
+        EXPECT_EQ(InstanceLabels(local), c.instances);
+    }
+}
+
+TEST_F(DriverTest, KeywordsArePrefixTests)
+{
+    struct Case {
+        const char* statement;  // inside a named block
+        MhsInst::NodeType kind;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"PORTS a = b", MhsInst::NODE_PORT, {"S a = b"}},
+        {"PORTPORT = x", MhsInst::NODE_PORT, {"PORT = x"}},
+        {"PARAMETERX = 1", MhsInst::NODE_PARAMETER, {"INSTANCE = u1", "X = 1"}},
+        {"PARAMETER\tW = 1", MhsInst::NODE_PARAMETER, {"INSTANCE = u1", "W = 1"}},
+        {"BUS_INTERFACES = x", MhsInst::NODE_BUS_INTERFACE, {"S = x"}},
+        {"IO_INTERFACE IO_IF = gpio", MhsInst::NODE_IO_INTERFACE, {"IO_IF = gpio"}},
+        {"io_interface IO_IF = gpio", MhsInst::NODE_IO_INTERFACE, {"IO_IF = gpio"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        BaseParser::ResetState();
+        Mhs local;
+        const std::string text = std::string("BEGIN ip; PARAMETER INSTANCE = u1; ") + c.statement + "; END";
+        EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &local), 0);
+        EXPECT_TRUE(Reports().empty());
+        const std::vector<const MhsInst*> all = Instances(local);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(EntryTexts(all[0]->GetPropSeqRef(c.kind)), c.entries);
+    }
+}
+
+TEST_F(DriverTest, BeginTakesTheIpNameAfterSixCharacters)
+{
+    struct Case {
+        const char* statement;
+        const char* ipname;
+    };
+    const Case cases[] = {
+        {"BEGIN cpu", "cpu"},
+        {"BEGIN    cpu", "cpu"},
+        {"BEGIN\tcpu", "cpu"},
+        {"BEGIN \t cpu", "cpu"},
+        {"begin cpu", "cpu"},
+        {"BEGIN \"cpu\"", "cpu"},      // quotes become blanks
+        {"BEGIN cpu\r", "cpu"},        // the IP name loses every trailing SPACESET character
+        {"BEGIN two words", "two words"},
+        {"BEGINcpu", "pu"},            // no blank: the first character goes with the keyword
+        {"BEGINNING", "ING"},
+        {"BEGIN", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        BaseParser::ResetState();
+        Mhs local;
+        const std::string text = std::string(c.statement) + "; PARAMETER INSTANCE = u1; END";
+        EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &local), 0);
+        EXPECT_TRUE(Reports().empty());
+        const std::vector<const MhsInst*> all = Instances(local);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(Str(all[0]->GetValueStr()), c.ipname);
+        const Property* ipname = all[0]->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME");
+        ASSERT_NE(ipname, nullptr);
+        EXPECT_EQ(Str(ipname->GetValueStr()), c.ipname);
+        EXPECT_EQ(ipname->GetLineNo(), 1);
+    }
+}
+
+TEST_F(DriverTest, StatementPreparationAndCounters)
+{
+    struct Case {
+        const char* text;
+        int lines;
+        int empty_lines;
+        int first_comp_read;
+        std::vector<std::string> file_comments;
+        std::string end_comment;
+    };
+    const Case cases[] = {
+        {"  ", 1, 1, 0, {}, "(none)"},
+        {"\"\"", 1, 0, 0, {}, "(none)"},     // quotes count as text: the empty test follows them
+        {"\t\"\"\t", 1, 0, 0, {}, "(none)"},
+        {"\" \"", 1, 0, 0, {}, "(none)"},
+        {"# hello", 1, 0, 0, {}, " hello"},  // comment only: not empty, no component
+        {";# hello", 2, 0, 0, {}, " hello"},
+        {"# hello;", 1, 0, 0, {}, " hello"},
+        {"# hello; ", 2, 1, 0, {" hello"}, "(none)"},  // an empty statement makes it the file's
+        {"# a; # b;;", 3, 1, 0, {" a\n b"}, "(none)"},
+        {"\"#\"", 1, 0, 0, {}, " "},          // the '#' between quotes still starts a comment
+        {"END", 1, 0, 1, {}, "(none)"},
+        {"END; # late; ", 3, 1, 1, {}, " late"},  // after a component, never a file comment
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("text: '") + c.text + "'");
+        BaseParser::ResetState();
+        Mhs local;
+        MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local);
+        EXPECT_EQ(BaseParser::s_lineno, c.lines);
+        EXPECT_EQ(BaseParser::s_num_empty_lines, c.empty_lines);
+        EXPECT_EQ(BaseParser::s_first_comp_read, c.first_comp_read);
+        std::vector<std::string> file_comments;
+        for (const KestBase::Comment* comment : local.GetComments()) file_comments.push_back(Str(comment->GetComment()));
+        EXPECT_EQ(file_comments, c.file_comments);
+        EXPECT_EQ(local.GetEndComment() != nullptr ? Str(local.GetEndComment()->GetComment()) : "(none)",
+                  c.end_comment);
+        EXPECT_EQ(BaseParser::s_comment, nullptr);
+        EXPECT_TRUE(Instances(local).empty());
+    }
+}
+
+TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> file_comments;
+        std::string end_comment;
+        std::vector<std::string> instance_comments;  // per instance, in order
+        std::vector<std::string> params;             // of the first instance
+        std::vector<std::string> param_comments;     // of those parameters
+    };
+    const Case cases[] = {
+        {"# head;;BEGIN a; PARAMETER INSTANCE = a1; END", {" head"}, "(none)", {"(none)"}, {"INSTANCE = a1"},
+         {"(none)"}},
+        {"# head;;# about a; BEGIN a; PARAMETER INSTANCE = a1; END", {" head"}, "(none)", {" about a"},
+         {"INSTANCE = a1"}, {"(none)"}},
+        {"# about a; BEGIN a; PARAMETER INSTANCE = a1; END", {}, "(none)", {" about a"}, {"INSTANCE = a1"},
+         {"(none)"}},
+        {"# one; # two; BEGIN a; PARAMETER INSTANCE = a1; END", {}, "(none)", {" one\n two"}, {"INSTANCE = a1"},
+         {"(none)"}},
+        {"BEGIN a # the cpu; PARAMETER INSTANCE = a1; END", {}, "(none)", {" the cpu"}, {"INSTANCE = a1"},
+         {"(none)"}},
+        {"BEGIN a; # width; PARAMETER W = 1 # bits; PARAMETER INSTANCE = a1; END", {}, "(none)", {"(none)"},
+         {"W = 1", "INSTANCE = a1"}, {" width\n bits", "(none)"}},
+        {"BEGIN a; # name; PARAMETER INSTANCE = a1; END", {}, "(none)", {"(none)"}, {"INSTANCE = a1"},
+         {" name"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; PARAMETER P = \"x#y\"; END", {}, "(none)", {"(none)"},
+         {"INSTANCE = a1", "P = x"}, {"(none)", "y "}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; # for b; END; BEGIN b; PARAMETER INSTANCE = b1; END", {}, "(none)",
+         {"(none)", " for b"}, {"INSTANCE = a1"}, {"(none)"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; END; # c; ; BEGIN b; PARAMETER INSTANCE = b1; END", {}, "(none)",
+         {"(none)", " c"}, {"INSTANCE = a1"}, {"(none)"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; END # bye", {}, " bye", {"(none)"}, {"INSTANCE = a1"}, {"(none)"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; END; # bye; # really", {}, " bye\n really", {"(none)"},
+         {"INSTANCE = a1"}, {"(none)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        BaseParser::ResetState();
+        Mhs local;
+        EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local), 0);
+        EXPECT_TRUE(Reports().empty());
+
+        std::vector<std::string> file_comments;
+        for (const KestBase::Comment* comment : local.GetComments()) file_comments.push_back(Str(comment->GetComment()));
+        EXPECT_EQ(file_comments, c.file_comments);
+        EXPECT_EQ(local.GetEndComment() != nullptr ? Str(local.GetEndComment()->GetComment()) : "(none)",
+                  c.end_comment);
+
+        std::vector<std::string> instance_comments;
+        for (const MhsInst* inst : Instances(local)) instance_comments.push_back(CommentOf(inst));
+        EXPECT_EQ(instance_comments, c.instance_comments);
+        ASSERT_FALSE(Instances(local).empty());
+        const MhsInst* first = Instances(local)[0];
+        EXPECT_EQ(Params(first), c.params);
+        std::vector<std::string> param_comments;
+        for (const Property* p : first->GetPropSeqRef(MhsInst::NODE_PARAMETER)) param_comments.push_back(CommentOf(p));
+        EXPECT_EQ(param_comments, c.param_comments);
+    }
+}
+
+TEST_F(DriverTest, LineStampsAreTheStatementNumbers)
+{
+    EXPECT_EQ(Populate("  ;BEGIN cpu; PARAMETER INSTANCE = u1; END;;BEGIN dsp;; PARAMETER X = 4;PARAMETER INSTANCE = u2;END"),
+              0);
+    const std::vector<const MhsInst*> all = Instances(*mhs);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->GetLineNo(), 2);
+    EXPECT_EQ(all[0]->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME")->GetLineNo(), 2);
+    EXPECT_EQ(all[0]->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE")->GetLineNo(), 3);
+    EXPECT_EQ(all[1]->GetLineNo(), 6);
+    EXPECT_EQ(all[1]->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME")->GetLineNo(), 6);
+    EXPECT_EQ(all[1]->GetPropertyByName(MhsInst::NODE_PARAMETER, "X")->GetLineNo(), 8);
+    EXPECT_EQ(all[1]->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE")->GetLineNo(), 9);
+}
+
+// Nothing resets the line and error counters between parses: the second
+// parse numbers on, and its result holds the errors of the first.
+TEST_F(DriverTest, CountersGoOnAcrossParses)
+{
+    EXPECT_EQ(Populate("BEGIN a; PARAMETER INSTANCE = a1; FOO; END"), 1);
+    EXPECT_EQ(BaseParser::s_lineno, 4);
+
+    Mhs second;
+    EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("END; BEGIN b; END"), &second), 3);
+    EXPECT_EQ(BaseParser::s_lineno, 7);
+    EXPECT_EQ(Reports(), (std::vector<Report>{{3, kInstanceSyntax}, {5, kEndWithoutBegin}, {7, NoInstanceName("b")}}));
+    ASSERT_EQ(InstanceLabels(second), (std::vector<std::string>{"b:"}));
+    EXPECT_EQ(Instances(second)[0]->GetLineNo(), 6);
+    EXPECT_EQ(InstanceLabels(*mhs), (std::vector<std::string>{"a:a1"}));
+
+    // A component has been read, so a later leading comment is no longer the
+    // file's: it goes to the first component of the third parse.
+    Mhs third;
+    EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("# head;;BEGIN c; PARAMETER INSTANCE = c1; END"), &third),
+              3);
+    EXPECT_TRUE(third.GetComments().empty());
+    ASSERT_EQ(Instances(third).size(), 1u);
+    EXPECT_EQ(CommentOf(Instances(third)[0]), " head");
+    EXPECT_EQ(Instances(third)[0]->GetLineNo(), 10);
+}
+
+TEST_F(DriverTest, EveryParseStartsOutsideABlock)
+{
+    EXPECT_EQ(Populate("BEGIN a; PARAMETER INSTANCE = a1"), 1);
+    Mhs second;
+    EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("END; PARAMETER INSTANCE = x"), &second), 3);
+    EXPECT_EQ(Reports(), (std::vector<Report>{{2, kNoEnd},
+                                              {3, kEndWithoutBegin},
+                                              {4, "Only PARAMETER VERSION is allowed in MHS file"}}));
+    EXPECT_TRUE(Instances(*mhs).empty());
+    EXPECT_TRUE(Instances(second).empty());
+}
+
+// The pending comment of one parse never reaches the description of the
+// next, also when the first description is gone by then.
+TEST_F(DriverTest, CommentDoesNotOutliveItsParse)
+{
+    const char* const first_texts[] = {
+        "BEGIN a; PARAMETER INSTANCE = a1; END # tail",
+        "BEGIN a; PARAMETER INSTANCE = a1; END; # tail",
+        "BEGIN a; PARAMETER INSTANCE = a1; # tail",  // ends inside the block
+        "# tail",
+    };
+    for (const char* text : first_texts) {
+        SCOPED_TRACE(text);
+        BaseParser::ResetState();
+        {
+            Mhs first;
+            MhsTestUtil::PopulateMhsFromString(StringBase(text), &first);
+            ASSERT_NE(first.GetEndComment(), nullptr);
+            EXPECT_EQ(Str(first.GetEndComment()->GetComment()), " tail");
+            EXPECT_EQ(BaseParser::s_comment, nullptr);
+        }
+        Mhs second;
+        MhsTestUtil::PopulateMhsFromString(StringBase("BEGIN b; PARAMETER W = 1; PARAMETER INSTANCE = b1; END"),
+                                           &second);
+        ASSERT_EQ(Instances(second).size(), 1u);
+        const MhsInst* b = Instances(second)[0];
+        EXPECT_EQ(CommentOf(b), "(none)");
+        for (const Property* p : b->GetPropSeqRef(MhsInst::NODE_PARAMETER)) EXPECT_EQ(CommentOf(p), "(none)");
+        EXPECT_EQ(second.GetEndComment(), nullptr);
+        EXPECT_TRUE(second.GetComments().empty());
+    }
+}
+
+// The end-of-list steps run for an empty list too: a comment pending from
+// outside the library becomes the end comment.
+TEST_F(DriverTest, EmptyListStillStoresThePendingComment)
+{
+    BaseParser::AddToComment("before");
+    EXPECT_EQ(Populate(""), 0);
+    ASSERT_NE(mhs->GetEndComment(), nullptr);
+    EXPECT_EQ(Str(mhs->GetEndComment()->GetComment()), "before");
+    EXPECT_EQ(BaseParser::s_comment, nullptr);
+    EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace kest_test
