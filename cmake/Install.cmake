@@ -1,0 +1,87 @@
+# Install rules: the four shared libraries, their headers, kest-mhs, a CMake
+# package (find_package(KestHardwareTestUtils CONFIG)) and a pkg-config file,
+# all under the GNU install directories.
+include(CMakePackageConfigHelpers)
+
+set(KEST_PACKAGE_NAME KestHardwareTestUtils)
+set(KEST_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${KEST_PACKAGE_NAME})
+
+# Installed programs and libraries find the libraries beside them wherever
+# the tree is installed or moved to: $ORIGIN/../lib for programs, $ORIGIN for
+# the libraries' own dependencies.
+if(NOT APPLE AND NOT WIN32)
+  file(RELATIVE_PATH kest_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+  set(kest_program_rpath "$ORIGIN")
+  if(kest_bin_to_lib)
+    string(APPEND kest_program_rpath "/${kest_bin_to_lib}")
+  endif()
+  set_target_properties(KestPort KestBase KestHardware KestHardwareTestUtils PROPERTIES
+    INSTALL_RPATH "$ORIGIN")
+  if(TARGET kest-mhs)
+    set_target_properties(kest-mhs PROPERTIES INSTALL_RPATH "${kest_program_rpath}")
+  endif()
+endif()
+
+# One export set per namespace, so that each stand-in keeps the name its own
+# package would give it (KestPort::KestPort, ...). The sets refer to each
+# other; the config file includes them in dependency order.
+set(kest_export_sets KestPort KestBase KestHardware KestHardwareTestUtils)
+foreach(target IN LISTS kest_export_sets)
+  install(TARGETS ${target} EXPORT ${target}Targets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT ${target}Targets
+    NAMESPACE ${target}::
+    FILE ${target}Targets.cmake
+    DESTINATION ${KEST_CMAKE_PACKAGE_DIR})
+endforeach()
+
+install(DIRECTORY
+    ${PROJECT_SOURCE_DIR}/include/KestHardwareTestUtils
+    ${PROJECT_SOURCE_DIR}/services/port/include/KestPort
+    ${PROJECT_SOURCE_DIR}/services/base/include/KestBase
+    ${PROJECT_SOURCE_DIR}/services/hardware/include/KestHardware
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h")
+
+if(TARGET kest-mhs)
+  install(TARGETS kest-mhs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+configure_package_config_file(
+  ${CMAKE_CURRENT_LIST_DIR}/KestHardwareTestUtilsConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}Config.cmake
+  INSTALL_DESTINATION ${KEST_CMAKE_PACKAGE_DIR})
+# The shared libraries carry the major version in their SOVERSION, so the
+# package promises what they promise: any version of the same major.
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}ConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}Config.cmake
+    ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}ConfigVersion.cmake
+  DESTINATION ${KEST_CMAKE_PACKAGE_DIR})
+
+# pkg-config: the prefix is found from the .pc file's own folder, so the
+# tree can be installed with --prefix or DESTDIR, or moved, and still work.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(KEST_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(KEST_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH kest_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" kest_pc_to_prefix "${kest_pc_to_prefix}")
+  set(KEST_PC_PREFIX "\${pcfiledir}/${kest_pc_to_prefix}")
+  set(KEST_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+endif()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(KEST_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+else()
+  set(KEST_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kesthardwaretestutils.pc.in
+  ${PROJECT_BINARY_DIR}/kesthardwaretestutils.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kesthardwaretestutils.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
