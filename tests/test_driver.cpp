@@ -9,18 +9,23 @@
 namespace kest_test {
 namespace {
 
-const char* const kBeginInBlock =
-    "Using BEGIN when previous component has not END. Use END for the previous instance. Assuming you want to "
-    "start a new instance";
+const char* const kBeginInBlock = "Using BEGIN when previous component has not END. Use END for the previous "
+                                  "instance. Assuming you want to start a new instance";
 const char* const kEndWithoutBegin = "Using END without BEGINNING a component. Line ignored";
 const char* const kTextAfterEnd = "Any thing after keyword END on the same line is ignored";
 const char* const kInstanceSyntax = "Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE";
 const char* const kSystemSyntax = "Syntax error. Unsupported keyword.";
 const char* const kNoEnd = "No END found. Every BEGIN block must have an END\n";
 
-std::string NoInstanceName(const std::string& ipname) { return "IP " + ipname + " does not have instance name\n"; }
+std::string NoInstanceName(const std::string& ipname)
+{
+    return "IP " + ipname + " does not have instance name\n";
+}
 
-std::vector<std::string> Params(const MhsInst* inst) { return EntryTexts(inst->GetPropSeqRef(MhsInst::NODE_PARAMETER)); }
+std::vector<std::string> Params(const MhsInst* inst)
+{
+    return EntryTexts(inst->GetPropSeqRef(MhsInst::NODE_PARAMETER));
+}
 
 class DriverTest : public MhsFixture {};
 
@@ -33,7 +38,8 @@ TEST_F(DriverTest, OverviewExample)
     EXPECT_EQ(Str(cpu->GetValueStr()), "cpu");
     EXPECT_EQ(Str(cpu->GetName()), "cpu_0");
     EXPECT_EQ(Params(cpu), (std::vector<std::string>{"INSTANCE = cpu_0", "C_WIDTH = 32"}));
-    for (MhsInst::NodeType kind : {MhsInst::NODE_PORT, MhsInst::NODE_BUS_INTERFACE, MhsInst::NODE_IO_INTERFACE})
+    for (MhsInst::NodeType kind :
+         {MhsInst::NODE_PORT, MhsInst::NODE_BUS_INTERFACE, MhsInst::NODE_IO_INTERFACE})
         EXPECT_TRUE(cpu->GetPropSeqRef(kind).empty()) << "kind " << kind;
     for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_PORT, Mhs::NODE_IO_INTERFACE})
         EXPECT_TRUE(mhs->GetPsfCompSeqRef(kind).empty()) << "kind " << kind;
@@ -47,8 +53,9 @@ TEST_F(DriverTest, BlockStates)
     struct Case {
         const char* text;
         std::vector<Report> reports;
-        std::vector<std::string> instances;  // "IP name:instance name"
+        std::vector<std::string> instances; // "IP name:instance name"
     };
+    // clang-format off
     const Case cases[] = {
         // outside, END
         {"END", {{1, kEndWithoutBegin}}, {}},
@@ -93,6 +100,7 @@ TEST_F(DriverTest, BlockStates)
         {"Begin a; Parameter Instance = a1; End", {}, {"a:a1"}},
         {"\tBEGIN a\t; \t PARAMETER INSTANCE = a1 ;END\t", {}, {"a:a1"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         BaseParser::ResetState();
@@ -108,10 +116,11 @@ TEST_F(DriverTest, BlockStates)
 TEST_F(DriverTest, KeywordsArePrefixTests)
 {
     struct Case {
-        const char* statement;  // inside a named block
+        const char* statement; // inside a named block
         MhsInst::NodeType kind;
         std::vector<std::string> entries;
     };
+    // clang-format off
     const Case cases[] = {
         {"PORTS a = b", MhsInst::NODE_PORT, {"S a = b"}},
         {"PORTPORT = x", MhsInst::NODE_PORT, {"PORT = x"}},
@@ -121,6 +130,7 @@ TEST_F(DriverTest, KeywordsArePrefixTests)
         {"IO_INTERFACE IO_IF = gpio", MhsInst::NODE_IO_INTERFACE, {"IO_IF = gpio"}},
         {"io_interface IO_IF = gpio", MhsInst::NODE_IO_INTERFACE, {"IO_IF = gpio"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         BaseParser::ResetState();
@@ -140,6 +150,7 @@ TEST_F(DriverTest, BeginTakesTheIpNameAfterSixCharacters)
         const char* statement;
         const char* ipname;
     };
+    // clang-format off
     const Case cases[] = {
         {"BEGIN cpu", "cpu"},
         {"BEGIN    cpu", "cpu"},
@@ -153,6 +164,7 @@ TEST_F(DriverTest, BeginTakesTheIpNameAfterSixCharacters)
         {"BEGINNING", "ING"},
         {"BEGIN", ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         BaseParser::ResetState();
@@ -180,6 +192,7 @@ TEST_F(DriverTest, StatementPreparationAndCounters)
         std::vector<std::string> file_comments;
         std::string end_comment;
     };
+    // clang-format off
     const Case cases[] = {
         {"  ", 1, 1, 0, {}, "(none)"},
         {"\"\"", 1, 0, 0, {}, "(none)"},     // quotes count as text: the empty test follows them
@@ -194,6 +207,7 @@ TEST_F(DriverTest, StatementPreparationAndCounters)
         {"END", 1, 0, 1, {}, "(none)"},
         {"END; # late; ", 3, 1, 1, {}, " late"},  // after a component, never a file comment
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text: '") + c.text + "'");
         BaseParser::ResetState();
@@ -203,7 +217,8 @@ TEST_F(DriverTest, StatementPreparationAndCounters)
         EXPECT_EQ(BaseParser::s_num_empty_lines, c.empty_lines);
         EXPECT_EQ(BaseParser::s_first_comp_read, c.first_comp_read);
         std::vector<std::string> file_comments;
-        for (const KestBase::Comment* comment : local.GetComments()) file_comments.push_back(Str(comment->GetComment()));
+        for (const KestBase::Comment* comment : local.GetComments())
+            file_comments.push_back(Str(comment->GetComment()));
         EXPECT_EQ(file_comments, c.file_comments);
         EXPECT_EQ(local.GetEndComment() != nullptr ? Str(local.GetEndComment()->GetComment()) : "(none)",
                   c.end_comment);
@@ -218,10 +233,11 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
         const char* text;
         std::vector<std::string> file_comments;
         std::string end_comment;
-        std::vector<std::string> instance_comments;  // per instance, in order
-        std::vector<std::string> params;             // of the first instance
-        std::vector<std::string> param_comments;     // of those parameters
+        std::vector<std::string> instance_comments; // per instance, in order
+        std::vector<std::string> params;            // of the first instance
+        std::vector<std::string> param_comments;    // of those parameters
     };
+    // clang-format off
     const Case cases[] = {
         {"# head;;BEGIN a; PARAMETER INSTANCE = a1; END", {" head"}, "(none)", {"(none)"}, {"INSTANCE = a1"},
          {"(none)"}},
@@ -229,7 +245,8 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
          {"INSTANCE = a1"}, {"(none)"}},
         {"# about a; BEGIN a; PARAMETER INSTANCE = a1; END", {}, "(none)", {" about a"}, {"INSTANCE = a1"},
          {"(none)"}},
-        {"# one; # two; BEGIN a; PARAMETER INSTANCE = a1; END", {}, "(none)", {" one\n two"}, {"INSTANCE = a1"},
+        {"# one; # two; BEGIN a; PARAMETER INSTANCE = a1; END", {}, "(none)", {" one\n two"},
+         {"INSTANCE = a1"},
          {"(none)"}},
         {"BEGIN a # the cpu; PARAMETER INSTANCE = a1; END", {}, "(none)", {" the cpu"}, {"INSTANCE = a1"},
          {"(none)"}},
@@ -239,14 +256,17 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
          {" name"}},
         {"BEGIN a; PARAMETER INSTANCE = a1; PARAMETER P = \"x#y\"; END", {}, "(none)", {"(none)"},
          {"INSTANCE = a1", "P = x"}, {"(none)", "y "}},
-        {"BEGIN a; PARAMETER INSTANCE = a1; # for b; END; BEGIN b; PARAMETER INSTANCE = b1; END", {}, "(none)",
+        {"BEGIN a; PARAMETER INSTANCE = a1; # for b; END; BEGIN b; PARAMETER INSTANCE = b1; END", {},
+         "(none)",
          {"(none)", " for b"}, {"INSTANCE = a1"}, {"(none)"}},
         {"BEGIN a; PARAMETER INSTANCE = a1; END; # c; ; BEGIN b; PARAMETER INSTANCE = b1; END", {}, "(none)",
          {"(none)", " c"}, {"INSTANCE = a1"}, {"(none)"}},
-        {"BEGIN a; PARAMETER INSTANCE = a1; END # bye", {}, " bye", {"(none)"}, {"INSTANCE = a1"}, {"(none)"}},
+        {"BEGIN a; PARAMETER INSTANCE = a1; END # bye", {}, " bye", {"(none)"}, {"INSTANCE = a1"},
+         {"(none)"}},
         {"BEGIN a; PARAMETER INSTANCE = a1; END; # bye; # really", {}, " bye\n really", {"(none)"},
          {"INSTANCE = a1"}, {"(none)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         BaseParser::ResetState();
@@ -255,7 +275,8 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
         EXPECT_TRUE(Reports().empty());
 
         std::vector<std::string> file_comments;
-        for (const KestBase::Comment* comment : local.GetComments()) file_comments.push_back(Str(comment->GetComment()));
+        for (const KestBase::Comment* comment : local.GetComments())
+            file_comments.push_back(Str(comment->GetComment()));
         EXPECT_EQ(file_comments, c.file_comments);
         EXPECT_EQ(local.GetEndComment() != nullptr ? Str(local.GetEndComment()->GetComment()) : "(none)",
                   c.end_comment);
@@ -267,14 +288,16 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
         const MhsInst* first = Instances(local)[0];
         EXPECT_EQ(Params(first), c.params);
         std::vector<std::string> param_comments;
-        for (const Property* p : first->GetPropSeqRef(MhsInst::NODE_PARAMETER)) param_comments.push_back(CommentOf(p));
+        for (const Property* p : first->GetPropSeqRef(MhsInst::NODE_PARAMETER))
+            param_comments.push_back(CommentOf(p));
         EXPECT_EQ(param_comments, c.param_comments);
     }
 }
 
 TEST_F(DriverTest, LineStampsAreTheStatementNumbers)
 {
-    EXPECT_EQ(Populate("  ;BEGIN cpu; PARAMETER INSTANCE = u1; END;;BEGIN dsp;; PARAMETER X = 4;PARAMETER INSTANCE = u2;END"),
+    EXPECT_EQ(Populate("  ;BEGIN cpu; PARAMETER INSTANCE = u1; END;;BEGIN dsp;; PARAMETER X = 4;PARAMETER "
+                       "INSTANCE = u2;END"),
               0);
     const std::vector<const MhsInst*> all = Instances(*mhs);
     ASSERT_EQ(all.size(), 2u);
@@ -297,7 +320,8 @@ TEST_F(DriverTest, CountersGoOnAcrossParses)
     Mhs second;
     EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("END; BEGIN b; END"), &second), 3);
     EXPECT_EQ(BaseParser::s_lineno, 7);
-    EXPECT_EQ(Reports(), (std::vector<Report>{{3, kInstanceSyntax}, {5, kEndWithoutBegin}, {7, NoInstanceName("b")}}));
+    EXPECT_EQ(Reports(),
+              (std::vector<Report>{{3, kInstanceSyntax}, {5, kEndWithoutBegin}, {7, NoInstanceName("b")}}));
     ASSERT_EQ(InstanceLabels(second), (std::vector<std::string>{"b:"}));
     EXPECT_EQ(Instances(second)[0]->GetLineNo(), 6);
     EXPECT_EQ(InstanceLabels(*mhs), (std::vector<std::string>{"a:a1"}));
@@ -305,7 +329,8 @@ TEST_F(DriverTest, CountersGoOnAcrossParses)
     // A component has been read, so a later leading comment is no longer the
     // file's: it goes to the first component of the third parse.
     Mhs third;
-    EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("# head;;BEGIN c; PARAMETER INSTANCE = c1; END"), &third),
+    EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("# head;;BEGIN c; PARAMETER INSTANCE = c1; END"),
+                                                 &third),
               3);
     EXPECT_TRUE(third.GetComments().empty());
     ASSERT_EQ(Instances(third).size(), 1u);
@@ -318,9 +343,9 @@ TEST_F(DriverTest, EveryParseStartsOutsideABlock)
     EXPECT_EQ(Populate("BEGIN a; PARAMETER INSTANCE = a1"), 1);
     Mhs second;
     EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("END; PARAMETER INSTANCE = x"), &second), 3);
-    EXPECT_EQ(Reports(), (std::vector<Report>{{2, kNoEnd},
-                                              {3, kEndWithoutBegin},
-                                              {4, "Only PARAMETER VERSION is allowed in MHS file"}}));
+    EXPECT_EQ(Reports(),
+              (std::vector<Report>{
+                  {2, kNoEnd}, {3, kEndWithoutBegin}, {4, "Only PARAMETER VERSION is allowed in MHS file"}}));
     EXPECT_TRUE(Instances(*mhs).empty());
     EXPECT_TRUE(Instances(second).empty());
 }
@@ -332,7 +357,7 @@ TEST_F(DriverTest, CommentDoesNotOutliveItsParse)
     const char* const first_texts[] = {
         "BEGIN a; PARAMETER INSTANCE = a1; END # tail",
         "BEGIN a; PARAMETER INSTANCE = a1; END; # tail",
-        "BEGIN a; PARAMETER INSTANCE = a1; # tail",  // ends inside the block
+        "BEGIN a; PARAMETER INSTANCE = a1; # tail", // ends inside the block
         "# tail",
     };
     for (const char* text : first_texts) {
@@ -346,8 +371,8 @@ TEST_F(DriverTest, CommentDoesNotOutliveItsParse)
             EXPECT_EQ(BaseParser::s_comment, nullptr);
         }
         Mhs second;
-        MhsTestUtil::PopulateMhsFromString(StringBase("BEGIN b; PARAMETER W = 1; PARAMETER INSTANCE = b1; END"),
-                                           &second);
+        MhsTestUtil::PopulateMhsFromString(
+            StringBase("BEGIN b; PARAMETER W = 1; PARAMETER INSTANCE = b1; END"), &second);
         ASSERT_EQ(Instances(second).size(), 1u);
         const MhsInst* b = Instances(second)[0];
         EXPECT_EQ(CommentOf(b), "(none)");
@@ -369,5 +394,5 @@ TEST_F(DriverTest, EmptyListStillStoresThePendingComment)
     EXPECT_TRUE(Reports().empty());
 }
 
-}  // namespace
-}  // namespace kest_test
+} // namespace
+} // namespace kest_test

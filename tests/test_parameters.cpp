@@ -16,10 +16,19 @@ const char* const kSubNameMissing = "property name is not specified";
 const char* const kSubValueMissing = "property value is not specified";
 const char* const kAlreadyAdded = "PARAMETER is already added.";
 
-std::string VariableTrace(const std::string& value) { return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY=" + value + "\n"; }
-std::string SubTrace(const std::string& name) { return "\nDealing with IP param sub-attribute:" + name + "\n"; }
+std::string VariableTrace(const std::string& value)
+{
+    return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY=" + value + "\n";
+}
+std::string SubTrace(const std::string& name)
+{
+    return "\nDealing with IP param sub-attribute:" + name + "\n";
+}
 
-std::vector<std::string> Params(const MhsInst* inst) { return EntryTexts(inst->GetPropSeqRef(MhsInst::NODE_PARAMETER)); }
+std::vector<std::string> Params(const MhsInst* inst)
+{
+    return EntryTexts(inst->GetPropSeqRef(MhsInst::NODE_PARAMETER));
+}
 
 class ParameterTest : public MhsFixture {};
 
@@ -29,13 +38,14 @@ TEST_F(ParameterTest, Statements)
 {
     struct Case {
         const char* statements;
-        const char* variable;  // null: unset
-        std::string name;      // instance name afterwards
+        const char* variable; // null: unset
+        std::string name;     // instance name afterwards
         std::vector<std::string> params;
         std::vector<Report> reports;
         std::vector<std::string> traces;
     };
     const std::string unnamed = "IP ip does not have instance name\n";
+    // clang-format off
     const Case cases[] = {
         // the instance name
         {"PARAMETER INSTANCE = u1", nullptr, "u1", {"INSTANCE = u1"}, {}, {}},
@@ -43,28 +53,32 @@ TEST_F(ParameterTest, Statements)
         {"PARAMETER INSTANCEX = u1", nullptr, "u1", {"INSTANCE = u1"}, {}, {}},
         {"PARAMETER INSTANCE_NAME = u1", nullptr, "u1", {"INSTANCE = u1"}, {}, {}},
         {"PARAMETER INSTANCE = a; PARAMETER INSTANCE = b", nullptr, "b", {"INSTANCE = b"}, {}, {}},
-        {"PARAMETER INSTANCE = u 1", nullptr, "u 1", {"INSTANCE = u 1"}, {{2, "INSTANCE name 'u 1' contains space"}},
-         {}},
+        {"PARAMETER INSTANCE = u 1", nullptr, "u 1", {"INSTANCE = u 1"},
+         {{2, "INSTANCE name 'u 1' contains space"}}, {}},
         {"PARAMETER INSTANCE = u\t1", nullptr, "u\t1", {"INSTANCE = u\t1"},
          {{2, "INSTANCE name 'u\t1' contains space"}}, {}},
         {"PARAMETER INSTANCE = u 1\t2", nullptr, "u 1\t2", {"INSTANCE = u 1\t2"},
          {{2, "INSTANCE name 'u 1\t2' contains space"}}, {}},
         {"PARAMETER INSTANCE =", nullptr, "", {"INSTANCE ="}, {{2, kValueMissing}, {3, unnamed}}, {}},
         // ordinary parameters
-        {"PARAMETER INSTANCE = u1; PARAMETER C_WIDTH = 32", nullptr, "u1", {"INSTANCE = u1", "C_WIDTH = 32"}, {}, {}},
+        {"PARAMETER INSTANCE = u1; PARAMETER C_WIDTH = 32", nullptr, "u1",
+         {"INSTANCE = u1", "C_WIDTH = 32"}, {}, {}},
         {"PARAMETER W = 1; PARAMETER INSTANCE = u1", nullptr, "u1", {"W = 1", "INSTANCE = u1"}, {}, {}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = a=b", nullptr, "u1", {"INSTANCE = u1", "W = a=b"}, {}, {}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1,", nullptr, "u1", {"INSTANCE = u1", "W = 1"}, {}, {}},
-        {"PARAMETER INSTANCE = u1; PARAMETER W =", nullptr, "u1", {"INSTANCE = u1", "W ="}, {{3, kValueMissing}}, {}},
-        {"PARAMETER INSTANCE = u1; PARAMETER W", nullptr, "u1", {"INSTANCE = u1", "W ="}, {{3, kValueMissing}}, {}},
+        {"PARAMETER INSTANCE = u1; PARAMETER W =", nullptr, "u1", {"INSTANCE = u1", "W ="},
+         {{3, kValueMissing}}, {}},
+        {"PARAMETER INSTANCE = u1; PARAMETER W", nullptr, "u1", {"INSTANCE = u1", "W ="},
+         {{3, kValueMissing}}, {}},
         // no name: nothing made, nothing read
         {"PARAMETER INSTANCE = u1; PARAMETER", nullptr, "u1", {"INSTANCE = u1"}, {{3, kNameMissing}}, {}},
         {"PARAMETER INSTANCE = u1; PARAMETER = 5", nullptr, "u1", {"INSTANCE = u1"}, {{3, kNameMissing}}, {}},
-        {"PARAMETER INSTANCE = u1; PARAMETER = 5, S = 1", "1", "u1", {"INSTANCE = u1"}, {{3, kNameMissing}}, {}},
+        {"PARAMETER INSTANCE = u1; PARAMETER = 5, S = 1", "1", "u1", {"INSTANCE = u1"}, {{3, kNameMissing}},
+         {}},
         {"PARAMETER = u1", nullptr, "", {}, {{2, kNameMissing}, {3, unnamed}}, {}},
         // duplicates, by exact name
-        {"PARAMETER INSTANCE = u1; PARAMETER W = 1; PARAMETER W = 2", nullptr, "u1", {"INSTANCE = u1", "W = 1"},
-         {{4, kAlreadyAdded}}, {}},
+        {"PARAMETER INSTANCE = u1; PARAMETER W = 1; PARAMETER W = 2", nullptr, "u1",
+         {"INSTANCE = u1", "W = 1"}, {{4, kAlreadyAdded}}, {}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1; PARAMETER w = 2", nullptr, "u1",
          {"INSTANCE = u1", "W = 1", "w = 2"}, {}, {}},
         // sub-properties without the variable: refused, the parameter kept
@@ -77,20 +91,22 @@ TEST_F(ParameterTest, Statements)
         {"PARAMETER INSTANCE = u1; PARAMETER W =, S = 2", nullptr, "u1", {"INSTANCE = u1", "W ="},
          {{3, kValueMissing}, {3, kNoSubProperties}}, {VariableTrace("")}},
         // sub-properties with the variable
-        {"PARAMETER INSTANCE = u1; PARAMETER W = 1, S = 2, T = 3", "1", "u1", {"INSTANCE = u1", "W = 1, S = 2, T = 3"},
-         {}, {VariableTrace("1"), SubTrace("S"), SubTrace("T")}},
+        {"PARAMETER INSTANCE = u1; PARAMETER W = 1, S = 2, T = 3", "1", "u1",
+         {"INSTANCE = u1", "W = 1, S = 2, T = 3"}, {}, {VariableTrace("1"), SubTrace("S"), SubTrace("T")}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1 , S=2", "yes", "u1", {"INSTANCE = u1", "W = 1, S = 2"}, {},
          {VariableTrace("yes"), SubTrace("S")}},
-        {"PARAMETER INSTANCE = u1, S = 2", "1", "u1", {"INSTANCE = u1, S = 2"}, {}, {VariableTrace("1"), SubTrace("S")}},
+        {"PARAMETER INSTANCE = u1, S = 2", "1", "u1", {"INSTANCE = u1, S = 2"}, {},
+         {VariableTrace("1"), SubTrace("S")}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1, = 2, T = 3", "1", "u1", {"INSTANCE = u1", "W = 1, T = 3"},
          {{3, kSubNameMissing}}, {VariableTrace("1"), SubTrace(""), SubTrace("T")}},
-        {"PARAMETER INSTANCE = u1; PARAMETER W = 1, =", "1", "u1", {"INSTANCE = u1", "W = 1"}, {{3, kSubNameMissing}},
-         {VariableTrace("1"), SubTrace("")}},
+        {"PARAMETER INSTANCE = u1; PARAMETER W = 1, =", "1", "u1", {"INSTANCE = u1", "W = 1"},
+         {{3, kSubNameMissing}}, {VariableTrace("1"), SubTrace("")}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1, S =", "1", "u1", {"INSTANCE = u1", "W = 1, S ="},
          {{3, kSubValueMissing}}, {VariableTrace("1"), SubTrace("S")}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1, S", "1", "u1", {"INSTANCE = u1", "W = 1, S ="},
          {{3, kSubValueMissing}}, {VariableTrace("1"), SubTrace("S")}},
-        {"PARAMETER INSTANCE = u1; PARAMETER W = 1, S = 2, S = 3", "1", "u1", {"INSTANCE = u1", "W = 1, S = 3"}, {},
+        {"PARAMETER INSTANCE = u1; PARAMETER W = 1, S = 2, S = 3", "1", "u1",
+         {"INSTANCE = u1", "W = 1, S = 3"}, {},
          {VariableTrace("1"), SubTrace("S"), SubTrace("S")}},
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1, S = 2; PARAMETER W = 5, T = 6", "1", "u1",
          {"INSTANCE = u1", "W = 1, S = 2"}, {{4, kAlreadyAdded}},
@@ -98,10 +114,11 @@ TEST_F(ParameterTest, Statements)
         // without sub-properties the variable is never read
         {"PARAMETER INSTANCE = u1; PARAMETER W = 1", "1", "u1", {"INSTANCE = u1", "W = 1"}, {}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.statements) + (c.variable != nullptr ? std::string(" with the variable '") +
-                                                                              c.variable + "'"
-                                                                        : std::string(" without the variable")));
+        SCOPED_TRACE(std::string(c.statements) + (c.variable != nullptr
+                                                      ? std::string(" with the variable '") + c.variable + "'"
+                                                      : std::string(" without the variable")));
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
         if (c.variable != nullptr)
@@ -120,7 +137,8 @@ TEST_F(ParameterTest, Statements)
         EXPECT_EQ(Str(all[0]->GetName()), c.name);
         EXPECT_EQ(Str(all[0]->GetValueStr()), "ip");
         EXPECT_EQ(Params(all[0]), c.params);
-        for (MhsInst::NodeType kind : {MhsInst::NODE_PORT, MhsInst::NODE_BUS_INTERFACE, MhsInst::NODE_IO_INTERFACE})
+        for (MhsInst::NodeType kind :
+             {MhsInst::NODE_PORT, MhsInst::NODE_BUS_INTERFACE, MhsInst::NODE_IO_INTERFACE})
             EXPECT_TRUE(all[0]->GetPropSeqRef(kind).empty()) << "kind " << kind;
         for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_PORT, Mhs::NODE_IO_INTERFACE})
             EXPECT_TRUE(local.GetPsfCompSeqRef(kind).empty()) << "kind " << kind;
@@ -133,8 +151,8 @@ TEST_F(ParameterTest, VariableIsReadAtEveryUse)
     EXPECT_EQ(Populate("BEGIN ip; PARAMETER INSTANCE = u1; PARAMETER A = 1, S = 2; END"), 1);
     AllowAnyProperty("on");
     Mhs second;
-    EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase("BEGIN ip; PARAMETER INSTANCE = u2; PARAMETER A = 1, S = 2; END"),
-                                                 &second),
+    EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(
+                  StringBase("BEGIN ip; PARAMETER INSTANCE = u2; PARAMETER A = 1, S = 2; END"), &second),
               1);
     EXPECT_EQ(Reports(), (std::vector<Report>{{3, kNoSubProperties}}));
     EXPECT_EQ(Params(Inst(0)), (std::vector<std::string>{"INSTANCE = u1", "A = 1"}));
@@ -153,7 +171,8 @@ TEST_F(ParameterTest, StampsAndComments)
     EXPECT_TRUE(Reports().empty());
     const MhsInst* inst = Inst(0);
     ASSERT_NE(inst, nullptr);
-    EXPECT_EQ(Params(inst), (std::vector<std::string>{"W = 1, S = 2, T = 3", "X = 1", "INSTANCE = u1, Q = 4"}));
+    EXPECT_EQ(Params(inst),
+              (std::vector<std::string>{"W = 1, S = 2, T = 3", "X = 1", "INSTANCE = u1, Q = 4"}));
 
     const Property* w = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "W");
     ASSERT_NE(w, nullptr);
@@ -191,5 +210,5 @@ TEST_F(ParameterTest, CommentsOfStatementsThatAddNothing)
     EXPECT_EQ(CommentOf(inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "Z")), "(none)");
 }
 
-}  // namespace
-}  // namespace kest_test
+} // namespace
+} // namespace kest_test

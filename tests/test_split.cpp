@@ -23,6 +23,7 @@ TEST_F(SplitTest, EverySemicolonEndsOneStatement)
         int trailing_empty;              // empty statements at the end
         std::vector<int> end_statements; // the statements that hold END
     };
+    // clang-format off
     const Case cases[] = {
         {"", 0, 0, {}},
         {"END", 1, 0, {1}},
@@ -38,6 +39,7 @@ TEST_F(SplitTest, EverySemicolonEndsOneStatement)
         {"END;;;END;", 4, 0, {1, 4}},
         {";;END;;;", 5, 2, {3}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
         BaseParser::ResetState();
@@ -118,7 +120,7 @@ TEST_F(SplitTest, TrailingSemicolonChangesNothing)
         BaseParser::ResetState();
         Mhs with_semicolon;
         const int result = MhsTestUtil::PopulateMhsFromString(StringBase((std::string(text) + ";").c_str()),
-                                                               &with_semicolon);
+                                                              &with_semicolon);
         EXPECT_EQ(result, plain_result);
         EXPECT_EQ(Reports(), plain_reports);
         EXPECT_EQ(BaseParser::s_lineno, plain_lines);
@@ -126,7 +128,8 @@ TEST_F(SplitTest, TrailingSemicolonChangesNothing)
         const bool plain_end = plain.GetEndComment() != nullptr;
         ASSERT_EQ(with_semicolon.GetEndComment() != nullptr, plain_end);
         if (plain_end) {
-            EXPECT_EQ(Str(with_semicolon.GetEndComment()->GetComment()), Str(plain.GetEndComment()->GetComment()));
+            EXPECT_EQ(Str(with_semicolon.GetEndComment()->GetComment()),
+                      Str(plain.GetEndComment()->GetComment()));
         }
     }
 }
@@ -145,5 +148,5 @@ TEST_F(SplitTest, LongTextSplitsIntoEveryStatement)
     EXPECT_EQ(reports.back(), (Report{count - 1, kEndWithoutBegin}));
 }
 
-}  // namespace
-}  // namespace kest_test
+} // namespace
+} // namespace kest_test

@@ -36,20 +36,35 @@ void Record(Port_InitKind kind, int constructed)
 
 #if defined(_WIN32)
 typedef HMODULE Handle;
-Handle Load(const char* path) { return LoadLibraryA(path); }
-bool Unload(Handle handle) { return FreeLibrary(handle) != 0; }
+Handle Load(const char* path)
+{
+    return LoadLibraryA(path);
+}
+bool Unload(Handle handle)
+{
+    return FreeLibrary(handle) != 0;
+}
 bool StillLoaded(const char* path)
 {
     HMODULE module = nullptr;
     if (!GetModuleHandleExA(0, path, &module)) return false;
-    FreeLibrary(module);  // the look-up took a reference of its own
+    FreeLibrary(module); // the look-up took a reference of its own
     return true;
 }
-const char* LastError() { return "LoadLibraryA/FreeLibrary failed"; }
+const char* LastError()
+{
+    return "LoadLibraryA/FreeLibrary failed";
+}
 #else
 typedef void* Handle;
-Handle Load(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
-bool Unload(Handle handle) { return dlclose(handle) == 0; }
+Handle Load(const char* path)
+{
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
+bool Unload(Handle handle)
+{
+    return dlclose(handle) == 0;
+}
 bool StillLoaded(const char* path)
 {
     void* again = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
@@ -82,13 +97,14 @@ void PrintEvents(const char* title, const std::vector<Event>& events)
 {
     std::fprintf(stderr, "%s (%lu):\n", title, static_cast<unsigned long>(events.size()));
     for (const Event& e : events)
-        std::fprintf(stderr, "  %s %s\n", e.constructed ? "constructed" : "destroyed", Port_InitTrace::KindName(e.kind));
+        std::fprintf(stderr, "  %s %s\n", e.constructed ? "constructed" : "destroyed",
+                     Port_InitTrace::KindName(e.kind));
 }
 
 // `events` must be the expected objects, all constructed (or all destroyed),
 // in `expected` order.
-void CheckSequence(const char* title, const std::vector<Event>& events, const std::vector<Port_InitKind>& expected,
-                   int constructed)
+void CheckSequence(const char* title, const std::vector<Event>& events,
+                   const std::vector<Port_InitKind>& expected, int constructed)
 {
     bool ok = events.size() == expected.size();
     for (std::size_t i = 0; ok && i < events.size(); ++i)
@@ -99,7 +115,7 @@ void CheckSequence(const char* title, const std::vector<Event>& events, const st
     }
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -114,7 +130,8 @@ int main()
     const std::vector<Port_InitKind> unload_order(load_order.rbegin(), load_order.rend());
 
     int live_before[PORT_INIT_KIND_COUNT];
-    for (int k = 0; k < PORT_INIT_KIND_COUNT; ++k) live_before[k] = Port_InitTrace::LiveCount(Port_InitKind(k));
+    for (int k = 0; k < PORT_INIT_KIND_COUNT; ++k)
+        live_before[k] = Port_InitTrace::LiveCount(Port_InitKind(k));
 
     std::vector<Event> events;
     g_events = &events;
@@ -127,15 +144,17 @@ int main()
         Port_InitTrace::SetObserver(nullptr);
         return 1;
     }
-    CheckSequence("loading constructs file, path list, instance table, factory, message manager, once per source file",
-                  events, load_order, 1);
+    CheckSequence(
+        "loading constructs file, path list, instance table, factory, message manager, once per source file",
+        events, load_order, 1);
     for (int k = 0; k < PORT_INIT_KIND_COUNT; ++k)
         if (Port_InitTrace::LiveCount(Port_InitKind(k)) != live_before[k] + kSourceFiles)
             Fail("the live count of a kind did not grow by one per source file");
 
     events.clear();
     if (!Unload(handle)) Fail("unloading reported an error");
-    if (StillLoaded(path)) Fail("the library is still mapped after unloading (look for STB_GNU_UNIQUE symbols)");
+    if (StillLoaded(path))
+        Fail("the library is still mapped after unloading (look for STB_GNU_UNIQUE symbols)");
     CheckSequence("unloading destroys the ten objects in reverse order", events, unload_order, 0);
     for (int k = 0; k < PORT_INIT_KIND_COUNT; ++k)
         if (Port_InitTrace::LiveCount(Port_InitKind(k)) != live_before[k])
