@@ -1,0 +1,95 @@
+// How a test author uses the library: the design under test is a description
+// that some step of the build produced (here populated from a text, as the
+// fixture of such a test would), and each test states what the firmware,
+// driver or board support it is about expects to find in it.
+#include <KestHardwareTestUtils/MhsGTest.h>
+#include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using KestBase::BaseParser;
+using KestHardware::Mhs;
+using KestHardwareTestUtils::IncludesMhsStr;
+using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsIncludesStr;
+using KestHardwareTestUtils::MhsTestUtil;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+typedef Port::StringBase<char> StringBase;
+
+// The board of examples/system.mhs, cut down, in the semicolon form.
+const char* const kBoard =
+    "PARAMETER VERSION = 2.1.0;"
+    "PORT sys_clk = sys_clk, DIR = I, SIGIS = CLK;"
+    "PORT uart_rx = uart_0_rx, DIR = I;"
+    "BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; PARAMETER C_DATA_WIDTH = 32;"
+    "  BUS_INTERFACE DBUS = sys_bus, POSITION = 0; PORT clk = sys_clk; END;"
+    "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PARAMETER C_BAUDRATE = 115200;"
+    "  BUS_INTERFACE SBUS = sys_bus; IO_INTERFACE IO_IF = uart_0_io; PORT rx = uart_0_rx; END";
+
+class Board : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The error counter is shared by every population in the process
+        // and never reset by the library, so a fresh parse is judged by how
+        // much it grew.
+        const int before = BaseParser::s_numerr;
+        ASSERT_EQ(MhsTestUtil::PopulateMhsFromString(kBoard, &board), before);
+    }
+
+    Mhs board;
+};
+
+TEST_F(Board, HoldsWhatTheConsoleFirmwareNeeds)
+{
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, board,
+                        "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PARAMETER C_BAUDRATE = 115200; END");
+    // The same with a matcher; the IP name after BEGIN takes no part.
+    EXPECT_THAT(board, IncludesMhsStr("BEGIN any_ip; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE DBUS = sys_bus; END"));
+    // Sub-properties of the expectation must be among the board's.
+    EXPECT_THAT(board, IncludesMhsStr("PORT sys_clk = sys_clk, DIR = I"));
+}
+
+TEST_F(Board, LacksASlowerSerialPortAndSaysWhy)
+{
+    const char* const slow = "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PARAMETER C_BAUDRATE = 9600; END";
+    EXPECT_EQ(MhsTestUtil::DoesMhsIncludeStr(&board, slow), 0);
+    EXPECT_THAT(board, Not(IncludesMhsStr(slow)));
+
+    const std::string why = MhsInclusion::ExplainStr(&board, slow).GetString();
+    EXPECT_THAT(why, StartsWith("does not include"));
+    EXPECT_THAT(why, HasSubstr("C_BAUDRATE = 9600"));
+    EXPECT_THAT(why, HasSubstr("C_BAUDRATE = 115200"));
+}
+
+TEST_F(Board, RefusesAnExpectationThatDoesNotParse)
+{
+    // A typo in the expected text must not pass for a match: the text is
+    // refused even though the board holds everything that did parse.
+    const char* const typo = "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PRAMETER C_BAUDRATE = 115200; END";
+    EXPECT_EQ(MhsTestUtil::DoesMhsIncludeStr(&board, typo), 0);
+    const std::string why = MhsInclusion::ExplainStr(&board, typo).GetString();
+    EXPECT_THAT(why, HasSubstr("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE"));
+}
+
+TEST_F(Board, PrintsBackInTheStatementSyntax)
+{
+    Mhs copy;
+    std::string text = MhsInclusion::PrintMhs(&board).GetString();
+    for (char& c : text)
+        if (c == '\n') c = ';';
+    const int before = BaseParser::s_numerr;
+    ASSERT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &copy), before);
+    EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&board, &copy), 1);
+    EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&copy, &board), 1);
+}
+
+}  // namespace
