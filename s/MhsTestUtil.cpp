@@ -4,6 +4,7 @@
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace KestHardwareTestUtils {
@@ -75,6 +76,7 @@ struct Candidate {
 struct Shortfall {
     enum Where { NONE, MISSING_INSTANCE, INSTANCE_ENTRY, SYSTEM_ENTRY } where = NONE;
     StringBase instance;
+    const MhsInst* container_instance = nullptr;  // the one compared, at an instance entry
     int kind = 0;
     const Property* entry = nullptr;
     std::vector<Candidate> candidates;
@@ -149,14 +151,16 @@ public:
                                                     MhsInst::NODE_IO_INTERFACE, MhsInst::NODE_PORT};
         for (const auto& item : named) {
             const MhsInst* match = MhsInstUtil::GetMhsInstByName(theirs, item.first);
-            if (match == nullptr) return Fail(Shortfall::MISSING_INSTANCE, item.first, 0);
+            if (match == nullptr) return Fail(Shortfall::MISSING_INSTANCE, item.first, nullptr, 0);
             for (MhsInst::NodeType kind : instance_kinds)
-                if (!Instance(item.second, match, kind)) return Fail(Shortfall::INSTANCE_ENTRY, item.first, kind);
+                if (!Instance(item.second, match, kind))
+                    return Fail(Shortfall::INSTANCE_ENTRY, item.first, match, kind);
         }
 
         const Mhs::NodeType system_kinds[] = {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT};
         for (Mhs::NodeType kind : system_kinds)
-            if (!System(contained, container, kind)) return Fail(Shortfall::SYSTEM_ENTRY, StringBase(), kind);
+            if (!System(contained, container, kind))
+                return Fail(Shortfall::SYSTEM_ENTRY, StringBase(), nullptr, kind);
         return 1;
     }
 
@@ -176,11 +180,12 @@ private:
         return false;
     }
 
-    unsigned char Fail(Shortfall::Where where, const StringBase& instance, int kind)
+    unsigned char Fail(Shortfall::Where where, const StringBase& instance, const MhsInst* match, int kind)
     {
         if (m_why != nullptr) {
             m_why->where = where;
             m_why->instance = instance;
+            m_why->container_instance = match;
             m_why->kind = kind;
         }
         return 0;
@@ -267,43 +272,113 @@ void AppendEntries(StringBase& out, const char* keyword, const List& entries)
     }
 }
 
-StringBase DescribeShortfall(const Shortfall& why)
-{
-    StringBase out("does not include ");
-    if (why.where == Shortfall::MISSING_INSTANCE) {
-        out += "instance ";
-        out += why.instance;
-        out += ": the container has no instance of that name";
-        return out;
+// Where a name was not found, the names that were there instead: each once,
+// in list order, and only the first few of a long list.
+class NameList {
+public:
+    void Add(const StringBase& name)
+    {
+        if (name.IsEmpty()) return;
+        for (const StringBase& held : m_names)
+            if (held == name) return;
+        m_names.push_back(name);
     }
+
+    bool IsEmpty() const { return m_names.empty(); }
+
+    void AppendTo(StringBase& out) const
+    {
+        const std::size_t shown = m_names.size() < kShown ? m_names.size() : kShown;
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i != 0) out += ", ";
+            out += m_names[i];
+        }
+        if (m_names.size() > shown)
+            out += StringBase::doFormat(" and %s more", std::to_string(m_names.size() - shown).c_str());
+    }
+
+private:
+    static const std::size_t kShown = 8;
+    std::vector<StringBase> m_names;
+};
+
+template <class List>
+NameList EntryNames(const List& entries)
+{
+    NameList names;
+    for (const auto* item : entries) names.Add(AsProperty(item)->NameRef());
+    return names;
+}
+
+void DescribeMissingInstance(StringBase& out, const Shortfall& why, const Mhs* container)
+{
+    NameList names;
+    for (const PsfComp* comp : container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+        names.Add(static_cast<const MhsInst*>(comp)->GetName());
+    out += " instance ";
+    out += why.instance;
+    if (names.IsEmpty()) {
+        out += ": the container has no named instance";
+        return;
+    }
+    out += ": the container has no instance of that name, only ";
+    names.AppendTo(out);
+}
+
+// The entry as the contained side wrote it, then each container entry of that
+// name and kind with what keeps it from matching, or the names there are.
+void DescribeEntry(StringBase& out, const Shortfall& why, const Mhs* container)
+{
     const char* keyword = KindKeyword(why.kind);
-    const bool in_instance = why.where == Shortfall::INSTANCE_ENTRY;
-    if (in_instance) {
-        out += "in instance ";
+    StringBase holder;
+    if (why.where == Shortfall::INSTANCE_ENTRY) {
+        out += ", in instance ";
         out += why.instance;
         out += ": ";
+        holder = "\n  the container's ";
+        holder += why.instance;
+        holder += " has ";
     } else {
-        out += "at system level: ";
+        out += ", at system level: ";
+        holder = "\n  the container has ";
     }
     AppendEntry(out, keyword, why.entry);
-    const char* holder = in_instance ? "\n  the container instance has " : "\n  the container has ";
-    if (why.candidates.empty()) {
-        out += holder;
-        out += "no ";
-        out += keyword;
-        out += " named ";
-        out += why.entry->NameRef();
-        return out;
-    }
+
     for (const Candidate& candidate : why.candidates) {
         out += holder;
         AppendEntry(out, keyword, candidate.entry);
-        if (candidate.missing_sub != nullptr) {
-            out += "  (lacks ";
-            AppendPair(out, candidate.missing_sub->NameRef(), candidate.missing_sub->ValueRef());
-            out += ')';
+        if (candidate.missing_sub == nullptr) {
+            out += "  (value differs)";
+            continue;
         }
+        out += "  (lacks ";
+        AppendPair(out, candidate.missing_sub->NameRef(), candidate.missing_sub->ValueRef());
+        out += ')';
     }
+    if (!why.candidates.empty()) return;
+
+    // The kind is never empty here: a container without any entry of a kind
+    // passes every contained entry of it.
+    const NameList names =
+        why.where == Shortfall::INSTANCE_ENTRY
+            ? EntryNames(why.container_instance->GetPropSeqRef(static_cast<MhsInst::NodeType>(why.kind)))
+            : EntryNames(container->GetPsfCompSeqRef(static_cast<Mhs::NodeType>(why.kind)));
+    out += holder;
+    out += "no ";
+    out += keyword;
+    out += " named ";
+    out += why.entry->NameRef();
+    out += ", only ";
+    names.AppendTo(out);
+}
+
+StringBase DescribeShortfall(const Shortfall& why, const Mhs* container)
+{
+    StringBase out("does not include");
+    if (why.where == Shortfall::MISSING_INSTANCE)
+        DescribeMissingInstance(out, why, container);
+    else
+        DescribeEntry(out, why, container);
     return out;
 }
 
@@ -315,13 +390,31 @@ StringBase ReportLine(const std::string& text)
     return StringBase(text.c_str(), length);
 }
 
+// Statement `number` (from 1) of a text, without blanks around it; empty when
+// the text has fewer. Statements end at every ';', as the population splits.
+StringBase StatementOf(const StringBase& text, int number)
+{
+    const char* start = text.GetString();
+    const char* const end = start + text.GetLength();
+    for (int i = 1; i < number && start != end; ++i) {
+        const void* found = std::memchr(start, ';', static_cast<std::size_t>(end - start));
+        start = found != nullptr ? static_cast<const char*>(found) + 1 : end;
+    }
+    if (number < 1 || start == end) return StringBase();
+    const void* found = std::memchr(start, ';', static_cast<std::size_t>(end - start));
+    const char* const stop = found != nullptr ? static_cast<const char*>(found) : end;
+    StringBase statement(start, static_cast<std::size_t>(stop - start));
+    statement.Trim(" \t", 2);
+    return statement;
+}
+
 }  // namespace
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained)
 {
     Shortfall why;
     if (InclusionWalk(&why).Run(container, contained)) return StringBase();
-    return DescribeShortfall(why);
+    return DescribeShortfall(why, container);
 }
 
 StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text)
@@ -332,9 +425,19 @@ StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text)
     if (PopulatesCleanly(text, local)) return Explain(container, &local);
 
     const std::vector<KestBase::ParseReport>& reports = BaseParser::GetReports();
-    StringBase out("does not include the text: it does not populate without errors");
+    const std::size_t count = reports.size() - first_report;
+    StringBase out("does not include the text: it populates with ");
+    out += StringBase::doFormat(count == 1 ? "%s error" : "%s errors", std::to_string(count).c_str());
     for (std::size_t i = first_report; i < reports.size(); ++i) {
-        out += StringBase::doFormat("\n  statement %d: ", reports[i].line - line_before);
+        const int number = reports[i].line - line_before;
+        out += StringBase::doFormat("\n  statement %s", std::to_string(number).c_str());
+        const StringBase statement = StatementOf(text, number);
+        if (!statement.IsEmpty()) {
+            out += " (";
+            out += statement;
+            out += ')';
+        }
+        out += ": ";
         out += ReportLine(reports[i].text);
     }
     return out;
