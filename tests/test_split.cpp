@@ -38,6 +38,10 @@ TEST_F(SplitTest, EverySemicolonEndsOneStatement)
         {" END ;\tEND\t; END ", 3, 0, {1, 2, 3}},
         {"END;;;END;", 4, 0, {1, 4}},
         {";;END;;;", 5, 2, {3}},
+        // Statements keep what surrounds them, and the driver's empty test
+        // knows only blanks and tabs: a line break is a line, not an empty one.
+        {"END;\r\n", 2, 0, {1}},
+        {"\n;\t", 2, 1, {}},
     };
     // clang-format on
     for (const Case& c : cases) {
