@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 // ---------------------------------------------------------------------------
@@ -104,65 +105,109 @@ StringBase<C>::StringBase(const C* text, std::size_t length)
 }
 
 template <class C>
-StringBase<C>::StringBase(const StringBase& other) = default;
+StringBase<C>::StringBase(const StringBase& other) : m_text(other.m_text, other.m_skip)
+{
+}
 
 template <class C>
-StringBase<C>::StringBase(StringBase&& other) noexcept : m_text(std::move(other.m_text))
+StringBase<C>::StringBase(StringBase&& other) noexcept : m_text(std::move(other.m_text)), m_skip(other.m_skip)
 {
+    other.m_text.clear();
+    other.m_skip = 0;
 }
 
 template <class C>
 StringBase<C>::~StringBase() = default;
 
 template <class C>
-StringBase<C>& StringBase<C>::operator=(const StringBase& other) = default;
+StringBase<C>& StringBase<C>::operator=(const StringBase& other)
+{
+    if (this != &other) {
+        m_text.assign(other.m_text, other.m_skip, std::basic_string<C>::npos);
+        m_skip = 0;
+    }
+    return *this;
+}
 
 template <class C>
 StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 {
-    m_text = std::move(other.m_text);
+    if (this != &other) {
+        m_text = std::move(other.m_text);
+        m_skip = other.m_skip;
+        other.m_text.clear();
+        other.m_skip = 0;
+    }
     return *this;
 }
 
 template <class C>
 StringBase<C>& StringBase<C>::operator=(const C* text)
 {
+    // `text` may point into this very string; assign copes with that.
     if (text == nullptr) {
         m_text.clear();
     } else {
-        m_text = text;
+        m_text.assign(text);
     }
+    m_skip = 0;
     return *this;
 }
 
 template <class C>
 StringBase<C>::operator const C*() const
 {
-    return m_text.c_str();
+    return m_text.c_str() + m_skip;
 }
 
 template <class C>
 const C* StringBase<C>::GetString() const
 {
-    return m_text.c_str();
+    return m_text.c_str() + m_skip;
 }
 
 template <class C>
 std::size_t StringBase<C>::GetLength() const
 {
-    return m_text.size();
+    return m_text.size() - m_skip;
 }
 
 template <class C>
 bool StringBase<C>::IsEmpty() const
 {
-    return m_text.empty();
+    return m_text.size() == m_skip;
+}
+
+template <class C>
+void StringBase<C>::DropFront(std::size_t count)
+{
+    m_skip += count;
+    if (m_skip >= m_text.size()) {
+        m_text.clear();
+        m_skip = 0;
+    }
+}
+
+template <class C>
+void StringBase<C>::CompactIfSparse()
+{
+    // Each erase moves fewer characters than were dropped since the last
+    // one, so a string fed at the back and eaten at the front stays linear.
+    if (m_skip != 0 && m_skip >= m_text.size() - m_skip) {
+        m_text.erase(0, m_skip);
+        m_skip = 0;
+    }
 }
 
 template <class C>
 StringBase<C>& StringBase<C>::operator+=(const StringBase& other)
 {
-    m_text += other.m_text;
+    // Appending to itself reads the part before the append.
+    const std::size_t other_skip = other.m_skip;
+    if (this != &other) {
+        CompactIfSparse();
+    }
+    m_text.append(other.m_text, other_skip, std::basic_string<C>::npos);
     return *this;
 }
 
@@ -170,7 +215,12 @@ template <class C>
 StringBase<C>& StringBase<C>::operator+=(const C* text)
 {
     if (text != nullptr) {
-        m_text += text;
+        // Compacting would move a `text` that points into this string.
+        const std::less<const C*> before;
+        if (before(text, m_text.data()) || before(m_text.data() + m_text.size(), text)) {
+            CompactIfSparse();
+        }
+        m_text.append(text);
     }
     return *this;
 }
@@ -178,6 +228,7 @@ StringBase<C>& StringBase<C>::operator+=(const C* text)
 template <class C>
 StringBase<C>& StringBase<C>::operator+=(C ch)
 {
+    CompactIfSparse();
     m_text += ch;
     return *this;
 }
@@ -185,10 +236,10 @@ StringBase<C>& StringBase<C>::operator+=(C ch)
 template <class C>
 void StringBase<C>::Trim(const C* set, int mode)
 {
-    if (set == nullptr || m_text.empty()) {
+    if (set == nullptr || IsEmpty()) {
         return;
     }
-    std::size_t first = 0;
+    std::size_t first = m_skip;
     std::size_t last = m_text.size();
     if (mode == 0 || mode == 2) {
         while (first < last && InSet(set, m_text[first])) {
@@ -200,65 +251,73 @@ void StringBase<C>::Trim(const C* set, int mode)
             --last;
         }
     }
-    // One erase at each end keeps trimming linear in the string's length.
     m_text.erase(last);
-    m_text.erase(0, first);
+    DropFront(first - m_skip);
 }
 
 template <class C>
 int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int mode) const
 {
+    const C* const text = m_text.data() + m_skip;
+    const std::size_t size = GetLength();
+    const C* const theirs = other.m_text.data() + other.m_skip;
+    const std::size_t their_size = other.GetLength();
     if (range.IsEmpty()) {
-        return CompareSpans("", 0, other.m_text.data(), other.m_text.size(), mode);
+        return CompareSpans("", 0, theirs, their_size, mode);
     }
-    if (range.GetEnd() >= m_text.size()) {
+    if (range.GetEnd() >= size) {
         // Too short to hold the range: never equal. The sign follows the
         // characters that are there, as strcmp would.
-        const int partial = range.GetStart() < m_text.size()
-                                ? CompareSpans(m_text.data() + range.GetStart(),
-                                               m_text.size() - range.GetStart(), other.m_text.data(),
-                                               other.m_text.size(), mode)
-                                : -1;
+        const int partial = range.GetStart() < size ? CompareSpans(text + range.GetStart(), size - range.GetStart(),
+                                                                   theirs, their_size, mode)
+                                                    : -1;
         return partial != 0 ? partial : -1;
     }
-    return CompareSpans(m_text.data() + range.GetStart(), range.GetLength(), other.m_text.data(),
-                        other.m_text.size(), mode);
+    return CompareSpans(text + range.GetStart(), range.GetLength(), theirs, their_size, mode);
 }
 
 template <class C>
 int StringBase<C>::Compare(const C* text, int mode) const
 {
     const C* other = text != nullptr ? text : "";
-    return CompareSpans(m_text.data(), m_text.size(), other, std::strlen(other), mode);
+    return CompareSpans(m_text.data() + m_skip, GetLength(), other, std::strlen(other), mode);
 }
 
 template <class C>
 void StringBase<C>::Remove(const Port_Range& range)
 {
-    if (range.IsEmpty() || range.GetStart() >= m_text.size()) {
+    const std::size_t size = GetLength();
+    if (range.IsEmpty() || range.GetStart() >= size) {
         return;
     }
-    m_text.erase(range.GetStart(), ClippedEnd(range, m_text.size()) - range.GetStart() + 1);
+    const std::size_t count = ClippedEnd(range, size) - range.GetStart() + 1;
+    if (range.GetStart() == 0) {
+        DropFront(count);
+    } else {
+        m_text.erase(m_skip + range.GetStart(), count);
+    }
 }
 
 template <class C>
 void StringBase<C>::Reduce(const Port_Range& range)
 {
-    if (range.IsEmpty() || range.GetStart() >= m_text.size()) {
+    const std::size_t size = GetLength();
+    if (range.IsEmpty() || range.GetStart() >= size) {
         m_text.clear();
+        m_skip = 0;
         return;
     }
-    m_text.erase(ClippedEnd(range, m_text.size()) + 1);
-    m_text.erase(0, range.GetStart());
+    m_text.erase(m_skip + ClippedEnd(range, size) + 1);
+    DropFront(range.GetStart());
 }
 
 template <class C>
 int StringBase<C>::ReplaceChars(C from, C to)
 {
     int count = 0;
-    for (C& ch : m_text) {
-        if (ch == from) {
-            ch = to;
+    for (std::size_t i = m_skip; i < m_text.size(); ++i) {
+        if (m_text[i] == from) {
+            m_text[i] = to;
             ++count;
         }
     }
@@ -269,8 +328,8 @@ template <class C>
 int StringBase<C>::GetCharCount(C ch) const
 {
     int count = 0;
-    for (C c : m_text) {
-        if (c == ch) {
+    for (std::size_t i = m_skip; i < m_text.size(); ++i) {
+        if (m_text[i] == ch) {
             ++count;
         }
     }
@@ -358,6 +417,33 @@ std::vector<std::string>& DebugLines()
 
 }  // namespace
 
+namespace {
+
+// The parsers trace with %s conversions only, one or two per line and one
+// line per statement or pair; putting those lines together by hand costs a
+// fraction of two vsnprintf passes. False, with `line` unfinished, for any
+// other conversion.
+bool FormatStringsOnly(const char* format, va_list args, std::string& line)
+{
+    const char* run = format;
+    while (const char* percent = std::strchr(run, '%')) {
+        line.append(run, static_cast<std::size_t>(percent - run));
+        if (percent[1] == 's') {
+            const char* text = va_arg(args, const char*);
+            line += text != nullptr ? text : "(null)";  // what the C libraries print
+        } else if (percent[1] == '%') {
+            line += '%';
+        } else {
+            return false;
+        }
+        run = percent + 2;
+    }
+    line += run;
+    return true;
+}
+
+}  // namespace
+
 void Port_MsgManData::debugStub(const char* format, ...)
 {
     if (format == nullptr) {
@@ -365,6 +451,18 @@ void Port_MsgManData::debugStub(const char* format, ...)
     }
     va_list args;
     va_start(args, format);
+    {
+        va_list strings_only;
+        va_copy(strings_only, args);
+        std::string line;
+        const bool done = FormatStringsOnly(format, strings_only, line);
+        va_end(strings_only);
+        if (done) {
+            va_end(args);
+            DebugLines().push_back(std::move(line));
+            return;
+        }
+    }
     va_list sizing;
     va_copy(sizing, args);
     const int needed = std::vsnprintf(nullptr, 0, format, sizing);

@@ -102,11 +102,28 @@ public:
     // of the caller's: outside text goes in as an argument only.
     static StringBase doFormat(const char* format, ...) KEST_PORT_PRINTF(1, 2);
 
-    friend bool operator==(const StringBase& a, const StringBase& b) { return a.m_text == b.m_text; }
-    friend bool operator!=(const StringBase& a, const StringBase& b) { return a.m_text != b.m_text; }
+    // Friends, not members: the comparison loops of the inclusion check want
+    // them inline, and an explicit instantiation's inline members are not
+    // exported from a MinGW DLL.
+    friend bool operator==(const StringBase& a, const StringBase& b)
+    {
+        const std::size_t length = a.m_text.size() - a.m_skip;
+        return length == b.m_text.size() - b.m_skip &&
+               std::char_traits<C>::compare(a.m_text.data() + a.m_skip, b.m_text.data() + b.m_skip, length) == 0;
+    }
+    friend bool operator!=(const StringBase& a, const StringBase& b) { return !(a == b); }
 
 private:
+    // Drops `count` characters from the front by moving the start only, so
+    // taking words off a statement one at a time stays linear.
+    void DropFront(std::size_t count);
+    // Erases the dropped characters once they outnumber the live ones.
+    void CompactIfSparse();
+
+    // The string is m_text without its first m_skip characters; those are
+    // dead and erased lazily.
     std::basic_string<C> m_text;
+    std::size_t m_skip = 0;
 };
 
 extern template class KEST_PORT_API StringBase<char>;
