@@ -1,0 +1,239 @@
+// Why one description does not include another, and the statement syntax
+// printer the explanations are written in.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace kest_test;
+
+class Explanation : public MhsFixture {
+protected:
+    void SetUp() override
+    {
+        MhsFixture::SetUp();
+        AllowAnyProperty();
+    }
+
+    static std::unique_ptr<Mhs> Parse(const char* text)
+    {
+        std::unique_ptr<Mhs> out(new Mhs());
+        MhsTestUtil::PopulateMhsFromString(StringBase(text), out.get());
+        return out;
+    }
+};
+
+struct Case {
+    const char* what;
+    const char* container;
+    const char* contained;
+    const char* explanation;
+};
+
+const char* const kFourKinds =
+    "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PARAMETER C = 1; BUS_INTERFACE B = b1; "
+    "IO_INTERFACE io = 1; PORT p = 1; END";
+
+const Case kCases[] = {
+    {"included", "PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END; PORT clk = c", ""},
+    {"empty in empty", "", "", ""},
+
+    // A missing instance, with the names the container does have.
+    {"missing instance", "BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN b; PARAMETER INSTANCE = b_0; END",
+     "BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN g; PARAMETER INSTANCE = g_0; END",
+     "does not include instance g_0: the container has no instance of that name, only a_0, b_0"},
+    {"the first missing instance is named",
+     "BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN x; END",
+     "BEGIN h; PARAMETER INSTANCE = h_0; END; BEGIN g; PARAMETER INSTANCE = g_0; END",
+     "does not include instance h_0: the container has no instance of that name, only a_0"},
+    {"no named instance at all", "BEGIN x; END; PORT clk = c", "BEGIN g; PARAMETER INSTANCE = g_0; END",
+     "does not include instance g_0: the container has no named instance"},
+    {"a long list is cut",
+     "BEGIN x; PARAMETER INSTANCE = i0; END; BEGIN x; PARAMETER INSTANCE = i1; END; "
+     "BEGIN x; PARAMETER INSTANCE = i2; END; BEGIN x; PARAMETER INSTANCE = i3; END; "
+     "BEGIN x; PARAMETER INSTANCE = i4; END; BEGIN x; PARAMETER INSTANCE = i5; END; "
+     "BEGIN x; PARAMETER INSTANCE = i6; END; BEGIN x; PARAMETER INSTANCE = i7; END; "
+     "BEGIN x; PARAMETER INSTANCE = i8; END; BEGIN x; PARAMETER INSTANCE = i9; END",
+     "BEGIN x; PARAMETER INSTANCE = I0; END",
+     "does not include instance I0: the container has no instance of that name, only i0, i1, i2, i3, i4, i5, "
+     "i6, "
+     "i7 and 2 more"},
+    {"instances come before the system level", "PORT clk = c",
+     "PORT clk = other; BEGIN g; PARAMETER INSTANCE = g_0; END",
+     "does not include instance g_0: the container has no named instance"},
+
+    // In an instance, the kinds in the check's order, whatever the text's.
+    {"parameters first", kFourKinds,
+     "BEGIN cpu; PORT p = 2; IO_INTERFACE io = 2; BUS_INTERFACE B = b2; PARAMETER C = 2; "
+     "PARAMETER INSTANCE = cpu_0; END",
+     "does not include, in instance cpu_0: PARAMETER C = 2\n"
+     "  the container's cpu_0 has PARAMETER C = 1  (value differs)"},
+    {"then bus interfaces", kFourKinds,
+     "BEGIN cpu; PORT p = 2; IO_INTERFACE io = 2; BUS_INTERFACE B = b2; PARAMETER INSTANCE = cpu_0; END",
+     "does not include, in instance cpu_0: BUS_INTERFACE B = b2\n"
+     "  the container's cpu_0 has BUS_INTERFACE B = b1  (value differs)"},
+    {"then IO interfaces", kFourKinds,
+     "BEGIN cpu; PORT p = 2; IO_INTERFACE io = 2; PARAMETER INSTANCE = cpu_0; END",
+     "does not include, in instance cpu_0: IO_INTERFACE io = 2\n"
+     "  the container's cpu_0 has IO_INTERFACE io = 1  (value differs)"},
+    {"then ports", kFourKinds, "BEGIN cpu; PORT p = 2; PARAMETER INSTANCE = cpu_0; END",
+     "does not include, in instance cpu_0: PORT p = 2\n"
+     "  the container's cpu_0 has PORT p = 1  (value differs)"},
+    {"the first failing entry of a kind",
+     "BEGIN c; PARAMETER INSTANCE = c_0; PORT a = 1; PORT b = 2; PORT d = 3; END",
+     "BEGIN c; PARAMETER INSTANCE = c_0; PORT a = 1; PORT b = 9; PORT d = 9; END",
+     "does not include, in instance c_0: PORT b = 9\n"
+     "  the container's c_0 has PORT b = 2  (value differs)"},
+
+    // What the container instance holds under the name.
+    {"a sub-property held with another value",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT clk = sys_clk, SIGIS = DATA, DIR = I; END",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT clk = sys_clk, DIR = I, SIGIS = CLK; END",
+     "does not include, in instance cpu_0: PORT clk = sys_clk, DIR = I, SIGIS = CLK\n"
+     "  the container's cpu_0 has PORT clk = sys_clk, SIGIS = DATA, DIR = I  (lacks SIGIS = CLK)"},
+    {"no entry of that name", "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT clk = c; PORT rst = r; END",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT Clk = c; END",
+     "does not include, in instance cpu_0: PORT Clk = c\n"
+     "  the container's cpu_0 has no PORT named Clk, only clk, rst"},
+    {"a parameter of another name: the INSTANCE parameter is one of them",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PARAMETER C_W = 16; END",
+     "does not include, in instance cpu_0: PARAMETER C_W = 16\n"
+     "  the container's cpu_0 has no PARAMETER named C_W, only INSTANCE"},
+    {"only the first of two same-named container instances",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT clk = a; END; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT "
+     "clk = b; END",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT clk = b; END",
+     "does not include, in instance cpu_0: PORT clk = b\n"
+     "  the container's cpu_0 has PORT clk = a  (value differs)"},
+    {"the second of two same-named contained instances",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT a = 1; END",
+     "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT a = 1; END; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT b "
+     "= 2; END",
+     "does not include, in instance cpu_0: PORT b = 2\n"
+     "  the container's cpu_0 has no PORT named b, only a"},
+
+    // The system level, in the order parameters, IO interfaces, ports.
+    {"system parameters first", "PARAMETER C_S = 1; IO_INTERFACE io = 1; PORT p = 1",
+     "PORT p = 2; IO_INTERFACE io = 2; PARAMETER C_S = 2",
+     "does not include, at system level: PARAMETER C_S = 2\n"
+     "  the container has PARAMETER C_S = 1  (value differs)"},
+    {"then system IO interfaces", "PARAMETER C_S = 1; IO_INTERFACE io = 1; PORT p = 1",
+     "PORT p = 2; IO_INTERFACE io = 2",
+     "does not include, at system level: IO_INTERFACE io = 2\n"
+     "  the container has IO_INTERFACE io = 1  (value differs)"},
+    {"every same-named candidate, in the container's order",
+     "PORT clk = a; PORT rst = r; PORT clk = b, DIR = O; PORT clk = b, SIGIS = DATA",
+     "PORT clk = b, DIR = I, SIGIS = CLK",
+     "does not include, at system level: PORT clk = b, DIR = I, SIGIS = CLK\n"
+     "  the container has PORT clk = a  (value differs)\n"
+     "  the container has PORT clk = b, DIR = O  (lacks DIR = I)\n"
+     "  the container has PORT clk = b, SIGIS = DATA  (lacks DIR = I)"},
+    {"names listed once", "PORT clk = a; PORT rst = r; PORT clk = b", "PORT irq = i",
+     "does not include, at system level: PORT irq = i\n"
+     "  the container has no PORT named irq, only clk, rst"},
+    {"an entry without a value", "IO_INTERFACE io = 1", "IO_INTERFACE io =",
+     "does not include, at system level: IO_INTERFACE io =\n"
+     "  the container has IO_INTERFACE io = 1  (value differs)"},
+};
+
+TEST_F(Explanation, NamesTheFirstShortfallAndTheContainersCandidates)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Mhs> container = Parse(c.container);
+        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        const std::string why = Str(MhsInclusion::Explain(container.get(), contained.get()));
+        EXPECT_EQ(c.explanation, why);
+        EXPECT_EQ(why.empty() ? 1 : 0, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
+    }
+}
+
+// For a text that populates cleanly the text form explains as the
+// description form does, whatever the process counted before.
+TEST_F(Explanation, ACleanTextIsExplainedAsItsDescription)
+{
+    Populate("PORT clk = c; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END");
+    Mhs scratch;
+    ASSERT_EQ(2, MhsTestUtil::PopulateMhsFromString("FOO; BAR", &scratch));
+
+    EXPECT_EQ("", Str(MhsInclusion::ExplainStr(mhs.get(), "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END")));
+    EXPECT_EQ(
+        "does not include, in instance cpu_0: PORT p = 2\n"
+        "  the container's cpu_0 has PORT p = 1  (value differs)",
+        Str(MhsInclusion::ExplainStr(mhs.get(), "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END")));
+    EXPECT_EQ(2, BaseParser::s_numerr);
+}
+
+// The reports of the text's own population, numbered from its first
+// statement, each with that statement and without a trailing line break.
+TEST_F(Explanation, ATextWithErrorsListsItsReports)
+{
+    Populate("PORT clk = c");
+    Mhs scratch;
+    MhsTestUtil::PopulateMhsFromString("FOO; BAR; BAZ",
+                                       &scratch); // earlier statements and errors in the process
+
+    struct TextCase {
+        const char* text;
+        const char* explanation;
+    };
+    const TextCase cases[] = {
+        {"PORT clk = c; FOO", "does not include the text: it populates with 1 error\n"
+                              "  statement 2 (FOO): Syntax error. Unsupported keyword."},
+        {"PORT clk = c; ;BEGIN x;  END\t;; FOO # why",
+         "does not include the text: it populates with 2 errors\n"
+         "  statement 4 (END): IP x does not have instance name\n"
+         "  statement 6 (FOO # why): Syntax error. Unsupported keyword."},
+        {"BEGIN c; PARAMETER INSTANCE = c_0; PORT p = 1; PORT p = 2; END",
+         "does not include the text: it populates with 1 error\n"
+         "  statement 4 (PORT p = 2): PORT is already added"},
+        {"BEGIN c; PARAMETER INSTANCE = c_0;",
+         "does not include the text: it populates with 1 error\n"
+         "  statement 2 (PARAMETER INSTANCE = c_0): No END found. Every BEGIN block must have an END"},
+        {"BEGIN c; PARAMETER INSTANCE = c_0;;",
+         "does not include the text: it populates with 1 error\n"
+         "  statement 3: No END found. Every BEGIN block must have an END"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainStr(mhs.get(), c.text)));
+        EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), c.text));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TEST_F(Explanation, PrintsADescriptionInTheStatementSyntax)
+{
+    Populate("PORT clk = c, DIR = I; IO_INTERFACE io = u, IO_TYPE = UART; PARAMETER VERSION = 2.1.0; "
+             "BEGIN cpu; PORT p = 1, SIGIS = CLK; PORT q =; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE B = b; "
+             "IO_INTERFACE i = 1; PARAMETER C_W = 32, S = 1; END; BEGIN; PARAMETER INSTANCE = x_0; END");
+    EXPECT_EQ("PARAMETER VERSION = 2.1.0\n"
+              "IO_INTERFACE io = u, IO_TYPE = UART\n"
+              "PORT clk = c, DIR = I\n"
+              "BEGIN cpu\n"
+              "PARAMETER INSTANCE = cpu_0\n"
+              "PARAMETER C_W = 32, S = 1\n"
+              "BUS_INTERFACE B = b\n"
+              "IO_INTERFACE i = 1\n"
+              "PORT p = 1, SIGIS = CLK\n"
+              "PORT q =\n"
+              "END\n"
+              "BEGIN\n"
+              "PARAMETER INSTANCE = x_0\n"
+              "END\n",
+              Str(MhsInclusion::PrintMhs(mhs.get())));
+    EXPECT_EQ("", Str(MhsInclusion::PrintMhs(Parse("").get())));
+
+    const Property* port = Inst(0)->GetPropSeqRef(MhsInst::NODE_PORT)[0];
+    EXPECT_EQ("PORT p = 1, SIGIS = CLK", Str(MhsInclusion::PrintEntry("PORT", port)));
+}
+
+} // namespace
