@@ -1,0 +1,206 @@
+// Two texts from one input, and the properties of the inclusion checks that
+// hold for every pair of texts.
+//
+// Input: one byte of flags (bit 0 sets the variable that admits any
+// sub-property, for the whole run), then the container's text, a NUL byte,
+// and the other text. Without a NUL the other text is empty.
+//
+// Checked on every input, aborting on the first violation:
+//  - every result is 0 or 1;
+//  - an explanation is empty exactly when its check gives 1;
+//  - the text check gives what the description check gives for the same
+//    text, or 0 when that text's population reports an error;
+//  - a description whose instance names are unique includes itself;
+//  - such a description includes the description of every prefix of its
+//    text that ends with a whole statement, END statements included (see
+//    CheckPrefixes for why that holds).
+#include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KestBase::BaseParser;
+using KestBase::PsfComp;
+using KestHardware::Mhs;
+using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsTestUtil;
+using KestHardwareTestUtils::StringBase;
+
+const char* const kAllowAnyProperty = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
+
+// Prefixes are parsed once each; past this many the run stops checking them
+// so that one long input cannot stall the campaign.
+const std::size_t kMaxPrefixes = 48;
+
+void Require(bool holds, const char* what)
+{
+    if (holds) return;
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+}
+
+struct Populated {
+    std::unique_ptr<Mhs> mhs{new Mhs()};
+    int errors = 0;  // reported by this population alone
+};
+
+Populated Populate(const std::string& text)
+{
+    Populated out;
+    const int before = BaseParser::s_numerr;
+    const int after = MhsTestUtil::PopulateMhsFromString(StringBase(text.data(), text.size()), out.mhs.get());
+    out.errors = after - before;
+    Require(out.errors >= 0, "the error counter only grows");
+    return out;
+}
+
+// True when the name lookup of the inclusion check, which returns the first
+// instance of the container whose name equals the one looked for, finds each
+// named instance itself. An instance that was never named answers the empty
+// name to that lookup, so it counts as named "" here; instances without an
+// INSTANCE parameter are not compared, so their names may repeat.
+bool InstanceNamesUnique(const Mhs& mhs)
+{
+    const std::vector<PsfComp*>& all = mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto* inst = static_cast<const KestHardware::MhsInst*>(all[i]);
+        if (inst->GetPropertyByName(KestHardware::MhsInst::NODE_PARAMETER, "INSTANCE") == nullptr) continue;
+        const StringBase name = inst->GetName();
+        for (std::size_t j = 0; j < all.size(); ++j)
+            if (j != i && all[j]->GetName() == name) return false;
+    }
+    return true;
+}
+
+// One comparison in both forms, with the explanations of each.
+void CheckPair(const Mhs& container, const Populated& contained, const std::string& contained_text)
+{
+    const StringBase text(contained_text.data(), contained_text.size());
+    const unsigned char by_mhs = MhsTestUtil::DoesMhsIncludeMhs(&container, contained.mhs.get());
+    Require(by_mhs == 0 || by_mhs == 1, "DoesMhsIncludeMhs gives 0 or 1");
+    Require(MhsInclusion::Explain(&container, contained.mhs.get()).IsEmpty() == (by_mhs == 1),
+            "Explain is empty exactly when DoesMhsIncludeMhs gives 1");
+
+    // The text populates the same way again: the variable is the same and
+    // nothing else that a population reads has changed.
+    const unsigned char by_text = MhsTestUtil::DoesMhsIncludeStr(&container, text);
+    Require(by_text == 0 || by_text == 1, "DoesMhsIncludeStr gives 0 or 1");
+    Require(by_text == (contained.errors == 0 ? by_mhs : 0),
+            "DoesMhsIncludeStr gives DoesMhsIncludeMhs for a text without errors, else 0");
+    Require(MhsInclusion::ExplainStr(&container, text).IsEmpty() == (by_text == 1),
+            "ExplainStr is empty exactly when DoesMhsIncludeStr gives 1");
+}
+
+// The driver's own preparation of a statement, as far as telling an END
+// statement: quotes made blanks, the comment cut off, whitespace trimmed
+// (the comment split trims line breaks too), then the first three
+// characters, letter case ignored. A statement told wrongly here is still
+// checked as a prefix of whole statements, so a slip costs no false alarm.
+bool IsEndStatement(const std::string& raw)
+{
+    std::string s = raw;
+    for (char& c : s)
+        if (c == '"') c = ' ';
+    const std::size_t hash = s.find('#');
+    if (hash != std::string::npos) s.erase(hash);
+    const std::size_t first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return false;
+    s.erase(0, first);
+    if (s.size() < 3) return false;
+    const char* end = "END";
+    for (std::size_t i = 0; i < 3; ++i) {
+        char c = s[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != end[i]) return false;
+    }
+    return true;
+}
+
+// The description of a prefix made of the first m statements of the text is
+// included in the description of the whole text, when the instance names of
+// the whole are unique:
+//  - population is a pure walk over the statements: the first m statements
+//    leave the model exactly as they leave it in the whole parse (the
+//    variable is the same for both; the line and error counters, comments
+//    and positions change nothing that the check compares);
+//  - the model only grows: entries are appended, never changed or removed
+//    by later statements, and a finished instance is never touched again;
+//  - the end of the prefix drops at most the open instance (an END
+//    statement never leaves one: it closes the block or is refused outside
+//    one), which the prefix's description then simply lacks;
+//  - each entry matches its own copy, whose sub-properties are the same, and
+//    with unique names the lookup returns each instance's own copy.
+// Errors in the prefix do not matter to the description check; the text
+// check gives 0 for them, which CheckPair asserts exactly. ENDIAN and the
+// like are END statements to the driver, and a BEGIN inside a block adds the
+// open instance at once, in the prefix as in the whole.
+void CheckPrefixes(const Populated& whole, const std::string& text)
+{
+    std::size_t checked = 0;
+    std::size_t start = 0;
+    while (start < text.size() && checked < kMaxPrefixes) {
+        std::size_t stop = text.find(';', start);
+        if (stop == std::string::npos) break;  // the last statement is the whole text
+        const std::string statement = text.substr(start, stop - start);
+        const std::string prefix = text.substr(0, stop);
+        Populated part = Populate(prefix);
+        ++checked;
+        if (IsEndStatement(statement)) {
+            CheckPair(*whole.mhs, part, prefix);
+            Require(MhsTestUtil::DoesMhsIncludeMhs(whole.mhs.get(), part.mhs.get()) == 1,
+                    "a description includes the description of a prefix that ends with END");
+        } else {
+            Require(MhsTestUtil::DoesMhsIncludeMhs(whole.mhs.get(), part.mhs.get()) == 1,
+                    "a description includes the description of a prefix of whole statements");
+        }
+        start = stop + 1;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    if (data[0] & 1)
+        Port_Env::SetEnv(kAllowAnyProperty, "1");
+    else
+        Port_Env::UnsetEnv(kAllowAnyProperty);
+    BaseParser::ResetState();
+    Port_MsgManData::ClearDebugLines();
+
+    const char* body = reinterpret_cast<const char*>(data + 1);
+    const std::size_t body_size = size - 1;
+    const void* nul = std::memchr(body, '\0', body_size);
+    const std::size_t first_size = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - body)
+                                                  : body_size;
+    const std::string first_text(body, first_size);
+    const std::string second_text = nul != nullptr ? std::string(body + first_size + 1, body_size - first_size - 1)
+                                                   : std::string();
+
+    const Populated first = Populate(first_text);
+    const Populated second = Populate(second_text);
+
+    CheckPair(*first.mhs, second, second_text);
+    CheckPair(*second.mhs, first, first_text);
+
+    if (InstanceNamesUnique(*first.mhs)) {
+        CheckPair(*first.mhs, first, first_text);
+        Require(MhsTestUtil::DoesMhsIncludeMhs(first.mhs.get(), first.mhs.get()) == 1,
+                "a description with unique instance names includes itself");
+        CheckPrefixes(first, first_text);
+    }
+
+    BaseParser::ResetState();
+    Port_MsgManData::ClearDebugLines();
+    return 0;
+}
