@@ -151,7 +151,10 @@ void ParseInstanceParameter(StringBase& statement)
         s_cur_inst->SetName(value);
         if (value.GetCharCount(' ') != 0 || value.GetCharCount('\t') != 0)
             ReportWith("INSTANCE name '%s' contains space", value);
-        param = dynamic_cast<Param*>(
+        // Every parameter of an instance that this parser builds is a Param,
+        // the one SetName makes included. A static cast: a dynamic one would
+        // make this library emit, and export, the type information of Param.
+        param = static_cast<Param*>(
             s_cur_inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"));
         // The model promises this parameter after SetName; without it there
         // is nothing to attach the rest of the statement to.
