@@ -110,8 +110,8 @@ TEST_F(PrintRoundTrip, KeepsWhatTheParserLeftInTrickyTexts)
         "BEGIN a; PARAMETER INSTANCE = u; END; BEGIN open; PARAMETER INSTANCE = v",
         // Repeated system entries, and sub-properties on every kind.
         "PORT p = 1; PORT p = 1; PORT p = 2, DIR = O",
-        "BEGIN c; PARAMETER INSTANCE = c0, NOTE = n; PARAMETER P = 1, A = x, B = y; PORT q = r, DIR = IO;"
-        "BUS_INTERFACE B = bus, POSITION = 0, OTHER = 1; IO_INTERFACE I = io, POSITION = 2; END",
+        ("BEGIN c; PARAMETER INSTANCE = c0, NOTE = n; PARAMETER P = 1, A = x, B = y; PORT q = r, DIR = IO;"
+         "BUS_INTERFACE B = bus, POSITION = 0, OTHER = 1; IO_INTERFACE I = io, POSITION = 2; END"),
         "PARAMETER SYS = 1, A = 2",
         // Quotes and comments are gone after population.
         "PARAMETER VERSION = \"2.1.0\"  # the version; PORT p = \"q\" # end",
