@@ -310,6 +310,25 @@ TEST_F(DriverTest, LineStampsAreTheStatementNumbers)
     EXPECT_EQ(all[1]->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE")->GetLineNo(), 9);
 }
 
+// The open instance keeps what it had; everything after the second BEGIN
+// belongs to the new instance.
+TEST_F(DriverTest, BeginInsideABlockHandsOverToANewInstance)
+{
+    EXPECT_EQ(Populate("BEGIN a; PARAMETER INSTANCE = a1; PARAMETER W = 1; BEGIN b # second;"
+                       "PARAMETER INSTANCE = b1; PARAMETER X = 2; END"),
+              1);
+    EXPECT_EQ(Reports(), (std::vector<Report>{{4, kBeginInBlock}}));
+    const std::vector<const MhsInst*> all = Instances(*mhs);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(Params(all[0]), (std::vector<std::string>{"INSTANCE = a1", "W = 1"}));
+    EXPECT_EQ(all[0]->GetLineNo(), 1);
+    EXPECT_EQ(CommentOf(all[0]), "(none)");
+    EXPECT_EQ(Params(all[1]), (std::vector<std::string>{"INSTANCE = b1", "X = 2"}));
+    EXPECT_EQ(Str(all[1]->GetValueStr()), "b");
+    EXPECT_EQ(all[1]->GetLineNo(), 4);
+    EXPECT_EQ(CommentOf(all[1]), " second");
+}
+
 // Nothing resets the line and error counters between parses: the second
 // parse numbers on, and its result holds the errors of the first.
 TEST_F(DriverTest, CountersGoOnAcrossParses)
