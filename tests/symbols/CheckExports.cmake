@@ -1,0 +1,125 @@
+# Fails when libKestHardwareTestUtils exports anything but its interface, or
+# lacks a part of it.
+#
+#   cmake -DLIBRARY=<file> -DFORMAT=ELF|PE -DTOOL=<nm or objdump> -DCXXFILT=<c++filt> -P CheckExports.cmake
+#
+# ELF: the dynamic symbols the library defines (nm -D --defined-only).
+# PE:  the names of the DLL's export table (objdump -p).
+# Names are compared demangled, the constructor and destructor variants
+# folding into one.
+
+cmake_minimum_required(VERSION 3.25)
+
+# The interface, spelled as the demangler spells it: every member of the
+# two classes of static operations, and the two copy assignments that the
+# hardware model leaves to this library.
+set(allowed
+  "KestHardwareTestUtils::MhsTestUtil::PopulateMhsFromString(Port::StringBase<char>, KestHardware::Mhs*)"
+  "KestHardwareTestUtils::MhsTestUtil::DoesMhsIncludeMhs(KestHardware::Mhs const*, KestHardware::Mhs const*)"
+  "KestHardwareTestUtils::MhsTestUtil::DoesMhsIncludeStr(KestHardware::Mhs const*, Port::StringBase<char>)"
+  "KestHardwareTestUtils::MhsTestUtil::ParseStringLines(std::vector<Port::StringBase<char>, std::allocator<Port::StringBase<char> > >&, KestHardware::Mhs*)"
+  "KestHardwareTestUtils::MhsTestUtil::BreakStringIntoLines(Port::StringBase<char>, std::vector<Port::StringBase<char>, std::allocator<Port::StringBase<char> > >&)"
+  "KestHardwareTestUtils::MhsTestUtil::CheckSubProperties(KestBase::Property const*, KestBase::Property const*)"
+  "KestHardwareTestUtils::MhsTestUtil::CheckGlobalProperties(KestHardware::Mhs const*, KestHardware::Mhs const*, KestHardware::NodeKinds::NodeType)"
+  "KestHardwareTestUtils::MhsTestUtil::CheckInstanceProperties(KestHardware::MhsInst const*, KestHardware::MhsInst const*, KestHardware::NodeKinds::NodeType)"
+  "KestHardwareTestUtils::MhsTestUtil::MhsTestUtil()"
+  "KestHardwareTestUtils::MhsTestUtil::MhsTestUtil(KestHardwareTestUtils::MhsTestUtil const&)"
+  "KestHardwareTestUtils::MhsTestUtil::~MhsTestUtil()"
+  "KestHardwareTestUtils::MhsTestUtil::operator=(KestHardwareTestUtils::MhsTestUtil const&)"
+  "KestHardwareTestUtils::MhsInclusion::Explain(KestHardware::Mhs const*, KestHardware::Mhs const*)"
+  "KestHardwareTestUtils::MhsInclusion::ExplainStr(KestHardware::Mhs const*, Port::StringBase<char>)"
+  "KestHardwareTestUtils::MhsInclusion::PrintEntry(char const*, KestBase::Property const*)"
+  "KestHardwareTestUtils::MhsInclusion::PrintMhs(KestHardware::Mhs const*)"
+  "KestHardwareTestUtils::MhsInclusion::MhsInclusion()"
+  "KestHardware::HwPortUtil::operator=(KestHardware::HwPortUtil const&)"
+  "KestHardware::ParseMhs::operator=(KestHardware::ParseMhs const&)"
+)
+
+foreach(var LIBRARY FORMAT TOOL)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "CheckExports.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+if(FORMAT STREQUAL "ELF")
+  execute_process(COMMAND ${TOOL} -D --defined-only ${LIBRARY}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${TOOL} failed on ${LIBRARY}")
+  endif()
+  # "<address> <type> <name>"
+  string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Za-z] [^\n]+" lines "${listing}")
+  set(mangled)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" name "${line}")
+    list(APPEND mangled "${name}")
+  endforeach()
+elseif(FORMAT STREQUAL "PE")
+  execute_process(COMMAND ${TOOL} -p ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${TOOL} failed on ${LIBRARY}")
+  endif()
+  string(FIND "${listing}" "[Ordinal/Name Pointer] Table" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no export table in ${LIBRARY}")
+  endif()
+  string(SUBSTRING "${listing}" ${at} -1 table)
+  # "\t[   3] _ZN..." up to the first empty line
+  string(REGEX REPLACE "\n[ \t]*\n.*" "" table "${table}")
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" lines "${table}")
+  set(mangled)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${line}")
+    list(APPEND mangled "${name}")
+  endforeach()
+else()
+  message(FATAL_ERROR "FORMAT must be ELF or PE, not ${FORMAT}")
+endif()
+
+if(NOT mangled)
+  message(FATAL_ERROR "${LIBRARY} exports nothing at all")
+endif()
+
+# One demangler run for all names, one name a line.
+string(REPLACE ";" "\n" names_in "${mangled}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/kest_exported_names.txt "${names_in}\n")
+execute_process(COMMAND ${CXXFILT}
+                INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/kest_exported_names.txt
+                OUTPUT_VARIABLE demangled RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${CXXFILT} failed")
+endif()
+string(REGEX REPLACE "\n$" "" demangled "${demangled}")
+# Keep list separators and brackets in the names from splitting the list.
+string(REPLACE ";" "\\;" demangled "${demangled}")
+string(REPLACE "\n" ";" exported "${demangled}")
+list(REMOVE_DUPLICATES exported)
+list(SORT exported)
+
+set(unexpected)
+foreach(name IN LISTS exported)
+  if(NOT name IN_LIST allowed)
+    list(APPEND unexpected "${name}")
+  endif()
+endforeach()
+set(missing)
+foreach(name IN LISTS allowed)
+  if(NOT name IN_LIST exported)
+    list(APPEND missing "${name}")
+  endif()
+endforeach()
+
+list(LENGTH exported count)
+message(STATUS "${LIBRARY} exports ${count} names:")
+foreach(name IN LISTS exported)
+  message(STATUS "  ${name}")
+endforeach()
+if(unexpected OR missing)
+  foreach(name IN LISTS unexpected)
+    message(STATUS "not part of the interface: ${name}")
+  endforeach()
+  foreach(name IN LISTS missing)
+    message(STATUS "part of the interface but not exported: ${name}")
+  endforeach()
+  message(FATAL_ERROR "the exported symbols are not the interface")
+endif()
