@@ -133,7 +133,7 @@ public:
         const std::string why = ToStd(m_contained != nullptr ? MhsInclusion::Explain(container, m_contained)
                                                              : MhsInclusion::ExplainStr(container, m_text));
         if (why.empty()) return true;
-        *listener << "\n" << why;
+        *listener << Indented(why, "          ");
         return false;
     }
 

@@ -1,0 +1,193 @@
+// The GoogleTest helpers: what passes, and what a failing expectation shows.
+// The header comes first, so that it is seen to compile on its own.
+#include <KestHardwareTestUtils/MhsGTest.h>
+
+#include "TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kest_test;
+using KestHardwareTestUtils::IncludesMhs;
+using KestHardwareTestUtils::IncludesMhsStr;
+using KestHardwareTestUtils::MhsIncludesMhs;
+using KestHardwareTestUtils::MhsIncludesStr;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const char* const kBoard = "PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END";
+
+class GTestHelpers : public MhsFixture {
+protected:
+    void SetUp() override
+    {
+        MhsFixture::SetUp();
+        ASSERT_EQ(0, Populate(kBoard));
+    }
+
+    // The messages of the failures that `expectation` reports, which this
+    // test then does not count as its own.
+    template <class Expectation> static std::vector<std::string> FailuresOf(Expectation expectation)
+    {
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            expectation();
+        }
+        std::vector<std::string> out;
+        for (int i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(::testing::TestPartResult::kNonFatalFailure, results.GetTestPartResult(i).type());
+            out.push_back(results.GetTestPartResult(i).message());
+        }
+        return out;
+    }
+};
+
+TEST_F(GTestHelpers, PassForEitherContainerFormAndEveryTextType)
+{
+    const Mhs& board = *mhs;
+    const Mhs* const_pointer = mhs.get();
+    Mhs* pointer = mhs.get();
+    const std::string as_std = "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END";
+    const StringBase as_base("PORT clk = c");
+
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, board, "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END");
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, const_pointer, as_std);
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, pointer, as_base);
+    EXPECT_THAT(board, IncludesMhsStr(as_std));
+    EXPECT_THAT(const_pointer, IncludesMhsStr(as_base));
+    EXPECT_THAT(pointer, IncludesMhsStr("PORT clk = c, DIR = I"));
+    EXPECT_THAT(board, Not(IncludesMhsStr("PORT clk = other")));
+    EXPECT_THAT(board, Not(IncludesMhsStr("FOO")));
+
+    Mhs part;
+    MhsTestUtil::PopulateMhsFromString("PORT clk = c", &part);
+    EXPECT_PRED_FORMAT2(MhsIncludesMhs, board, part);
+    EXPECT_PRED_FORMAT2(MhsIncludesMhs, pointer, &part);
+    EXPECT_THAT(board, IncludesMhs(part));
+    EXPECT_THAT(&part, Not(IncludesMhs(board)));
+}
+
+// A text is judged by its own population, so an earlier negative test in
+// the process does not fail the helpers.
+TEST_F(GTestHelpers, PassAfterErrorsElsewhereInTheProcess)
+{
+    Mhs scratch;
+    ASSERT_EQ(1, MhsTestUtil::PopulateMhsFromString("FOO", &scratch));
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "PORT clk = c");
+    EXPECT_THAT(*mhs, IncludesMhsStr("PORT clk = c"));
+}
+
+TEST_F(GTestHelpers, TheFormatterShowsTheContainerTheTextAndWhy)
+{
+    const std::string wanted = "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END";
+    const Mhs* nothing = nullptr;
+    Mhs part;
+    MhsTestUtil::PopulateMhsFromString("PORT clk = d", &part);
+    const Mhs& board = *mhs;
+
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, board, "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END");
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, board, wanted);
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, board, "PORT clk = c; FOO");
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, nothing, "PORT clk = c");
+        EXPECT_PRED_FORMAT2(MhsIncludesMhs, board, part);
+    });
+    const std::vector<std::string> expected = {
+        "Expected: board includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"\n"
+        "  Actual: does not include, in instance cpu_0: PORT p = 2\n"
+        "            the container's cpu_0 has PORT p = 1  (value differs)",
+
+        "Expected: board includes wanted\n"
+        "  Which is: \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"\n"
+        "  Actual: does not include, in instance cpu_0: PORT p = 2\n"
+        "            the container's cpu_0 has PORT p = 1  (value differs)",
+
+        "Expected: board includes \"PORT clk = c; FOO\"\n"
+        "  Actual: does not include the text: it populates with 1 error\n"
+        "            statement 2 (FOO): Syntax error. Unsupported keyword.",
+
+        "Expected: nothing includes \"PORT clk = c\"\n"
+        "  Actual: the container is null",
+
+        "Expected: board includes part\n"
+        "  Which is: \"PORT clk = d\"\n"
+        "  Actual: does not include, at system level: PORT clk = d\n"
+        "            the container has PORT clk = c, DIR = I  (value differs)",
+    };
+    EXPECT_EQ(expected, failures);
+}
+
+TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
+{
+    Mhs part;
+    MhsTestUtil::PopulateMhsFromString("PORT clk = c, DIR = O", &part);
+    struct MatchCase {
+        const char* what;
+        ::testing::Matcher<const Mhs&> matcher;
+        const char* description;
+        const char* explanation;
+    };
+    const MatchCase cases[] = {
+        {"a text", IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END"),
+         "includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"",
+         "does not include, in instance cpu_0: PORT p = 2\n"
+         "            the container's cpu_0 has PORT p = 1  (value differs)"},
+        {"a text with errors", IncludesMhsStr("END"), "includes \"END\"",
+         "does not include the text: it populates with 1 error\n"
+         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
+        {"a description", IncludesMhs(part), "includes \"PORT clk = c, DIR = O\"",
+         "does not include, at system level: PORT clk = c, DIR = O\n"
+         "            the container has PORT clk = c, DIR = I  (lacks DIR = O)"},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::StringMatchResultListener listener;
+        EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
+        EXPECT_EQ(c.explanation, listener.str());
+        EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
+        EXPECT_EQ("does not include" + std::string(c.description).substr(std::strlen("includes")),
+                  ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
+    }
+
+    // In a whole failure message the explanation follows the container.
+    const Mhs* board = mhs.get();
+    const std::vector<std::string> failures =
+        FailuresOf([&] { EXPECT_THAT(board, IncludesMhsStr("PORT clk = d")); });
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_THAT(failures[0], HasSubstr("Expected: includes \"PORT clk = d\"\n"));
+    EXPECT_THAT(failures[0],
+                HasSubstr(", does not include, at system level: PORT clk = d\n"
+                          "            the container has PORT clk = c, DIR = I  (value differs)"));
+
+    ::testing::StringMatchResultListener listener;
+    const Mhs* nothing = nullptr;
+    EXPECT_FALSE(::testing::ExplainMatchResult(IncludesMhsStr(""), nothing, &listener));
+    EXPECT_EQ("the container is null", listener.str());
+}
+
+// A failed expectation prints a description as its statements, short ones
+// whole on one line.
+TEST_F(GTestHelpers, PrintsADescriptionCompactly)
+{
+    EXPECT_EQ("\"PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END\"",
+              ::testing::PrintToString(*mhs));
+    EXPECT_EQ("an empty description", ::testing::PrintToString(Mhs()));
+
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "BEGIN ip; PARAMETER INSTANCE = i" + std::to_string(i) + "; END;";
+    many += "PORT a = 1; PORT b = 2";
+    Mhs big;
+    MhsTestUtil::PopulateMhsFromString(many.c_str(), &big);
+    EXPECT_EQ("a description of 12 instances and 2 system-level entries", ::testing::PrintToString(big));
+}
+
+} // namespace
