@@ -47,8 +47,6 @@ struct Case {
     int backward; // -1: not stated
 };
 
-const char* const kCpu = "BEGIN cpu; PARAMETER INSTANCE = cpu_0; ";
-
 const Case kCases[] = {
     // Empty and unnamed contained sides.
     {"empty in empty", "", "", 1, 1},
