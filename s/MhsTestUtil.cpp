@@ -201,7 +201,8 @@ unsigned char MhsTestUtil::CheckSubProperties(const Property* contained, const P
     return InclusionWalk::FirstSubShortfall(contained, container) == nullptr ? 1 : 0;
 }
 
-unsigned char MhsTestUtil::CheckGlobalProperties(const Mhs* contained, const Mhs* container, Mhs::NodeType kind)
+unsigned char MhsTestUtil::CheckGlobalProperties(const Mhs* contained, const Mhs* container,
+                                                 Mhs::NodeType kind)
 {
     return InclusionWalk(nullptr).System(contained, container, kind);
 }
