@@ -41,7 +41,25 @@ StringBase Comment::GetComment() const
 // ---------------------------------------------------------------------------
 // PsfComp, NameValue
 
-PsfComp::PsfComp() : m_lineno(0), m_comment(nullptr) {}
+namespace {
+
+unsigned long s_watched_changes = 0;
+
+}  // namespace
+
+PsfComp::PsfComp() : m_lineno(0), m_watched(false), m_comment(nullptr) {}
+
+unsigned long PsfComp::WatchedChangeCount()
+{
+    return s_watched_changes;
+}
+
+void PsfComp::NoteChangeIfWatched() const
+{
+    if (m_watched) {
+        ++s_watched_changes;
+    }
+}
 
 void PsfComp::SetValue(const char*) {}
 
@@ -71,6 +89,7 @@ NameValue::NameValue(const char* name, const char* value) : m_name(name), m_valu
 
 void NameValue::SetValue(const char* value)
 {
+    NoteChangeIfWatched();
     m_value = value;
 }
 
@@ -81,6 +100,7 @@ StringBase NameValue::GetName() const
 
 void NameValue::SetName(const char* name)
 {
+    NoteChangeIfWatched();
     m_name = name;
 }
 

@@ -67,8 +67,21 @@ public:
     // Takes ownership; an earlier comment is released.
     void SetComment(Comment* comment);
 
+    // Look-up indexes of the model hold the names of the components they
+    // cover and mark those components watched. Changing the name or value
+    // of a watched component moves a process-wide count on, and an index
+    // built at another count is rebuilt before it answers.
+    void Watch() const { m_watched = true; }
+    bool IsWatched() const { return m_watched; }
+    static unsigned long WatchedChangeCount();
+
+protected:
+    // For the setters: counts the change when the component is watched.
+    void NoteChangeIfWatched() const;
+
 private:
     int m_lineno;
+    mutable bool m_watched;  // sits in the padding after m_lineno
     Comment* m_comment;
 };
 
