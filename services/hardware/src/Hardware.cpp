@@ -2,8 +2,12 @@
 // helpers the parsers use.
 #include <KestHardware/Hardware.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace KestHardware {
 
@@ -46,7 +50,7 @@ IoIf::IoIf(const char* name, const char* value) : Property(name, value) {}
 // ---------------------------------------------------------------------------
 // MhsInst
 
-MhsInst::MhsInst() : m_instance_param(nullptr) {}
+MhsInst::MhsInst() : m_instance_param(nullptr), m_owner(nullptr) {}
 
 MhsInst::~MhsInst()
 {
@@ -77,6 +81,9 @@ StringBase MhsInst::GetName() const
 
 void MhsInst::SetName(const char* name)
 {
+    // An indexed instance may be about to take up an INSTANCE entry that no
+    // index watches yet.
+    NoteChangeIfWatched();
     // The plain name is kept in step too, for readers of NameRef().
     NameValue::SetName(name);
     if (m_instance_param == nullptr) {
@@ -126,6 +133,17 @@ const std::vector<Property*>& MhsInst::GetPropSeqRef(NodeType kind) const
 // ---------------------------------------------------------------------------
 // Mhs
 
+// Instance names by the first instance, in list order, that bears each.
+// The keys view the INSTANCE values themselves: those change only through
+// the setters, which are watched, so a key is never read after its text
+// changed without the index being rebuilt first.
+struct Mhs::InstanceIndex {
+    std::unordered_map<std::string_view, MhsInst*> first_by_name;
+    std::size_t covered = 0;           // list entries indexed so far
+    unsigned long change_count = 0;    // PsfComp::WatchedChangeCount() when built
+    bool plain_instances_only = true;  // otherwise names are read by the scan
+};
+
 Mhs::Mhs() = default;
 
 Mhs::~Mhs()
@@ -143,7 +161,49 @@ int Mhs::AddPsfComp(NodeType kind, PsfComp* comp)
         return -1;
     }
     m_comps[kind].push_back(comp);
+    if (kind == NODE_INSTANCE && typeid(*comp) == typeid(MhsInst)) {
+        static_cast<MhsInst*>(comp)->m_owner = this;
+    }
     return 0;
+}
+
+MhsInst* Mhs::FindInstance(const char* name) const
+{
+    const std::vector<PsfComp*>& instances = m_comps[NODE_INSTANCE];
+    if (!m_instance_index) {
+        m_instance_index.reset(new InstanceIndex());
+    }
+    InstanceIndex& index = *m_instance_index;
+    if (index.change_count != PsfComp::WatchedChangeCount()) {
+        index.first_by_name.clear();
+        index.covered = 0;
+        index.change_count = PsfComp::WatchedChangeCount();
+        index.plain_instances_only = true;
+    }
+    // Instances are only ever appended, so the index catches up from where
+    // it stopped; emplace keeps the first instance of each name.
+    while (index.plain_instances_only && index.covered < instances.size()) {
+        PsfComp* comp = instances[index.covered];
+        // A class derived from MhsInst may name itself its own way.
+        if (typeid(*comp) != typeid(MhsInst)) {
+            index.plain_instances_only = false;
+            break;
+        }
+        MhsInst* inst = static_cast<MhsInst*>(comp);
+        inst->Watch();
+        const char* inst_name = "";
+        if (inst->m_instance_param != nullptr) {
+            inst->m_instance_param->Watch();
+            inst_name = inst->m_instance_param->ValueRef().GetString();
+        }
+        index.first_by_name.emplace(std::string_view(inst_name), inst);
+        ++index.covered;
+    }
+    if (!index.plain_instances_only) {
+        return MhsInstUtil::ScanForMhsInst(instances, name);
+    }
+    const auto found = index.first_by_name.find(std::string_view(name));
+    return found != index.first_by_name.end() ? found->second : nullptr;
 }
 
 const std::vector<PsfComp*>& Mhs::GetPsfCompSeqRef(NodeType kind) const
@@ -188,7 +248,34 @@ int HwPortUtil::AssignDirectionDefaults(HwPort* port)
     return 0;
 }
 
+namespace {
+
+// Atomic: scans read no shared state otherwise, and may run side by side.
+std::atomic<unsigned long> s_scanned_names(0);
+
+}  // namespace
+
 MhsInst* MhsInstUtil::GetMhsInstByName(const std::vector<PsfComp*>& instances, const char* name)
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    // The list is a description's own when its first instance says so.
+    if (!instances.empty() && instances.front() != nullptr && typeid(*instances.front()) == typeid(MhsInst)) {
+        const Mhs* owner = static_cast<const MhsInst*>(instances.front())->m_owner;
+        if (owner != nullptr && &owner->m_comps[Mhs::NODE_INSTANCE] == &instances) {
+            return owner->FindInstance(name);
+        }
+    }
+    return ScanForMhsInst(instances, name);
+}
+
+unsigned long MhsInstUtil::ScanCount()
+{
+    return s_scanned_names.load(std::memory_order_relaxed);
+}
+
+MhsInst* MhsInstUtil::ScanForMhsInst(const std::vector<PsfComp*>& instances, const char* name)
 {
     if (name == nullptr) {
         return nullptr;
@@ -198,6 +285,7 @@ MhsInst* MhsInstUtil::GetMhsInstByName(const std::vector<PsfComp*>& instances, c
             continue;
         }
         // GetName is virtual from PsfComp on, so only a match is cast.
+        s_scanned_names.fetch_add(1, std::memory_order_relaxed);
         const StringBase inst_name = comp->GetName();
         if (std::strcmp(inst_name.GetString(), name) == 0) {
             return static_cast<MhsInst*>(comp);

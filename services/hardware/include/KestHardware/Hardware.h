@@ -71,6 +71,8 @@ public:
     IoIf(const char* name, const char* value);
 };
 
+class Mhs;
+
 // A component instance. Its value is its IP name, its name is its instance
 // name (the value of its INSTANCE parameter).
 class KEST_HARDWARE_API MhsInst : public NameValue, public NodeKinds {
@@ -94,8 +96,12 @@ public:
     const std::vector<Property*>& GetPropSeqRef(NodeType kind) const;
 
 private:
+    friend class Mhs;
+    friend class MhsInstUtil;
+
     std::vector<Property*> m_props[NODE_KIND_LIMIT];
     Property* m_instance_param;  // owned through m_props
+    const Mhs* m_owner;          // the description whose instance list holds it, if any
 };
 
 // One embedded system.
@@ -113,7 +119,16 @@ public:
     const std::vector<PsfComp*>& GetPsfCompSeqRef(NodeType kind) const;
 
 private:
+    friend class MhsInstUtil;
+    struct InstanceIndex;
+
+    // What MhsInstUtil::GetMhsInstByName answers for this description's own
+    // instance list, through an index of instance names that is brought up
+    // to date first. Like every reader of the model, one caller at a time.
+    MhsInst* FindInstance(const char* name) const;
+
     std::vector<PsfComp*> m_comps[NODE_KIND_LIMIT];
+    mutable std::unique_ptr<InstanceIndex> m_instance_index;  // made on the first look-up
 };
 
 // The copy assignments of the two utility classes below belong to the test
@@ -138,8 +153,14 @@ public:
 class KEST_HARDWARE_API MhsInstUtil {
 public:
     // The first instance of the list, in list order, whose instance name
-    // equals `name` byte for byte; null when none does.
+    // equals `name` byte for byte; null when none does. A description's own
+    // instance list is looked up through its index, any other list scanned.
     static MhsInst* GetMhsInstByName(const std::vector<PsfComp*>& instances, const char* name);
+    // The scan alone; counts each instance name it compares (ScanCount).
+    static MhsInst* ScanForMhsInst(const std::vector<PsfComp*>& instances, const char* name);
+    // Instance names compared by scans since the process started: a test
+    // reads it to see that look-ups do not walk the list.
+    static unsigned long ScanCount();
 };
 
 }  // namespace KestHardware
