@@ -50,7 +50,7 @@ void Require(bool holds, const char* what)
 
 struct Populated {
     std::unique_ptr<Mhs> mhs{new Mhs()};
-    int errors = 0;  // reported by this population alone
+    int errors = 0; // reported by this population alone
 };
 
 Populated Populate(const std::string& text)
@@ -149,7 +149,7 @@ void CheckPrefixes(const Populated& whole, const std::string& text)
     std::size_t start = 0;
     while (start < text.size() && checked < kMaxPrefixes) {
         std::size_t stop = text.find(';', start);
-        if (stop == std::string::npos) break;  // the last statement is the whole text
+        if (stop == std::string::npos) break; // the last statement is the whole text
         const std::string statement = text.substr(start, stop - start);
         const std::string prefix = text.substr(0, stop);
         Populated part = Populate(prefix);
@@ -166,7 +166,7 @@ void CheckPrefixes(const Populated& whole, const std::string& text)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -181,11 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* body = reinterpret_cast<const char*>(data + 1);
     const std::size_t body_size = size - 1;
     const void* nul = std::memchr(body, '\0', body_size);
-    const std::size_t first_size = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - body)
-                                                  : body_size;
+    const std::size_t first_size =
+        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - body) : body_size;
     const std::string first_text(body, first_size);
-    const std::string second_text = nul != nullptr ? std::string(body + first_size + 1, body_size - first_size - 1)
-                                                   : std::string();
+    const std::string second_text =
+        nul != nullptr ? std::string(body + first_size + 1, body_size - first_size - 1) : std::string();
 
     const Populated first = Populate(first_text);
     const Populated second = Populate(second_text);
