@@ -391,23 +391,45 @@ StringBase ReportLine(const std::string& text)
     return StringBase(text.c_str(), length);
 }
 
-// Statement `number` (from 1) of a text, without blanks around it; empty when
-// the text has fewer. Statements end at every ';', as the population splits.
-StringBase StatementOf(const StringBase& text, int number)
-{
-    const char* start = text.GetString();
-    const char* const end = start + text.GetLength();
-    for (int i = 1; i < number && start != end; ++i) {
-        const void* found = std::memchr(start, ';', static_cast<std::size_t>(end - start));
-        start = found != nullptr ? static_cast<const char*>(found) + 1 : end;
+// The statements of a text by number (from 1), without blanks around them;
+// they end at every ';', as the population splits. Reports come in statement
+// order, so the cursor only moves forward and a long list costs one scan.
+class StatementCursor {
+public:
+    explicit StatementCursor(const StringBase& text)
+        : m_begin(text.GetString()), m_end(m_begin + text.GetLength()), m_start(m_begin), m_number(1)
+    {
     }
-    if (number < 1 || start == end) return StringBase();
-    const void* found = std::memchr(start, ';', static_cast<std::size_t>(end - start));
-    const char* const stop = found != nullptr ? static_cast<const char*>(found) : end;
-    StringBase statement(start, static_cast<std::size_t>(stop - start));
-    statement.Trim(" \t", 2);
-    return statement;
-}
+
+    // Empty for an empty statement and past the end of the text.
+    StringBase At(int number)
+    {
+        if (number < m_number) {
+            m_start = m_begin;
+            m_number = 1;
+        }
+        for (; m_number < number && m_start != m_end; ++m_number) {
+            const char* const stop = Stop();
+            m_start = stop == m_end ? m_end : stop + 1;
+        }
+        if (number < 1 || m_number != number || m_start == m_end) return StringBase();
+        StringBase statement(m_start, static_cast<std::size_t>(Stop() - m_start));
+        statement.Trim(" \t", 2);
+        return statement;
+    }
+
+private:
+    const char* Stop() const
+    {
+        const void* found = std::memchr(m_start, ';', static_cast<std::size_t>(m_end - m_start));
+        return found != nullptr ? static_cast<const char*>(found) : m_end;
+    }
+
+    const char* const m_begin;
+    const char* const m_end;
+    const char* m_start;
+    int m_number;
+};
 
 }  // namespace
 
@@ -429,10 +451,11 @@ StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text)
     const std::size_t count = reports.size() - first_report;
     StringBase out("does not include the text: it populates with ");
     out += StringBase::doFormat(count == 1 ? "%s error" : "%s errors", std::to_string(count).c_str());
+    StatementCursor statements(text);
     for (std::size_t i = first_report; i < reports.size(); ++i) {
         const int number = reports[i].line - line_before;
         out += StringBase::doFormat("\n  statement %s", std::to_string(number).c_str());
-        const StringBase statement = StatementOf(text, number);
+        const StringBase statement = statements.At(number);
         if (!statement.IsEmpty()) {
             out += " (";
             out += statement;

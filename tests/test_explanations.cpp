@@ -207,6 +207,22 @@ TEST_F(Explanation, ATextWithErrorsListsItsReports)
     }
 }
 
+// Every report is listed, each at its own statement, however many there are.
+TEST_F(Explanation, ManyReportsAreEachListed)
+{
+    std::string text;
+    std::string expected = "does not include the text: it populates with 3000 errors";
+    for (int i = 1; i <= 3000; ++i) {
+        const std::string statement = "BAD" + std::to_string(i);
+        text += statement + (i % 2 == 0 ? ";;" : ";");
+        // Every second statement is followed by an empty one, which shifts the numbers.
+        const int number = i + i / 2 - (i % 2 == 0 ? 1 : 0);
+        expected += "\n  statement " + std::to_string(number) + " (" + statement +
+                    "): Syntax error. Unsupported keyword.";
+    }
+    EXPECT_EQ(expected, Str(MhsInclusion::ExplainStr(mhs.get(), text.c_str())));
+}
+
 // ---------------------------------------------------------------------------
 // Printing
 
