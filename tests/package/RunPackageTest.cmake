@@ -38,7 +38,7 @@ elseif(MODE STREQUAL "cmake")
   run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G ${GENERATOR}
       -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX}
       "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-      -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+      -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DKEST_EXPECT_TOOL=${EXPECT_TOOL})
   # Found in the tree just installed, not somewhere else on the machine.
   file(STRINGS ${WORK}/CMakeCache.txt found REGEX "^KestHardwareTestUtils_DIR:")
   string(REGEX REPLACE "^[^=]*=" "" found "${found}")
