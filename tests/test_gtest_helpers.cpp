@@ -124,6 +124,8 @@ TEST_F(GTestHelpers, TheFormatterShowsTheContainerTheTextAndWhy)
         "            the container has PORT clk = c, DIR = I  (value differs)",
     };
     EXPECT_EQ(expected, failures);
+    // Each text was populated once: the one with an error counted it once.
+    EXPECT_EQ(1, BaseParser::s_numerr);
 }
 
 TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)

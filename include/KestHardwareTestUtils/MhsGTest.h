@@ -96,8 +96,10 @@ inline ::testing::AssertionResult IncludesStr(const char* container_expr, const 
     // A literal already shows the text; a variable's name does not.
     const std::string which_is = quoted == text_expr ? std::string() : quoted;
     if (container == nullptr) return Failure(container_expr, text_expr, which_is, "the container is null");
-    if (MhsTestUtil::DoesMhsIncludeStr(container, text)) return ::testing::AssertionSuccess();
-    return Failure(container_expr, text_expr, which_is, ToStd(MhsInclusion::ExplainStr(container, text)));
+    // Empty exactly when DoesMhsIncludeStr gives 1, from one population.
+    const std::string why = ToStd(MhsInclusion::ExplainStr(container, text));
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return Failure(container_expr, text_expr, which_is, why);
 }
 
 inline ::testing::AssertionResult IncludesMhs(const char* container_expr, const char* contained_expr,
@@ -106,9 +108,9 @@ inline ::testing::AssertionResult IncludesMhs(const char* container_expr, const 
     if (container == nullptr || contained == nullptr)
         return Failure(container_expr, contained_expr, std::string(),
                        container == nullptr ? "the container is null" : "the contained description is null");
-    if (MhsTestUtil::DoesMhsIncludeMhs(container, contained)) return ::testing::AssertionSuccess();
-    return Failure(container_expr, contained_expr, "\"" + OneLine(contained) + "\"",
-                   ToStd(MhsInclusion::Explain(container, contained)));
+    const std::string why = ToStd(MhsInclusion::Explain(container, contained));
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return Failure(container_expr, contained_expr, "\"" + OneLine(contained) + "\"", why);
 }
 
 // Either matcher: the contained side is a text, populated afresh at each
