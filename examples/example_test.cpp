@@ -16,8 +16,8 @@ namespace {
 using KestBase::BaseParser;
 using KestHardware::Mhs;
 using KestHardwareTestUtils::IncludesMhsStr;
-using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsIncludesStr;
+using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsTestUtil;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -53,7 +53,8 @@ TEST_F(Board, HoldsWhatTheConsoleFirmwareNeeds)
     EXPECT_PRED_FORMAT2(MhsIncludesStr, board,
                         "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PARAMETER C_BAUDRATE = 115200; END");
     // The same with a matcher; the IP name after BEGIN takes no part.
-    EXPECT_THAT(board, IncludesMhsStr("BEGIN any_ip; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE DBUS = sys_bus; END"));
+    EXPECT_THAT(
+        board, IncludesMhsStr("BEGIN any_ip; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE DBUS = sys_bus; END"));
     // Sub-properties of the expectation must be among the board's.
     EXPECT_THAT(board, IncludesMhsStr("PORT sys_clk = sys_clk, DIR = I"));
 }
@@ -74,7 +75,8 @@ TEST_F(Board, RefusesAnExpectationThatDoesNotParse)
 {
     // A typo in the expected text must not pass for a match: the text is
     // refused even though the board holds everything that did parse.
-    const char* const typo = "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PRAMETER C_BAUDRATE = 115200; END";
+    const char* const typo =
+        "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PRAMETER C_BAUDRATE = 115200; END";
     EXPECT_EQ(MhsTestUtil::DoesMhsIncludeStr(&board, typo), 0);
     const std::string why = MhsInclusion::ExplainStr(&board, typo).GetString();
     EXPECT_THAT(why, HasSubstr("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE"));
@@ -92,4 +94,4 @@ TEST_F(Board, PrintsBackInTheStatementSyntax)
     EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&copy, &board), 1);
 }
 
-}  // namespace
+} // namespace

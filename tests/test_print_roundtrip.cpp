@@ -69,21 +69,22 @@ TEST_F(PrintRoundTrip, PrintsOneStatementALineInModelOrder)
     // System level first (parameters, IO interfaces, ports), whatever order
     // the text used; then each instance with its parameters, bus interfaces,
     // IO interfaces and ports.
-    ASSERT_EQ(Populate("BEGIN cpu; PORT clk = sys_clk; IO_INTERFACE io = x, POSITION = 1;"
-                       "BUS_INTERFACE DBUS = bus, POSITION = 0; PARAMETER C_W = 32; PARAMETER INSTANCE = cpu_0; END;"
-                       "PORT rst = sys_rst, DIR = I; IO_INTERFACE pins = p; PARAMETER VERSION = 2.1.0"),
-              0);
-    EXPECT_EQ(Str(MhsInclusion::PrintMhs(mhs.get())),
-              "PARAMETER VERSION = 2.1.0\n"
-              "IO_INTERFACE pins = p\n"
-              "PORT rst = sys_rst, DIR = I\n"
-              "BEGIN cpu\n"
-              "PARAMETER C_W = 32\n"
-              "PARAMETER INSTANCE = cpu_0\n"
-              "BUS_INTERFACE DBUS = bus, POSITION = 0\n"
-              "IO_INTERFACE io = x, POSITION = 1\n"
-              "PORT clk = sys_clk\n"
-              "END\n");
+    ASSERT_EQ(
+        Populate(
+            "BEGIN cpu; PORT clk = sys_clk; IO_INTERFACE io = x, POSITION = 1;"
+            "BUS_INTERFACE DBUS = bus, POSITION = 0; PARAMETER C_W = 32; PARAMETER INSTANCE = cpu_0; END;"
+            "PORT rst = sys_rst, DIR = I; IO_INTERFACE pins = p; PARAMETER VERSION = 2.1.0"),
+        0);
+    EXPECT_EQ(Str(MhsInclusion::PrintMhs(mhs.get())), "PARAMETER VERSION = 2.1.0\n"
+                                                      "IO_INTERFACE pins = p\n"
+                                                      "PORT rst = sys_rst, DIR = I\n"
+                                                      "BEGIN cpu\n"
+                                                      "PARAMETER C_W = 32\n"
+                                                      "PARAMETER INSTANCE = cpu_0\n"
+                                                      "BUS_INTERFACE DBUS = bus, POSITION = 0\n"
+                                                      "IO_INTERFACE io = x, POSITION = 1\n"
+                                                      "PORT clk = sys_clk\n"
+                                                      "END\n");
 }
 
 // Texts whose population leaves something the printer could get wrong.
@@ -118,8 +119,9 @@ TEST_F(PrintRoundTrip, KeepsWhatTheParserLeftInTrickyTexts)
     };
     for (const char* text : texts) ExpectRoundTrip(text);
     // Instances that share a name print back both, in order.
-    ExpectRoundTrip("BEGIN a; PARAMETER INSTANCE = u; PORT x = 1; END; BEGIN b; PARAMETER INSTANCE = u; PORT x = 2; END",
-                    false);
+    ExpectRoundTrip(
+        "BEGIN a; PARAMETER INSTANCE = u; PORT x = 1; END; BEGIN b; PARAMETER INSTANCE = u; PORT x = 2; END",
+        false);
 }
 
 // Descriptions made up from a fixed seed, so that a failure repeats. Entry
@@ -136,7 +138,8 @@ std::string MakeDescription(std::mt19937& random)
 
     auto entry = [&](const char* keyword) {
         std::string s = std::string(keyword) + " " + names[pick(7)] + " = " + values[pick(9)];
-        for (std::size_t n = pick(3); n > 0; --n) s += std::string(", ") + names[pick(6)] + " = " + values[pick(9)];
+        for (std::size_t n = pick(3); n > 0; --n)
+            s += std::string(", ") + names[pick(6)] + " = " + values[pick(9)];
         return s + ";";
     };
 
@@ -157,8 +160,8 @@ TEST_F(PrintRoundTrip, HoldsForGeneratedDescriptions)
     std::mt19937 random(20261222u);
     for (int i = 0; i < 300; ++i) {
         ExpectRoundTrip(MakeDescription(random));
-        if (HasFailure()) break;  // one failing description tells enough
+        if (HasFailure()) break; // one failing description tells enough
     }
 }
 
-}  // namespace
+} // namespace

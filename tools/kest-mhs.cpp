@@ -40,6 +40,7 @@ const char* const kAllowAnyPropertyVariable = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
 // Exit statuses as diff and grep use them.
 enum Status { STATUS_YES = 0, STATUS_NO = 1, STATUS_TROUBLE = 2 };
 
+// clang-format off
 const char* const kUsage =
     "Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
@@ -67,11 +68,12 @@ const char* const kUsage =
     "reason on standard output); parse gives 0 when DESCRIPTION populates without\n"
     "errors. Both give 2 on a usage error, an unreadable or binary file, or a\n"
     "description with parse errors.\n";
+// clang-format on
 
 // Where a description comes from.
 struct Source {
     enum Kind { FILE_PATH, STANDARD_INPUT, INLINE_TEXT } kind;
-    std::string argument;  // the path, or the text itself
+    std::string argument; // the path, or the text itself
 
     std::string Name() const
     {
@@ -87,7 +89,7 @@ struct Options {
     bool allow_any_property = false;
     bool trace = false;
     bool quiet = false;
-    std::vector<std::string> words;  // the command, then nothing else
+    std::vector<std::string> words; // the command, then nothing else
     std::vector<Source> sources;
 };
 
@@ -100,8 +102,8 @@ int UsageError(const std::string& message)
 
 struct LongOption {
     const char* name;
-    bool* flag;        // set by the option; null for the ones handled apart
-    bool takes_text;   // --expression
+    bool* flag;      // set by the option; null for the ones handled apart
+    bool takes_text; // --expression
 };
 
 // Reads the command line in the manner of getopt_long with permutation:
@@ -138,7 +140,8 @@ int ParseArguments(int argc, char** argv, Options& options)
         }
         if (arg[1] == '-') {
             const std::size_t equals = arg.find('=');
-            const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            const std::string name =
+                arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             const LongOption* found = nullptr;
             for (const LongOption& candidate : long_options)
                 if (name == candidate.name) found = &candidate;
@@ -155,7 +158,8 @@ int ParseArguments(int argc, char** argv, Options& options)
                 options.sources.push_back(Source{Source::INLINE_TEXT, text});
                 continue;
             }
-            if (equals != std::string::npos) return UsageError("option '--" + name + "' doesn't allow an argument");
+            if (equals != std::string::npos)
+                return UsageError("option '--" + name + "' doesn't allow an argument");
             *found->flag = true;
             if (help) {
                 std::fputs(kUsage, stdout);
@@ -203,13 +207,14 @@ bool ReadStream(std::FILE* stream, const std::string& name, std::string& content
         if (count > 0) {
             const void* nul = std::memchr(buffer.data(), '\0', count);
             if (nul != nullptr) {
-                const std::size_t before = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data());
+                const std::size_t before =
+                    static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data());
                 content.append(buffer.data(), before);
                 std::size_t line = 1;
                 for (char c : content)
                     if (c == '\n') ++line;
-                std::fprintf(stderr, "%s: %s: binary file (NUL byte on line %s), not a description\n", kProgram,
-                             name.c_str(), std::to_string(line).c_str());
+                std::fprintf(stderr, "%s: %s: binary file (NUL byte on line %s), not a description\n",
+                             kProgram, name.c_str(), std::to_string(line).c_str());
                 return false;
             }
             content.append(buffer.data(), count);
@@ -268,11 +273,11 @@ StatementText ToStatementText(const std::string& content)
     StatementText out;
     out.text.reserve(content.size());
     int line = 1;
-    bool rest = false;  // characters since the last statement end
+    bool rest = false; // characters since the last statement end
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
         const bool line_break = c == '\n' || c == '\r';
-        if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;  // CR LF is one break
+        if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i; // CR LF is one break
         if (line_break || c == ';') {
             out.text += ';';
             out.line_of.push_back(line);
@@ -319,12 +324,16 @@ int Populate(const Source& source, const std::string& content, Mhs& mhs, bool tr
     const std::vector<KestBase::ParseReport>& reports = BaseParser::GetReports();
     for (std::size_t i = first_report; i < reports.size(); ++i) {
         const int line = statements.LineOf(reports[i].line - line_before);
-        std::fprintf(stderr, "%s:%d: error: %s\n", name.c_str(), line, WithoutLineBreaks(reports[i].text).c_str());
+        std::fprintf(stderr, "%s:%d: error: %s\n", name.c_str(), line,
+                     WithoutLineBreaks(reports[i].text).c_str());
     }
     return BaseParser::s_numerr - errors_before;
 }
 
-void WriteOut(const StringBase& text) { std::fwrite(text.GetString(), 1, text.GetLength(), stdout); }
+void WriteOut(const StringBase& text)
+{
+    std::fwrite(text.GetString(), 1, text.GetLength(), stdout);
+}
 
 int RunCheck(const Options& options, const std::vector<std::string>& contents)
 {
@@ -393,7 +402,8 @@ int Run(int argc, char** argv)
         return UsageError(word + ": missing " + command->operand_names[options.sources.size()] + " operand");
     if (options.sources.size() > command->operands) {
         const Source& extra = options.sources[command->operands];
-        return UsageError("extra operand '" + (extra.kind == Source::INLINE_TEXT ? extra.Name() : extra.argument) + "'");
+        return UsageError("extra operand '" +
+                          (extra.kind == Source::INLINE_TEXT ? extra.Name() : extra.argument) + "'");
     }
     std::size_t from_stdin = 0;
     for (const Source& source : options.sources)
@@ -411,7 +421,7 @@ int Run(int argc, char** argv)
     return command->run(options, contents);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

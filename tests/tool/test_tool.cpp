@@ -29,7 +29,10 @@ typedef Port::StringBase<char> StringBase;
 
 const std::string kTry = "Try 'kest-mhs --help' for more information.\n";
 
-std::string Examples(const char* name) { return std::string(KEST_EXAMPLES_DIR) + "/" + name; }
+std::string Examples(const char* name)
+{
+    return std::string(KEST_EXAMPLES_DIR) + "/" + name;
+}
 
 std::string Quote(const std::string& word)
 {
@@ -84,12 +87,14 @@ protected:
     // Runs kest-mhs with `args`, `input` on standard input, the variable
     // removed from the environment unless `environment` sets it.
     Result Run(const std::vector<std::string>& args, const std::string& input = std::string(),
-               const std::string& environment = std::string(), const std::string& stdout_path = std::string()) const
+               const std::string& environment = std::string(),
+               const std::string& stdout_path = std::string()) const
     {
         const std::string in = Write(".stdin", input);
         const std::string out = stdout_path.empty() ? dir + "/.stdout" : stdout_path;
         const std::string err = dir + "/.stderr";
-        std::string command = "env -u QOR_VANT_ALLOW_ANY_MHS_PROPERTY " + environment + " " + Quote(KEST_MHS_PATH);
+        std::string command =
+            "env -u QOR_VANT_ALLOW_ANY_MHS_PROPERTY " + environment + " " + Quote(KEST_MHS_PATH);
         for (const std::string& arg : args) command += " " + Quote(arg);
         command += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
         const int raw = std::system(command.c_str());
@@ -123,7 +128,7 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         std::vector<std::string> args;
         std::string input;
         int status;
-        std::string out;  // exact, or for status 1 the start of the first line
+        std::string out; // exact, or for status 1 the start of the first line
     };
     const Case cases[] = {
         {{"check", system, subset}, "", 0, system + " includes " + subset + "\n"},
@@ -159,7 +164,8 @@ TEST_F(Tool, CheckPrintsTheLibrarysExplanation)
         const char* contained;
     };
     const Case cases[] = {
-        {"BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END", "BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 2; END"},
+        {"BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END",
+         "BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 2; END"},
         {"BEGIN a; PARAMETER INSTANCE = u; END", "BEGIN a; PARAMETER INSTANCE = v; END"},
         {"PORT p = q, DIR = I", "PORT p = q, DIR = O"},
     };
@@ -206,23 +212,22 @@ std::string Joined(const char* line_end)
 
 std::string FaultyErrors(const std::string& source)
 {
-    return source + ":2: error: Only version 2.1.0 is supported.\n" +
-           source + ":4: error: PARAMETER value is not specified\n" +
-           source + ":4: error: Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE\n" +
-           source + ":5: error: Any thing after keyword END on the same line is ignored\n" +
-           source + ":6: error: Using END without BEGINNING a component. Line ignored\n" +
-           source + ":7: error: Only PARAMETER VERSION is allowed in MHS file\n" +
-           source + ":9: error: No END found. Every BEGIN block must have an END\n";
+    return source + ":2: error: Only version 2.1.0 is supported.\n" + source +
+           ":4: error: PARAMETER value is not specified\n" + source +
+           ":4: error: Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE\n" + source +
+           ":5: error: Any thing after keyword END on the same line is ignored\n" + source +
+           ":6: error: Using END without BEGINNING a component. Line ignored\n" + source +
+           ":7: error: Only PARAMETER VERSION is allowed in MHS file\n" + source +
+           ":9: error: No END found. Every BEGIN block must have an END\n";
 }
 
 // What did get in is printed all the same.
-const char* const kFaultyPrint =
-    "PARAMETER VERSION = 2.0.0\n"
-    "PORT a = b\n"
-    "BEGIN cpu\n"
-    "PARAMETER INSTANCE = c0\n"
-    "PARAMETER X =\n"
-    "END\n";
+const char* const kFaultyPrint = "PARAMETER VERSION = 2.0.0\n"
+                                 "PORT a = b\n"
+                                 "BEGIN cpu\n"
+                                 "PARAMETER INSTANCE = c0\n"
+                                 "PARAMETER X =\n"
+                                 "END\n";
 
 TEST_F(Tool, ParseReportsEachErrorAtItsLine)
 {
@@ -232,8 +237,8 @@ TEST_F(Tool, ParseReportsEachErrorAtItsLine)
         enum { FILE_ARG, STDIN, TEXT } from;
     };
     const Case cases[] = {
-        {"file, LF", "\n", Case::FILE_ARG},      {"file, CR LF", "\r\n", Case::FILE_ARG},
-        {"file, CR", "\r", Case::FILE_ARG},      {"stdin, CR LF", "\r\n", Case::STDIN},
+        {"file, LF", "\n", Case::FILE_ARG},    {"file, CR LF", "\r\n", Case::FILE_ARG},
+        {"file, CR", "\r", Case::FILE_ARG},    {"stdin, CR LF", "\r\n", Case::STDIN},
         {"inline text, LF", "\n", Case::TEXT},
     };
     for (const Case& c : cases) {
@@ -261,12 +266,14 @@ TEST_F(Tool, ParseStripsTheLineBreaksOfReportTexts)
     // end in a line break of their own; one line each all the same.
     const std::string file = Write("dup.mhs", "BEGIN cpu\nPORT p = 1\nPORT p = 2\nEND\n");
     ExpectResult(Run({"parse", file}), 2, "BEGIN cpu\nPORT p = 1\nEND\n",
-                 file + ":3: error: PORT is already added\n" + file + ":4: error: IP cpu does not have instance name\n");
+                 file + ":3: error: PORT is already added\n" + file +
+                     ":4: error: IP cpu does not have instance name\n");
 }
 
 TEST_F(Tool, CheckShowsTheErrorsOfBothAndAnswersNothing)
 {
-    const std::string container = Write("container.mhs", "PARAMETER VERSION = 2.1.0\nPORTX\nBUS_INTERFACE b = c\n");
+    const std::string container =
+        Write("container.mhs", "PARAMETER VERSION = 2.1.0\nPORTX\nBUS_INTERFACE b = c\n");
     const std::string contained = Write("contained.mhs", "\n\nEND\n");
     ExpectResult(Run({"check", container, contained}), 2, "",
                  container + ":3: error: Syntax error. Unsupported keyword.\n" + contained +
@@ -298,7 +305,8 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
     const std::string text = "BEGIN ip; PARAMETER INSTANCE = u; PORT p = q, DIR = I; END";
     const std::string plain = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q\nEND\n";
     const std::string with_dir = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q, DIR = I\nEND\n";
-    const std::string refused = "<text>:1: error: Can not overwrite any sub-properties on PORT in MHS file.\n";
+    const std::string refused =
+        "<text>:1: error: Can not overwrite any sub-properties on PORT in MHS file.\n";
     struct Case {
         std::vector<std::string> flags;
         std::string environment;
@@ -316,7 +324,8 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
          "",
          0,
          with_dir,
-         "<text>: trace: QOR_VANT_ALLOW_ANY_MHS_PROPERTY=1\n<text>: trace: Dealing with IP port sub-attribute:DIR\n"},
+         "<text>: trace: QOR_VANT_ALLOW_ANY_MHS_PROPERTY=1\n<text>: trace: Dealing with IP port "
+         "sub-attribute:DIR\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.flags;
@@ -328,8 +337,8 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
 
 TEST_F(Tool, HelpAndVersion)
 {
-    ExpectResult(Run({"--version"}), 0, std::string("kest-mhs (KestHardwareTestUtils) ") + KEST_VERSION_TEXT + "\n",
-                 "");
+    ExpectResult(Run({"--version"}), 0,
+                 std::string("kest-mhs (KestHardwareTestUtils) ") + KEST_VERSION_TEXT + "\n", "");
     const Result help = Run({"check", "--help", "x"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -344,7 +353,7 @@ TEST_F(Tool, HelpAndVersion)
 TEST_F(Tool, DescriptionArgumentForms)
 {
     const std::string text = "PORT p = q";
-    const std::string file = Write("-q", text);  // a file whose name looks like an option
+    const std::string file = Write("-q", text); // a file whose name looks like an option
     struct Case {
         std::vector<std::string> args;
         std::string out;
@@ -412,10 +421,16 @@ TEST_F(Tool, FilesThatCannotBeRead)
         {{"check", system, missing}, "", "kest-mhs: " + missing + ": No such file or directory\n"},
         {{"parse", dir}, "", "kest-mhs: " + dir + ": Is a directory\n"},
         {{"check", dir, system}, "", "kest-mhs: " + dir + ": Is a directory\n"},
-        {{"parse", binary}, "", "kest-mhs: " + binary + ": binary file (NUL byte on line 2), not a description\n"},
-        {{"parse", "-"}, std::string("\0", 1), "kest-mhs: <stdin>: binary file (NUL byte on line 1), not a description\n"},
+        {{"parse", binary},
+         "",
+         "kest-mhs: " + binary + ": binary file (NUL byte on line 2), not a description\n"},
+        {{"parse", "-"},
+         std::string("\0", 1),
+         "kest-mhs: <stdin>: binary file (NUL byte on line 1), not a description\n"},
         // Reading stops at the first NUL: an endless device is no problem.
-        {{"parse", "/dev/zero"}, "", "kest-mhs: /dev/zero: binary file (NUL byte on line 1), not a description\n"},
+        {{"parse", "/dev/zero"},
+         "",
+         "kest-mhs: /dev/zero: binary file (NUL byte on line 1), not a description\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -470,4 +485,4 @@ TEST_F(Tool, HugeFileIsReadInFull)
                      ": error: No END found. Every BEGIN block must have an END\n");
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@ int main()
         &dut);
     const int included = MhsTestUtil::DoesMhsIncludeStr(&dut, "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END");
     const int wider = MhsTestUtil::DoesMhsIncludeStr(&dut, "BEGIN cpu; PARAMETER INSTANCE = cpu_0; "
-                                                            "PARAMETER C_WIDTH = 64; END");
+                                                           "PARAMETER C_WIDTH = 64; END");
     const StringBase printed = MhsInclusion::PrintMhs(&dut);
     const char* const expected_print =
         "PARAMETER VERSION = 2.1.0\nBEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPARAMETER C_WIDTH = 32\n"
