@@ -88,20 +88,17 @@ namespace Port {
 template <class C>
 StringBase<C>::StringBase() = default;
 
+// Built in place rather than assigned: most strings are made once and
+// never changed.
 template <class C>
-StringBase<C>::StringBase(const C* text)
+StringBase<C>::StringBase(const C* text) : m_text(text != nullptr ? text : "")
 {
-    if (text != nullptr) {
-        m_text = text;
-    }
 }
 
 template <class C>
 StringBase<C>::StringBase(const C* text, std::size_t length)
+    : m_text(text != nullptr ? text : "", text != nullptr ? length : 0)
 {
-    if (text != nullptr) {
-        m_text.assign(text, length);
-    }
 }
 
 template <class C>
@@ -425,6 +422,22 @@ namespace {
 // other conversion.
 bool FormatStringsOnly(const char* format, va_list args, std::string& line)
 {
+    // Sized first, so the line is allocated once.
+    std::size_t length = std::strlen(format);
+    {
+        va_list sizing;
+        va_copy(sizing, args);
+        for (const char* percent = std::strchr(format, '%'); percent != nullptr;
+             percent = std::strchr(percent + 2, '%')) {
+            if (percent[1] != 's') {
+                break;
+            }
+            const char* text = va_arg(sizing, const char*);
+            length += text != nullptr ? std::strlen(text) : 6;
+        }
+        va_end(sizing);
+    }
+    line.reserve(length);
     const char* run = format;
     while (const char* percent = std::strchr(run, '%')) {
         line.append(run, static_cast<std::size_t>(percent - run));
