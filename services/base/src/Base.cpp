@@ -207,9 +207,10 @@ std::vector<ParseReport>& ReportLog()
     return reports;
 }
 
+// The characters of SPACESET, tested without a library call per character.
 bool IsSpace(char ch)
 {
-    return ch != '\0' && std::strchr(BaseParser::SPACESET, ch) != nullptr;
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
 }
 
 // The first `length` characters of `text` without SPACESET at either end,
@@ -235,17 +236,21 @@ std::size_t FindChar(const StringBase& text, char ch, bool* found)
 }
 
 // Words are taken off the front of a statement one at a time, so this copies
-// only the word and shifts the rest down once.
+// only the word, and dropping it from the text moves nothing (StringBase
+// drops a prefix by moving its start). The last word takes the text's own
+// storage instead of a copy.
 StringBase TakeTillChar(StringBase& text, char ch)
 {
     bool found = false;
     const std::size_t pos = FindChar(text, ch, &found);
-    StringBase word = TrimmedPrefix(text.GetString(), pos);
-    if (found) {
-        text.Remove(Port_Range(0, pos));
-    } else {
+    if (!found) {
+        StringBase word(std::move(text));
+        word.Trim(BaseParser::SPACESET, 2);
         text = StringBase();
+        return word;
     }
+    StringBase word = TrimmedPrefix(text.GetString(), pos);
+    text.Remove(Port_Range(0, pos));
     return word;
 }
 
