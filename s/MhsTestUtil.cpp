@@ -20,7 +20,8 @@ using KestHardware::MhsInstUtil;
 int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
 {
     std::vector<StringBase> statements;
-    BreakStringIntoLines(text, statements);
+    // The text is this call's own copy already; the split needs no other.
+    BreakStringIntoLines(std::move(text), statements);
     return ParseStringLines(statements, mhs);
 }
 
@@ -31,6 +32,14 @@ int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& 
 {
     const char* const begin = text.GetString();
     const char* const end = begin + text.GetLength();
+    // Counted first, so that the list is allocated once, without slack.
+    std::size_t separators = 0;
+    for (const char* p = begin; p != end; ++separators) {
+        const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+        if (found == nullptr) break;
+        p = static_cast<const char*>(found) + 1;
+    }
+    statements.reserve(statements.size() + separators + 1);
     const char* start = begin;
     while (start != end) {
         const void* found = std::memchr(start, ';', static_cast<std::size_t>(end - start));
