@@ -1,0 +1,147 @@
+// Allocations of population and of the inclusion check at two sizes, four
+// times apart: blocks and bytes must grow four times too. A program of its
+// own, since it replaces the global operator new and delete to count.
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace {
+
+bool g_counting = false;
+unsigned long long g_blocks = 0;
+unsigned long long g_bytes = 0;
+
+void* Take(std::size_t size)
+{
+    if (g_counting) {
+        ++g_blocks;
+        g_bytes += size;
+    }
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Take(size); }
+void* operator new[](std::size_t size) { return Take(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+using KestBase::BaseParser;
+using KestHardware::Mhs;
+using KestHardwareTestUtils::MhsTestUtil;
+typedef Port::StringBase<char> StringBase;
+
+struct Tally {
+    unsigned long long blocks;
+    unsigned long long bytes;
+};
+
+template <class Work>
+Tally Count(Work work)
+{
+    g_blocks = 0;
+    g_bytes = 0;
+    g_counting = true;
+    work();
+    g_counting = false;
+    return Tally{g_blocks, g_bytes};
+}
+
+// Instance names longer than a short string holds in place, so that a copy
+// per comparison would show as an allocation.
+std::string GeneratedText(int count)
+{
+    std::string text = "PARAMETER VERSION = 2.1.0;PORT sys_clk = clk, DIR = I, SIGIS = CLK;";
+    char block[400];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(block, sizeof block,
+                      "BEGIN ip_%d;PARAMETER INSTANCE = a_rather_long_instance_name_%d;"
+                      "PARAMETER C_A = %d, SUB = x;BUS_INTERFACE S = bus_%d;PORT clk = sys_clk, DIR = I;"
+                      "PORT data = a_rather_long_net_name_%d, DIR = O, VEC = [7:0];END;",
+                      i % 5, i, i, i % 3, i);
+        text += block;
+    }
+    return text;
+}
+
+class AllocationGrowth : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BaseParser::ResetState();
+        Port_MsgManData::ClearDebugLines();
+        Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+    }
+    void TearDown() override
+    {
+        Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
+        BaseParser::ResetState();
+        Port_MsgManData::ClearDebugLines();
+    }
+
+    static void ExpectFourTimes(const Tally& small, const Tally& large)
+    {
+        ASSERT_GT(small.blocks, 0u);
+        EXPECT_NEAR(static_cast<double>(large.blocks) / static_cast<double>(small.blocks), 4.0, 0.4)
+            << small.blocks << " then " << large.blocks << " blocks";
+        EXPECT_NEAR(static_cast<double>(large.bytes) / static_cast<double>(small.bytes), 4.0, 0.4)
+            << small.bytes << " then " << large.bytes << " bytes";
+    }
+
+    // Sizes in powers of two keep the doubling of lists from skewing the
+    // ratio.
+    static const int kSmall = 256;
+    static const int kLarge = 1024;
+};
+
+TEST_F(AllocationGrowth, PopulationGrowsWithTheText)
+{
+    Tally tallies[2];
+    const int sizes[2] = {kSmall, kLarge};
+    for (int i = 0; i < 2; ++i) {
+        const std::string text = GeneratedText(sizes[i]);
+        const StringBase input(text.c_str());
+        Mhs mhs;
+        tallies[i] = Count([&] { MhsTestUtil::PopulateMhsFromString(input, &mhs); });
+        ASSERT_EQ(BaseParser::s_numerr, 0);
+        Port_MsgManData::ClearDebugLines();
+    }
+    ExpectFourTimes(tallies[0], tallies[1]);
+}
+
+TEST_F(AllocationGrowth, InclusionCheckGrowsWithTheInstances)
+{
+    Tally first[2];
+    Tally again[2];
+    const int sizes[2] = {kSmall, kLarge};
+    for (int i = 0; i < 2; ++i) {
+        const std::string text = GeneratedText(sizes[i]);
+        Mhs container;
+        Mhs contained;
+        MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &container);
+        MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &contained);
+        ASSERT_EQ(BaseParser::s_numerr, 0);
+        // The first check also builds the container's instance index.
+        first[i] = Count([&] { EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&container, &contained), 1); });
+        again[i] = Count([&] { EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&container, &contained), 1); });
+    }
+    SCOPED_TRACE("first check");
+    ExpectFourTimes(first[0], first[1]);
+    SCOPED_TRACE("second check");
+    EXPECT_NEAR(static_cast<double>(again[1].bytes) / static_cast<double>(again[0].bytes), 4.0, 0.4);
+}
+
+}  // namespace
