@@ -261,8 +261,9 @@ MhsInst* MhsInstUtil::GetMhsInstByName(const std::vector<PsfComp*>& instances, c
         return nullptr;
     }
     // The list is a description's own when its first instance says so.
-    if (!instances.empty() && instances.front() != nullptr && typeid(*instances.front()) == typeid(MhsInst)) {
-        const Mhs* owner = static_cast<const MhsInst*>(instances.front())->m_owner;
+    const PsfComp* first = instances.empty() ? nullptr : instances.front();
+    if (first != nullptr && typeid(*first) == typeid(MhsInst)) {
+        const Mhs* owner = static_cast<const MhsInst*>(first)->m_owner;
         if (owner != nullptr && &owner->m_comps[Mhs::NODE_INSTANCE] == &instances) {
             return owner->FindInstance(name);
         }
