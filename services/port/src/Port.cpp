@@ -76,9 +76,16 @@ std::size_t ClippedEnd(const Port_Range& range, std::size_t size)
     return range.GetEnd() < size ? range.GetEnd() : size - 1;
 }
 
+// The sets are a few characters long; a loop beats a library call per
+// character tested.
 bool InSet(const char* set, char ch)
 {
-    return ch != '\0' && std::strchr(set, ch) != nullptr;
+    for (const char* p = set; *p != '\0'; ++p) {
+        if (*p == ch) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -311,12 +318,16 @@ void StringBase<C>::Reduce(const Port_Range& range)
 template <class C>
 int StringBase<C>::ReplaceChars(C from, C to)
 {
+    // Most texts hold none of `from`: memchr finds that out fastest.
     int count = 0;
-    for (std::size_t i = m_skip; i < m_text.size(); ++i) {
-        if (m_text[i] == from) {
-            m_text[i] = to;
-            ++count;
+    C* const end = &m_text[0] + m_text.size();
+    for (C* p = &m_text[0] + m_skip; p != end; ++p) {
+        p = static_cast<C*>(std::memchr(p, from, static_cast<std::size_t>(end - p)));
+        if (p == nullptr) {
+            break;
         }
+        *p = to;
+        ++count;
     }
     return count;
 }
