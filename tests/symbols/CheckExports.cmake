@@ -80,12 +80,8 @@ if(NOT mangled)
   message(FATAL_ERROR "${LIBRARY} exports nothing at all")
 endif()
 
-# One demangler run for all names, one name a line.
-string(REPLACE ";" "\n" names_in "${mangled}")
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/kest_exported_names.txt "${names_in}\n")
-execute_process(COMMAND ${CXXFILT}
-                INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/kest_exported_names.txt
-                OUTPUT_VARIABLE demangled RESULT_VARIABLE rc)
+# One demangler run for all names, given as arguments; one name a line out.
+execute_process(COMMAND ${CXXFILT} ${mangled} OUTPUT_VARIABLE demangled RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${CXXFILT} failed")
 endif()
