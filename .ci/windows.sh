@@ -48,6 +48,8 @@ for program in kest_tests.exe libKestHardwareTestUtils.dll; do
     { echo "$program is not a 32-bit (i386) Windows file" >&2; exit 1; }
 done
 
-# The tool and package tests drive a shell and are left to the Linux stages.
+# The tool tests drive kest-mhs through a POSIX shell and the package tests
+# install and build on the host: both stay with the Linux stages. A cross
+# build does not register them; the filter keeps it so.
 exclude='^(Tool|Package)'
 (cd "$build_dir" && timeout 600 ctest --output-on-failure -j 8 --timeout 120 -E "$exclude")
