@@ -282,9 +282,11 @@ void BM_IncludeLastInstanceDiffers(benchmark::State& state) { IncludeGenerated(s
 BENCHMARK(BM_IncludeLastInstanceDiffers)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // One population with the heap accounted: the highest heap use above the
-// starting point while populating (the statement list and the trace log
+// starting point while populating (the statement list and the trace lines
 // included), and what the populated description keeps once the logs are
-// cleared, both per byte of text.
+// cleared, both per byte of text. A population before it, not accounted,
+// grows the trace log's own list to size, so that what is kept is the
+// description's alone whichever benchmarks ran before.
 void BM_PeakMemoryPerByte(benchmark::State& state)
 {
     const Description& d = DescriptionOfSize(static_cast<std::size_t>(state.range(0)));
@@ -292,6 +294,10 @@ void BM_PeakMemoryPerByte(benchmark::State& state)
     double peak = 0;
     double kept = 0;
     double blocks = 0;
+    {
+        Mhs warm_up;
+        MhsTestUtil::PopulateMhsFromString(text, &warm_up);
+    }
     for (auto _ : state) {
         ClearLogs();
         g_heap_now = 0;
