@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <new>
 #include <utility>
 
 // ---------------------------------------------------------------------------
@@ -92,43 +92,231 @@ bool InSet(const char* set, char ch)
 
 namespace Port {
 
-template <class C>
-StringBase<C>::StringBase() = default;
+// ---- buffers
 
-// Built in place rather than assigned: most strings are made once and
-// never changed.
 template <class C>
-StringBase<C>::StringBase(const C* text) : m_text(text != nullptr ? text : "")
+const C* StringBase<C>::Data() const
 {
+    return m_rep == nullptr ? m_store.chars : reinterpret_cast<const C*>(m_rep + 1) + m_store.offset;
+}
+
+namespace {
+
+// A buffer of room for `capacity` characters and a terminator, held once.
+// Taken through operator new, like the blocks of std::string.
+template <class Rep, class C>
+Rep* NewRep(std::size_t capacity)
+{
+    void* block = ::operator new(sizeof(Rep) + (capacity + 1) * sizeof(C));
+    Rep* rep = new (block) Rep;
+    rep->holders.store(1, std::memory_order_relaxed);
+    rep->capacity = capacity;
+    return rep;
+}
+
+template <class C, class Rep>
+C* CharsOf(Rep* rep)
+{
+    return reinterpret_cast<C*>(rep + 1);
+}
+
+template <class Rep>
+bool HeldOnce(const Rep* rep)
+{
+    return rep->holders.load(std::memory_order_acquire) == 1;
+}
+
+}  // namespace
+
+template <class C>
+void StringBase<C>::Release()
+{
+    if (m_rep != nullptr && m_rep->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        m_rep->~Rep();
+        ::operator delete(m_rep);
+    }
+    m_rep = nullptr;
 }
 
 template <class C>
-StringBase<C>::StringBase(const C* text, std::size_t length)
-    : m_text(text != nullptr ? text : "", text != nullptr ? length : 0)
+void StringBase<C>::Clear()
 {
+    Release();
+    m_length = 0;
+    m_store.chars[0] = C();
 }
 
 template <class C>
-StringBase<C>::StringBase(const StringBase& other) : m_text(other.m_text, other.m_skip)
+void StringBase<C>::Assign(const C* text, std::size_t length)
 {
+    // `text` may lie in this string's own characters: it is copied from
+    // before the buffer it lies in is given up.
+    if (length <= kInlineLength) {
+        C buffer[kInlineLength + 1];
+        std::memcpy(buffer, text, length * sizeof(C));
+        Release();
+        std::memcpy(m_store.chars, buffer, length * sizeof(C));
+        m_store.chars[length] = C();
+        m_length = length;
+        return;
+    }
+    if (m_rep != nullptr && HeldOnce(m_rep) && m_rep->capacity >= length) {
+        C* const chars = CharsOf<C>(m_rep);
+        std::memmove(chars, text, length * sizeof(C));
+        chars[length] = C();
+        m_store.offset = 0;
+        m_length = length;
+        return;
+    }
+    Rep* const rep = NewRep<Rep, C>(length);
+    std::memcpy(CharsOf<C>(rep), text, length * sizeof(C));
+    CharsOf<C>(rep)[length] = C();
+    Release();
+    m_rep = rep;
+    m_store.offset = 0;
+    m_length = length;
 }
 
 template <class C>
-StringBase<C>::StringBase(StringBase&& other) noexcept : m_text(std::move(other.m_text)), m_skip(other.m_skip)
+void StringBase<C>::Append(const C* text, std::size_t length)
 {
-    other.m_text.clear();
-    other.m_skip = 0;
+    if (length == 0) {
+        return;
+    }
+    const std::size_t old_length = m_length;
+    const std::size_t new_length = old_length + length;
+    if (m_rep == nullptr && new_length <= kInlineLength) {
+        std::memmove(m_store.chars + old_length, text, length * sizeof(C));
+        m_store.chars[new_length] = C();
+        m_length = new_length;
+        return;
+    }
+    if (m_rep != nullptr && HeldOnce(m_rep) && m_store.offset + new_length <= m_rep->capacity) {
+        C* const end = CharsOf<C>(m_rep) + m_store.offset + old_length;
+        std::memmove(end, text, length * sizeof(C));
+        end[length] = C();
+        m_length = new_length;
+        return;
+    }
+    // A new buffer with room to grow, so that appending stays linear; the
+    // dropped front stays behind. Both parts are copied before the old
+    // buffer, which `text` may lie in, is given up.
+    const std::size_t capacity = m_rep == nullptr && old_length == 0 ? new_length : new_length + new_length / 2;
+    Rep* const rep = NewRep<Rep, C>(capacity);
+    C* const chars = CharsOf<C>(rep);
+    std::memcpy(chars, Data(), old_length * sizeof(C));
+    std::memcpy(chars + old_length, text, length * sizeof(C));
+    chars[new_length] = C();
+    Release();
+    m_rep = rep;
+    m_store.offset = 0;
+    m_length = new_length;
 }
 
 template <class C>
-StringBase<C>::~StringBase() = default;
+void StringBase<C>::Keep(std::size_t start, std::size_t count)
+{
+    if (count == 0) {
+        Clear();
+        return;
+    }
+    if (start == 0 && count == m_length) {
+        return;
+    }
+    if (m_rep == nullptr) {
+        std::memmove(m_store.chars, m_store.chars + start, count * sizeof(C));
+        m_store.chars[count] = C();
+        m_length = count;
+        return;
+    }
+    const bool end_moves = start + count != m_length;
+    if (end_moves && !HeldOnce(m_rep)) {
+        // The terminator would land in characters another string holds.
+        Assign(Data() + start, count);
+        return;
+    }
+    m_store.offset += start;
+    m_length = count;
+    if (end_moves) {
+        CharsOf<C>(m_rep)[m_store.offset + count] = C();
+    }
+}
+
+template <class C>
+C* StringBase<C>::Unshared()
+{
+    if (m_rep == nullptr) {
+        return m_store.chars;
+    }
+    if (!HeldOnce(m_rep)) {
+        Assign(Data(), m_length);
+        if (m_rep == nullptr) {
+            return m_store.chars;
+        }
+    }
+    return CharsOf<C>(m_rep) + m_store.offset;
+}
+
+// ---- construction and assignment
+
+template <class C>
+StringBase<C>::StringBase() : m_rep(nullptr), m_length(0)
+{
+    m_store.chars[0] = C();
+}
+
+template <class C>
+StringBase<C>::StringBase(const C* text) : m_rep(nullptr), m_length(0)
+{
+    m_store.chars[0] = C();
+    if (text != nullptr) {
+        Assign(text, std::char_traits<C>::length(text));
+    }
+}
+
+template <class C>
+StringBase<C>::StringBase(const C* text, std::size_t length) : m_rep(nullptr), m_length(0)
+{
+    m_store.chars[0] = C();
+    if (text != nullptr) {
+        Assign(text, length);
+    }
+}
+
+template <class C>
+StringBase<C>::StringBase(const StringBase& other) : m_rep(other.m_rep), m_length(other.m_length), m_store(other.m_store)
+{
+    if (m_rep != nullptr) {
+        m_rep->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+template <class C>
+StringBase<C>::StringBase(StringBase&& other) noexcept
+    : m_rep(other.m_rep), m_length(other.m_length), m_store(other.m_store)
+{
+    other.m_rep = nullptr;
+    other.m_length = 0;
+    other.m_store.chars[0] = C();
+}
+
+template <class C>
+StringBase<C>::~StringBase()
+{
+    Release();
+}
 
 template <class C>
 StringBase<C>& StringBase<C>::operator=(const StringBase& other)
 {
     if (this != &other) {
-        m_text.assign(other.m_text, other.m_skip, std::basic_string<C>::npos);
-        m_skip = 0;
+        if (other.m_rep != nullptr) {
+            other.m_rep->holders.fetch_add(1, std::memory_order_relaxed);
+        }
+        Release();
+        m_rep = other.m_rep;
+        m_length = other.m_length;
+        m_store = other.m_store;
     }
     return *this;
 }
@@ -137,10 +325,13 @@ template <class C>
 StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 {
     if (this != &other) {
-        m_text = std::move(other.m_text);
-        m_skip = other.m_skip;
-        other.m_text.clear();
-        other.m_skip = 0;
+        Release();
+        m_rep = other.m_rep;
+        m_length = other.m_length;
+        m_store = other.m_store;
+        other.m_rep = nullptr;
+        other.m_length = 0;
+        other.m_store.chars[0] = C();
     }
     return *this;
 }
@@ -148,70 +339,44 @@ StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 template <class C>
 StringBase<C>& StringBase<C>::operator=(const C* text)
 {
-    // `text` may point into this very string; assign copes with that.
+    // `text` may point into this very string; Assign copes with that.
     if (text == nullptr) {
-        m_text.clear();
+        Clear();
     } else {
-        m_text.assign(text);
+        Assign(text, std::char_traits<C>::length(text));
     }
-    m_skip = 0;
     return *this;
 }
 
 template <class C>
 StringBase<C>::operator const C*() const
 {
-    return m_text.c_str() + m_skip;
+    return Data();
 }
 
 template <class C>
 const C* StringBase<C>::GetString() const
 {
-    return m_text.c_str() + m_skip;
+    return Data();
 }
 
 template <class C>
 std::size_t StringBase<C>::GetLength() const
 {
-    return m_text.size() - m_skip;
+    return m_length;
 }
 
 template <class C>
 bool StringBase<C>::IsEmpty() const
 {
-    return m_text.size() == m_skip;
-}
-
-template <class C>
-void StringBase<C>::DropFront(std::size_t count)
-{
-    m_skip += count;
-    if (m_skip >= m_text.size()) {
-        m_text.clear();
-        m_skip = 0;
-    }
-}
-
-template <class C>
-void StringBase<C>::CompactIfSparse()
-{
-    // Each erase moves fewer characters than were dropped since the last
-    // one, so a string fed at the back and eaten at the front stays linear.
-    if (m_skip != 0 && m_skip >= m_text.size() - m_skip) {
-        m_text.erase(0, m_skip);
-        m_skip = 0;
-    }
+    return m_length == 0;
 }
 
 template <class C>
 StringBase<C>& StringBase<C>::operator+=(const StringBase& other)
 {
-    // Appending to itself reads the part before the append.
-    const std::size_t other_skip = other.m_skip;
-    if (this != &other) {
-        CompactIfSparse();
-    }
-    m_text.append(other.m_text, other_skip, std::basic_string<C>::npos);
+    // Appending to itself reads the text as it was before the append.
+    Append(other.Data(), other.m_length);
     return *this;
 }
 
@@ -219,12 +384,7 @@ template <class C>
 StringBase<C>& StringBase<C>::operator+=(const C* text)
 {
     if (text != nullptr) {
-        // Compacting would move a `text` that points into this string.
-        const std::less<const C*> before;
-        if (before(text, m_text.data()) || before(m_text.data() + m_text.size(), text)) {
-            CompactIfSparse();
-        }
-        m_text.append(text);
+        Append(text, std::char_traits<C>::length(text));
     }
     return *this;
 }
@@ -232,10 +392,11 @@ StringBase<C>& StringBase<C>::operator+=(const C* text)
 template <class C>
 StringBase<C>& StringBase<C>::operator+=(C ch)
 {
-    CompactIfSparse();
-    m_text += ch;
+    Append(&ch, 1);
     return *this;
 }
+
+// ---- edits
 
 template <class C>
 void StringBase<C>::Trim(const C* set, int mode)
@@ -243,29 +404,29 @@ void StringBase<C>::Trim(const C* set, int mode)
     if (set == nullptr || IsEmpty()) {
         return;
     }
-    std::size_t first = m_skip;
-    std::size_t last = m_text.size();
+    const C* const text = Data();
+    std::size_t first = 0;
+    std::size_t last = m_length;
     if (mode == 0 || mode == 2) {
-        while (first < last && InSet(set, m_text[first])) {
+        while (first < last && InSet(set, text[first])) {
             ++first;
         }
     }
     if (mode == 1 || mode == 2) {
-        while (last > first && InSet(set, m_text[last - 1])) {
+        while (last > first && InSet(set, text[last - 1])) {
             --last;
         }
     }
-    m_text.erase(last);
-    DropFront(first - m_skip);
+    Keep(first, last - first);
 }
 
 template <class C>
 int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int mode) const
 {
-    const C* const text = m_text.data() + m_skip;
-    const std::size_t size = GetLength();
-    const C* const theirs = other.m_text.data() + other.m_skip;
-    const std::size_t their_size = other.GetLength();
+    const C* const text = Data();
+    const std::size_t size = m_length;
+    const C* const theirs = other.Data();
+    const std::size_t their_size = other.m_length;
     if (range.IsEmpty()) {
         return CompareSpans("", 0, theirs, their_size, mode);
     }
@@ -284,44 +445,54 @@ template <class C>
 int StringBase<C>::Compare(const C* text, int mode) const
 {
     const C* other = text != nullptr ? text : "";
-    return CompareSpans(m_text.data() + m_skip, GetLength(), other, std::strlen(other), mode);
+    return CompareSpans(Data(), m_length, other, std::strlen(other), mode);
 }
 
 template <class C>
 void StringBase<C>::Remove(const Port_Range& range)
 {
-    const std::size_t size = GetLength();
+    const std::size_t size = m_length;
     if (range.IsEmpty() || range.GetStart() >= size) {
         return;
     }
-    const std::size_t count = ClippedEnd(range, size) - range.GetStart() + 1;
-    if (range.GetStart() == 0) {
-        DropFront(count);
-    } else {
-        m_text.erase(m_skip + range.GetStart(), count);
+    const std::size_t start = range.GetStart();
+    const std::size_t end = ClippedEnd(range, size) + 1;
+    if (start == 0 || end == size) {
+        // Off one end: the other part is kept as it is.
+        start == 0 ? Keep(end, size - end) : Keep(0, start);
+        return;
     }
+    C* const chars = Unshared();
+    std::memmove(chars + start, chars + end, (size - end) * sizeof(C));
+    m_length = size - (end - start);
+    chars[m_length] = C();
 }
 
 template <class C>
 void StringBase<C>::Reduce(const Port_Range& range)
 {
-    const std::size_t size = GetLength();
+    const std::size_t size = m_length;
     if (range.IsEmpty() || range.GetStart() >= size) {
-        m_text.clear();
-        m_skip = 0;
+        Clear();
         return;
     }
-    m_text.erase(m_skip + ClippedEnd(range, size) + 1);
-    DropFront(range.GetStart());
+    Keep(range.GetStart(), ClippedEnd(range, size) + 1 - range.GetStart());
 }
 
 template <class C>
 int StringBase<C>::ReplaceChars(C from, C to)
 {
-    // Most texts hold none of `from`: memchr finds that out fastest.
+    // Most texts hold none of `from`: memchr finds that out fastest, and a
+    // shared buffer is copied only when there is something to change.
+    const void* first = std::memchr(Data(), from, m_length);
+    if (first == nullptr) {
+        return 0;
+    }
+    const std::size_t at = static_cast<std::size_t>(static_cast<const C*>(first) - Data());
+    C* const begin = Unshared();
+    C* const end = begin + m_length;
     int count = 0;
-    C* const end = &m_text[0] + m_text.size();
-    for (C* p = &m_text[0] + m_skip; p != end; ++p) {
+    for (C* p = begin + at; p != end; ++p) {
         p = static_cast<C*>(std::memchr(p, from, static_cast<std::size_t>(end - p)));
         if (p == nullptr) {
             break;
@@ -336,8 +507,9 @@ template <class C>
 int StringBase<C>::GetCharCount(C ch) const
 {
     int count = 0;
-    for (std::size_t i = m_skip; i < m_text.size(); ++i) {
-        if (m_text[i] == ch) {
+    const C* const text = Data();
+    for (std::size_t i = 0; i < m_length; ++i) {
+        if (text[i] == ch) {
             ++count;
         }
     }
@@ -358,10 +530,16 @@ StringBase<C> StringBase<C>::doFormat(const char* format, ...)
     const int needed = std::vsnprintf(nullptr, 0, format, sizing);
     va_end(sizing);
     if (needed > 0) {
-        // The extra byte is vsnprintf's terminator, dropped again below.
-        result.m_text.resize(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(&result.m_text[0], result.m_text.size(), format, args);
-        result.m_text.resize(static_cast<std::size_t>(needed));
+        // Written straight into the text's own room, terminator included.
+        const std::size_t length = static_cast<std::size_t>(needed);
+        C* chars = result.m_store.chars;
+        if (length > kInlineLength) {
+            result.m_rep = NewRep<Rep, C>(length);
+            result.m_store.offset = 0;
+            chars = CharsOf<C>(result.m_rep);
+        }
+        std::vsnprintf(chars, length + 1, format, args);
+        result.m_length = length;
     }
     va_end(args);
     return result;

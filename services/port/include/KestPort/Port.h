@@ -3,6 +3,7 @@
 #ifndef KESTPORT_PORT_H
 #define KESTPORT_PORT_H
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -54,6 +55,18 @@ public:
 namespace Port {
 
 // Byte string with value semantics. Only StringBase<char> exists.
+//
+// Texts of up to kInlineLength characters are held in the object itself.
+// Longer ones live in a heap buffer that copies share: copying such a string
+// only counts one more holder, and every operation that changes the
+// characters of a shared buffer first gives this string a buffer of its own
+// (an immutable buffer is never written while another string holds it).
+// Dropping characters from either end only narrows the part of the buffer
+// this string covers, so taking words off a statement copies nothing; a
+// shared buffer is copied only when its end moves, for the terminator. The
+// holder count is atomic, so strings that share a buffer may be used and
+// destroyed from different threads, each string by one thread at a time, as
+// with std::string.
 template <class C>
 class StringBase {
 public:
@@ -102,28 +115,52 @@ public:
     // of the caller's: outside text goes in as an argument only.
     static StringBase doFormat(const char* format, ...) KEST_PORT_PRINTF(1, 2);
 
+    // Characters held in the object without a heap buffer.
+    static const std::size_t kInlineLength = 3 * sizeof(std::size_t) - 1;
+
     // Friends, not members: the comparison loops of the inclusion check want
     // them inline, and an explicit instantiation's inline members are not
-    // exported from a MinGW DLL.
+    // exported from a MinGW DLL. The lengths sit in the objects, so strings
+    // of different lengths are told apart without touching their buffers,
+    // and short texts are compared without leaving the objects.
     friend bool operator==(const StringBase& a, const StringBase& b)
     {
-        const std::size_t length = a.m_text.size() - a.m_skip;
-        return length == b.m_text.size() - b.m_skip &&
-               std::char_traits<C>::compare(a.m_text.data() + a.m_skip, b.m_text.data() + b.m_skip, length) == 0;
+        const std::size_t length = a.m_length;
+        if (length != b.m_length) return false;
+        const C* const pa =
+            a.m_rep == nullptr ? a.m_store.chars : reinterpret_cast<const C*>(a.m_rep + 1) + a.m_store.offset;
+        const C* const pb =
+            b.m_rep == nullptr ? b.m_store.chars : reinterpret_cast<const C*>(b.m_rep + 1) + b.m_store.offset;
+        return pa == pb || std::char_traits<C>::compare(pa, pb, length) == 0;
     }
     friend bool operator!=(const StringBase& a, const StringBase& b) { return !(a == b); }
 
 private:
-    // Drops `count` characters from the front by moving the start only, so
-    // taking words off a statement one at a time stays linear.
-    void DropFront(std::size_t count);
-    // Erases the dropped characters once they outnumber the live ones.
-    void CompactIfSparse();
+    // A heap buffer: its holders, its room in characters (the terminator
+    // not counted), then the characters.
+    struct Rep {
+        std::atomic<std::size_t> holders;
+        std::size_t capacity;
+    };
 
-    // The string is m_text without its first m_skip characters; those are
-    // dead and erased lazily.
-    std::basic_string<C> m_text;
-    std::size_t m_skip = 0;
+    const C* Data() const;
+    // Replaces the text with a copy of `length` characters at `text`, which
+    // may lie inside this string.
+    void Assign(const C* text, std::size_t length);
+    void Append(const C* text, std::size_t length);
+    // Keeps the `count` characters from `start` of the text.
+    void Keep(std::size_t start, std::size_t count);
+    // Gives the string characters no other string holds; returns them.
+    C* Unshared();
+    void Clear();
+    void Release();
+
+    Rep* m_rep;            // null while the text is held inline
+    std::size_t m_length;  // characters of the text
+    union Store {
+        C chars[kInlineLength + 1];  // the inline text and its terminator
+        std::size_t offset;          // where the text starts in m_rep's characters
+    } m_store;
 };
 
 extern template class KEST_PORT_API StringBase<char>;
