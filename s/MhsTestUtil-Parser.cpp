@@ -134,10 +134,10 @@ NameValue* AddCheckedSubProperty(const SubTexts& texts, Property& owner, const S
 
 void ParseInstanceParameter(StringBase& statement)
 {
-    StringBase context("while parsing HDL parameter");
-    const StringBase name = BaseParser::GetWordTillChar(statement, '=', context);
-    const StringBase value = BaseParser::GetTokenTillChar(statement, ',', context);
-    context += name;  // no separator: the sub-properties are read with this text
+    // Made once: a copy of a string shares its characters.
+    static const StringBase kContext("while parsing HDL parameter");
+    const StringBase name = BaseParser::GetWordTillChar(statement, '=', kContext);
+    const StringBase value = BaseParser::GetTokenTillChar(statement, ',', kContext);
 
     if (name.IsEmpty()) {
         Report("PARAMETER name is not specified");
@@ -169,6 +169,8 @@ void ParseInstanceParameter(StringBase& statement)
         if (ReadAllowAnyProperty().IsEmpty()) {
             Report("Can not overwrite any sub-property on PARAMETER in MHS file.");
         } else {
+            StringBase context(kContext);
+            context += name;  // no separator: the sub-properties are read with this text
             while (!statement.IsEmpty()) {
                 const SubPair pair = TakePair(statement, context);
                 Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n",
@@ -192,7 +194,7 @@ void ParseInstanceParameter(StringBase& statement)
 
 void ParseInstancePort(StringBase& statement)
 {
-    const StringBase context("while parsing HDL Signal");
+    static const StringBase context("while parsing HDL Signal");  // made once, shared by its copies
     statement.Trim(s_blank_chars, 2);
     const StringBase name = BaseParser::GetWordTillChar(statement, '=', context);
     const StringBase value = BaseParser::GetTokenTillChar(statement, ',', context);
@@ -253,9 +255,17 @@ const InterfaceKind kIoInterface = {
     "Unknown IO_INTERFACE sub-property",
     [](const char* name, const char* value) -> Property* { return new IoIf(name, value); }};
 
+// The context texts, made once: a copy of a string shares its characters.
+const StringBase& ContextOf(const InterfaceKind& kind)
+{
+    static const StringBase bus_context(kBusInterface.context);
+    static const StringBase io_context(kIoInterface.context);
+    return &kind == &kBusInterface ? bus_context : io_context;  // the only two kinds
+}
+
 void ParseInstanceInterface(StringBase& statement, const InterfaceKind& kind)
 {
-    const StringBase context(kind.context);
+    const StringBase& context = ContextOf(kind);
     statement.Trim(s_blank_chars, 2);
     const StringBase name = BaseParser::GetWordTillChar(statement, '=', context);
     const StringBase value = BaseParser::GetTokenTillChar(statement, ',', context);
