@@ -128,8 +128,13 @@ NameValue* Property::GetPsfCompByName(const char* name) const
     if (name == nullptr) {
         return nullptr;
     }
+    // Names are only ever set from C strings, so they hold no NUL and equal
+    // `name` exactly when the lengths, kept in the strings, agree and then
+    // the characters do.
+    const std::size_t length = std::strlen(name);
     for (NameValue* sub : m_subs) {
-        if (std::strcmp(sub->NameRef().GetString(), name) == 0) {
+        const StringBase& held = sub->NameRef();
+        if (held.GetLength() == length && std::memcmp(held.GetString(), name, length) == 0) {
             return sub;
         }
     }
@@ -142,6 +147,10 @@ int Property::CreateAddPsfCompSetValue(const char* name, const char* value)
         return 1;
     }
     std::unique_ptr<NameValue> sub(new NameValue(name, value));
+    if (m_subs.empty()) {
+        // Room for three costs the allocator's smallest block, as one does.
+        m_subs.reserve(3);
+    }
     m_subs.push_back(sub.get());
     sub.release();
     return 0;

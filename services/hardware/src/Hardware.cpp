@@ -18,9 +18,13 @@ bool IsKind(int kind)
     return kind >= NodeKinds::NODE_IPNAME && kind <= NodeKinds::NODE_INSTANCE;
 }
 
-bool SameName(const NameValue& entry, const char* name)
+// Entry names are only ever set from C strings, so they hold no NUL: equal
+// lengths, kept in the strings, and then equal characters say the same as
+// strcmp, without reaching the characters of most entries that differ.
+bool SameName(const NameValue& entry, const char* name, std::size_t length)
 {
-    return std::strcmp(entry.NameRef().GetString(), name) == 0;
+    const StringBase& held = entry.NameRef();
+    return held.GetLength() == length && std::memcmp(held.GetString(), name, length) == 0;
 }
 
 }  // namespace
@@ -107,6 +111,10 @@ int MhsInst::AddProperty(NodeType kind, Property* prop)
     if (GetPropertyByName(kind, prop->NameRef().GetString()) != nullptr) {
         return -1;
     }
+    if (m_props[kind].empty()) {
+        // Room for three costs the allocator's smallest block, as one does.
+        m_props[kind].reserve(3);
+    }
     m_props[kind].push_back(prop);
     return 0;
 }
@@ -116,8 +124,9 @@ Property* MhsInst::GetPropertyByName(NodeType kind, const char* name) const
     if (!IsKind(kind) || name == nullptr) {
         return nullptr;
     }
+    const std::size_t length = std::strlen(name);
     for (Property* prop : m_props[kind]) {
-        if (SameName(*prop, name)) {
+        if (SameName(*prop, name, length)) {
             return prop;
         }
     }
