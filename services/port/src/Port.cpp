@@ -607,40 +607,46 @@ namespace {
 
 // The parsers trace with %s conversions only, one or two per line and one
 // line per statement or pair; putting those lines together by hand costs a
-// fraction of two vsnprintf passes. False, with `line` unfinished, for any
-// other conversion.
+// fraction of two vsnprintf passes. One pass over the format measures each
+// piece, and the line is then allocated once and filled. False, with `line`
+// untouched, for any other conversion or for more pieces than a trace has.
 bool FormatStringsOnly(const char* format, va_list args, std::string& line)
 {
-    // Sized first, so the line is allocated once.
-    std::size_t length = std::strlen(format);
-    {
-        va_list sizing;
-        va_copy(sizing, args);
-        for (const char* percent = std::strchr(format, '%'); percent != nullptr;
-             percent = std::strchr(percent + 2, '%')) {
-            if (percent[1] != 's') {
-                break;
-            }
-            const char* text = va_arg(sizing, const char*);
-            length += text != nullptr ? std::strlen(text) : 6;
-        }
-        va_end(sizing);
-    }
-    line.reserve(length);
+    struct Piece {
+        const char* text;
+        std::size_t length;
+    };
+    const std::size_t kMostPieces = 9;
+    Piece pieces[kMostPieces];
+    std::size_t count = 0;
+    std::size_t total = 0;
     const char* run = format;
     while (const char* percent = std::strchr(run, '%')) {
-        line.append(run, static_cast<std::size_t>(percent - run));
+        if (count + 3 > kMostPieces) {
+            return false;
+        }
+        pieces[count++] = Piece{run, static_cast<std::size_t>(percent - run)};
         if (percent[1] == 's') {
             const char* text = va_arg(args, const char*);
-            line += text != nullptr ? text : "(null)";  // what the C libraries print
+            if (text == nullptr) {
+                text = "(null)";  // what the C libraries print
+            }
+            pieces[count++] = Piece{text, std::strlen(text)};
         } else if (percent[1] == '%') {
-            line += '%';
+            pieces[count++] = Piece{"%", 1};
         } else {
             return false;
         }
         run = percent + 2;
     }
-    line += run;
+    pieces[count++] = Piece{run, std::strlen(run)};
+    for (std::size_t i = 0; i < count; ++i) {
+        total += pieces[i].length;
+    }
+    line.reserve(total);
+    for (std::size_t i = 0; i < count; ++i) {
+        line.append(pieces[i].text, pieces[i].length);
+    }
     return true;
 }
 
