@@ -229,17 +229,19 @@ void StringBase<C>::Keep(std::size_t start, std::size_t count)
         m_length = count;
         return;
     }
+    C* const chars = CharsOf<C>(m_rep) + m_store.offset;
     const bool end_moves = start + count != m_length;
-    if (end_moves && !HeldOnce(m_rep)) {
-        // The terminator would land in characters another string holds.
-        Assign(Data() + start, count);
-        return;
+    // A NUL after the new end terminates it already, whoever else holds the
+    // buffer; otherwise only a buffer held once may take one.
+    if (end_moves && chars[start + count] != C()) {
+        if (!HeldOnce(m_rep)) {
+            Assign(chars + start, count);
+            return;
+        }
+        chars[start + count] = C();
     }
     m_store.offset += start;
     m_length = count;
-    if (end_moves) {
-        CharsOf<C>(m_rep)[m_store.offset + count] = C();
-    }
 }
 
 template <class C>

@@ -63,7 +63,9 @@ namespace Port {
 // (an immutable buffer is never written while another string holds it).
 // Dropping characters from either end only narrows the part of the buffer
 // this string covers, so taking words off a statement copies nothing; a
-// shared buffer is copied only when its end moves, for the terminator. The
+// shared buffer is copied only when its end moves to a character that is not
+// a NUL, for the terminator (so the parts of a text cut at NULs can share
+// it). The
 // holder count is atomic, so strings that share a buffer may be used and
 // destroyed from different threads, each string by one thread at a time, as
 // with std::string.
