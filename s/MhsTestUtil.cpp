@@ -26,26 +26,53 @@ int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
 }
 
 // Every ';' ends one statement, which may be empty; what follows the last
-// ';' is one more statement when there is any. One scan, each statement
-// copied once.
+// ';' is one more statement when there is any. The statements share the
+// text's one buffer: each ';' becomes the NUL that ends the statement
+// before it, so no statement is copied (a text that another string holds
+// is copied once, by the change).
 int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& statements)
 {
-    const char* const begin = text.GetString();
-    const char* const end = begin + text.GetLength();
-    // Counted first, so that the list is allocated once, without slack.
+    const std::size_t length = text.GetLength();
     std::size_t separators = 0;
-    for (const char* p = begin; p != end; ++separators) {
-        const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
-        if (found == nullptr) break;
-        p = static_cast<const char*>(found) + 1;
+    // Where the ';' are, noted only for a text that holds NULs of its own;
+    // in any other the NULs after the change are the ';'.
+    std::vector<std::size_t> stops;
+    bool noted = false;
+    {
+        const char* const begin = text.GetString();
+        const char* const end = begin + length;
+        for (const char* p = begin; p != end; ++separators) {
+            const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+            if (found == nullptr) break;
+            p = static_cast<const char*>(found) + 1;
+        }
+        noted = std::memchr(begin, '\0', length) != nullptr;
+        if (noted) {
+            stops.reserve(separators);
+            for (const char* p = begin; p != end;) {
+                const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+                if (found == nullptr) break;
+                stops.push_back(static_cast<std::size_t>(static_cast<const char*>(found) - begin));
+                p = static_cast<const char*>(found) + 1;
+            }
+        }
     }
+    text.ReplaceChars(';', '\0');
+    // Counted first, so that the list is allocated once, without slack.
     statements.reserve(statements.size() + separators + 1);
-    const char* start = begin;
-    while (start != end) {
-        const void* found = std::memchr(start, ';', static_cast<std::size_t>(end - start));
-        const char* stop = found != nullptr ? static_cast<const char*>(found) : end;
-        statements.emplace_back(start, static_cast<std::size_t>(stop - start));
-        start = stop == end ? end : stop + 1;
+    const char* const begin = text.GetString();
+    std::size_t next = 0;  // in `stops`
+    std::size_t start = 0;
+    while (start != length) {
+        std::size_t stop = length;
+        if (noted) {
+            if (next < stops.size()) stop = stops[next++];
+        } else if (const void* found = std::memchr(begin + start, '\0', length - start)) {
+            stop = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+        }
+        statements.push_back(text);
+        statements.back().Reduce(Port_Range::FromStartAndLength(start, stop - start));
+        start = stop == length ? length : stop + 1;
     }
     return 0;
 }
