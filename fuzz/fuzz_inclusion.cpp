@@ -17,10 +17,10 @@
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
+#include "FuzzSupport.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,23 +30,15 @@ namespace {
 
 using KestBase::BaseParser;
 using KestBase::PsfComp;
+using KestFuzz::Require;
 using KestHardware::Mhs;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsTestUtil;
 using KestHardwareTestUtils::StringBase;
 
-const char* const kAllowAnyProperty = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
-
 // Prefixes are parsed once each; past this many the run stops checking them
 // so that one long input cannot stall the campaign.
 const std::size_t kMaxPrefixes = 48;
-
-void Require(bool holds, const char* what)
-{
-    if (holds) return;
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
 
 struct Populated {
     std::unique_ptr<Mhs> mhs{new Mhs()};
@@ -171,12 +163,7 @@ void CheckPrefixes(const Populated& whole, const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    if (data[0] & 1)
-        Port_Env::SetEnv(kAllowAnyProperty, "1");
-    else
-        Port_Env::UnsetEnv(kAllowAnyProperty);
-    BaseParser::ResetState();
-    Port_MsgManData::ClearDebugLines();
+    KestFuzz::StartInput(data[0]);
 
     const char* body = reinterpret_cast<const char*>(data + 1);
     const std::size_t body_size = size - 1;

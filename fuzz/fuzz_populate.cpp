@@ -4,39 +4,25 @@
 // behaviour anywhere in the parse shows up at once.
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
+#include "FuzzSupport.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using KestBase::BaseParser;
+using KestFuzz::Require;
 using KestHardware::Mhs;
 using KestHardwareTestUtils::MhsTestUtil;
 using KestHardwareTestUtils::StringBase;
-
-const char* const kAllowAnyProperty = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
-
-void Require(bool holds, const char* what)
-{
-    if (holds) return;
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    if (data[0] & 1)
-        Port_Env::SetEnv(kAllowAnyProperty, "1");
-    else
-        Port_Env::UnsetEnv(kAllowAnyProperty);
-    // The report log and the trace lines grow with every parse otherwise.
-    BaseParser::ResetState();
-    Port_MsgManData::ClearDebugLines();
+    KestFuzz::StartInput(data[0]);
 
     const StringBase text(reinterpret_cast<const char*>(data + 1), size - 1);
     {
