@@ -22,6 +22,19 @@ std::string NoInstanceName(const std::string& ipname)
     return "IP " + ipname + " does not have instance name\n";
 }
 
+// The description's file comments, and its end comment or "(none)".
+std::vector<std::string> FileComments(const Mhs& mhs)
+{
+    std::vector<std::string> out;
+    for (const KestBase::Comment* comment : mhs.GetComments()) out.push_back(Str(comment->GetComment()));
+    return out;
+}
+
+std::string EndComment(const Mhs& mhs)
+{
+    return mhs.GetEndComment() != nullptr ? Str(mhs.GetEndComment()->GetComment()) : "(none)";
+}
+
 std::vector<std::string> Params(const MhsInst* inst)
 {
     return EntryTexts(inst->GetPropSeqRef(MhsInst::NODE_PARAMETER));
@@ -216,12 +229,8 @@ TEST_F(DriverTest, StatementPreparationAndCounters)
         EXPECT_EQ(BaseParser::s_lineno, c.lines);
         EXPECT_EQ(BaseParser::s_num_empty_lines, c.empty_lines);
         EXPECT_EQ(BaseParser::s_first_comp_read, c.first_comp_read);
-        std::vector<std::string> file_comments;
-        for (const KestBase::Comment* comment : local.GetComments())
-            file_comments.push_back(Str(comment->GetComment()));
-        EXPECT_EQ(file_comments, c.file_comments);
-        EXPECT_EQ(local.GetEndComment() != nullptr ? Str(local.GetEndComment()->GetComment()) : "(none)",
-                  c.end_comment);
+        EXPECT_EQ(FileComments(local), c.file_comments);
+        EXPECT_EQ(EndComment(local), c.end_comment);
         EXPECT_EQ(BaseParser::s_comment, nullptr);
         EXPECT_TRUE(Instances(local).empty());
     }
@@ -274,12 +283,8 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
         EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local), 0);
         EXPECT_TRUE(Reports().empty());
 
-        std::vector<std::string> file_comments;
-        for (const KestBase::Comment* comment : local.GetComments())
-            file_comments.push_back(Str(comment->GetComment()));
-        EXPECT_EQ(file_comments, c.file_comments);
-        EXPECT_EQ(local.GetEndComment() != nullptr ? Str(local.GetEndComment()->GetComment()) : "(none)",
-                  c.end_comment);
+        EXPECT_EQ(FileComments(local), c.file_comments);
+        EXPECT_EQ(EndComment(local), c.end_comment);
 
         std::vector<std::string> instance_comments;
         for (const MhsInst* inst : Instances(local)) instance_comments.push_back(CommentOf(inst));
