@@ -175,8 +175,10 @@ public:
     unsigned char Run(const Mhs* container, const Mhs* contained)
     {
         // Every named instance is collected before anything is compared.
+        const std::vector<PsfComp*>& ours = contained->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
         std::vector<std::pair<StringBase, const MhsInst*>> named;
-        for (const PsfComp* comp : contained->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+        named.reserve(ours.size());
+        for (const PsfComp* comp : ours) {
             const MhsInst* inst = static_cast<const MhsInst*>(comp);
             if (const Property* name = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"))
                 named.emplace_back(name->GetValueStr(), inst);
