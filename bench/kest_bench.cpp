@@ -263,6 +263,11 @@ void IncludeGenerated(benchmark::State& state, bool altered)
     Populate(altered ? d.altered : d.text, contained, state);
     ClearLogs();
     const unsigned char expected = altered ? 0 : 1;
+    // The logs just released are millions of small blocks that the allocator
+    // folds together on the first large request after them, here the walk's
+    // list of instances: that is the cost of the release, paid once, and not
+    // the check's, so an untimed check comes first.
+    benchmark::DoNotOptimize(MhsTestUtil::DoesMhsIncludeMhs(&container, &contained));
     for (auto _ : state) {
         if (MhsTestUtil::DoesMhsIncludeMhs(&container, &contained) != expected) {
             state.SkipWithError("unexpected inclusion result");
