@@ -152,5 +152,26 @@ TEST_F(SplitTest, LongTextSplitsIntoEveryStatement)
     EXPECT_EQ(reports.back(), (Report{count - 1, kEndWithoutBegin}));
 }
 
+// The split works in a buffer of its own: the caller's text, and every other
+// string sharing its characters, are left as they were, with their ';'.
+TEST_F(SplitTest, CallersTextIsLeftAsItWas)
+{
+    const std::string original =
+        "BEGIN uart;PARAMETER INSTANCE = uart_0;PORT tx = uart_tx, DIR = O;END;PARAMETER VERSION = 2.1.0";
+    const StringBase text(original.c_str());
+    const StringBase copy = text;
+    MhsTestUtil::PopulateMhsFromString(text, mhs.get());
+    EXPECT_EQ(Str(text), original);
+    EXPECT_EQ(Str(copy), original);
+    ASSERT_EQ(Instances(*mhs).size(), 1u);
+    EXPECT_EQ(Str(Instances(*mhs).front()->GetName()), "uart_0");
+
+    // The same text populated again gives the same description.
+    Mhs again;
+    MhsTestUtil::PopulateMhsFromString(copy, &again);
+    EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(mhs.get(), &again), 1);
+    EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&again, mhs.get()), 1);
+}
+
 } // namespace
 } // namespace kest_test
