@@ -25,6 +25,20 @@ typedef Port::StringBase<char> StringBase;
 
 inline const char* AllowAnyPropertyVariable() { return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY"; }
 
+// The driver's reports, as the tests expect them.
+const char* const kBeginInBlock = "Using BEGIN when previous component has not END. Use END for the previous "
+                                  "instance. Assuming you want to start a new instance";
+const char* const kEndWithoutBegin = "Using END without BEGINNING a component. Line ignored";
+const char* const kTextAfterEnd = "Any thing after keyword END on the same line is ignored";
+const char* const kInstanceSyntax = "Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE";
+const char* const kSystemSyntax = "Syntax error. Unsupported keyword.";
+const char* const kNoEnd = "No END found. Every BEGIN block must have an END\n";
+
+inline std::string NoInstanceName(const std::string& ipname)
+{
+    return "IP " + ipname + " does not have instance name\n";
+}
+
 // A report as the tests state it: the line it was made at and its text.
 struct Report {
     int line;

@@ -9,19 +9,6 @@
 namespace kest_test {
 namespace {
 
-const char* const kBeginInBlock = "Using BEGIN when previous component has not END. Use END for the previous "
-                                  "instance. Assuming you want to start a new instance";
-const char* const kEndWithoutBegin = "Using END without BEGINNING a component. Line ignored";
-const char* const kTextAfterEnd = "Any thing after keyword END on the same line is ignored";
-const char* const kInstanceSyntax = "Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE";
-const char* const kSystemSyntax = "Syntax error. Unsupported keyword.";
-const char* const kNoEnd = "No END found. Every BEGIN block must have an END\n";
-
-std::string NoInstanceName(const std::string& ipname)
-{
-    return "IP " + ipname + " does not have instance name\n";
-}
-
 // The description's file comments, and its end comment or "(none)".
 std::vector<std::string> FileComments(const Mhs& mhs)
 {

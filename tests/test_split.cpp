@@ -11,8 +11,6 @@
 namespace kest_test {
 namespace {
 
-const char* const kEndWithoutBegin = "Using END without BEGINNING a component. Line ignored";
-
 class SplitTest : public MhsFixture {};
 
 TEST_F(SplitTest, EverySemicolonEndsOneStatement)

@@ -16,6 +16,7 @@ using kest_test::EntryTexts;
 using kest_test::Mhs;
 using kest_test::Report;
 using kest_test::Str;
+using kest_test::kSystemSyntax;
 using KestHardware::HwPort;
 using KestHardware::NameValue;
 using KestHardware::Property;
@@ -43,7 +44,6 @@ const char* EnvName(const char* env)
 
 const char* const kOnlyVersion = "Only PARAMETER VERSION is allowed in MHS file";
 const char* const kBadVersion = "Only version 2.1.0 is supported.";
-const char* const kSyntax = "Syntax error. Unsupported keyword.";
 
 class SystemStatements : public kest_test::MhsFixture {
 protected:
@@ -285,12 +285,12 @@ TEST_F(SystemStatements, PortInterfaceAndUnknownStatements)
           {1, "Error adding subproperty 'A' to IO_INTERFACE"}}},
         {"IO_INTERFACE i = 1;IO_INTERFACE i = 2", {"i = 1", "i = 2"}, {}, {}, {}},
         // Bus interfaces live only inside instances.
-        {"BUS_INTERFACE b = c", {}, {}, {}, {{1, kSyntax}}},
-        {"FOO = 1", {}, {}, {}, {{1, kSyntax}}},
-        {"POR = 1", {}, {}, {}, {{1, kSyntax}}},
-        {"PARAM X = 1", {}, {}, {}, {{1, kSyntax}}},
-        {"IO_INTERFAC i = v", {}, {}, {}, {{1, kSyntax}}},
-        {"BUS_INTERFACE b = c;PORT p = q;FOO", {}, {"p = q"}, {""}, {{1, kSyntax}, {3, kSyntax}}},
+        {"BUS_INTERFACE b = c", {}, {}, {}, {{1, kSystemSyntax}}},
+        {"FOO = 1", {}, {}, {}, {{1, kSystemSyntax}}},
+        {"POR = 1", {}, {}, {}, {{1, kSystemSyntax}}},
+        {"PARAM X = 1", {}, {}, {}, {{1, kSystemSyntax}}},
+        {"IO_INTERFAC i = v", {}, {}, {}, {{1, kSystemSyntax}}},
+        {"BUS_INTERFACE b = c;PORT p = q;FOO", {}, {"p = q"}, {""}, {{1, kSystemSyntax}, {3, kSystemSyntax}}},
     };
     const char* const envs[] = {nullptr, "1"};
     for (const PortCase& c : cases) {
