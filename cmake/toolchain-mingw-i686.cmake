@@ -26,5 +26,7 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 find_program(KEST_WINE NAMES wine wine-stable)
 if(KEST_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KEST_WINE})
+  # Through a wrapper that runs a program again when Wine itself, not the
+  # program, dies as the process exits (see the script).
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${KEST_WINE})
 endif()
