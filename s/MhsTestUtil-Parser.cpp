@@ -72,10 +72,13 @@ bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Property>& prop)
     return true;
 }
 
+// The description appends without any test, and from then on owns the
+// object: its answer is not a verdict to act on.
 template <class Comp>
 void AddToMhs(Mhs::NodeType kind, std::unique_ptr<Comp>& comp)
 {
-    if (s_mhs->AddPsfComp(kind, comp.get()) == 0) comp.release();
+    s_mhs->AddPsfComp(kind, comp.get());
+    comp.release();
 }
 
 // ---------------------------------------------------------------------------

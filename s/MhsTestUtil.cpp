@@ -134,9 +134,13 @@ public:
         const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
         if (theirs.empty()) return nullptr;
         for (const NameValue* c : contained->GetPsfCompSeqRef()) {
+            // The model hands out copies; the contained side's are taken
+            // once per sub-property, not once per candidate.
+            const StringBase name = c->GetName();
+            const StringBase value = c->GetValueStr();
             bool found = false;
             for (const NameValue* d : theirs) {
-                if (c->NameRef() == d->NameRef() && c->ValueRef() == d->ValueRef()) {
+                if (d->GetName() == name && d->GetValueStr() == value) {
                     found = true;
                     break;
                 }
@@ -207,10 +211,12 @@ private:
     bool Matched(const Property* p, const List& container)
     {
         if (m_why != nullptr) m_why->candidates.clear();
+        const StringBase name = p->GetName();
+        const StringBase value = p->GetValueStr();
         for (const auto* q_item : container) {
             const Property* q = AsProperty(q_item);
-            if (p->NameRef() != q->NameRef()) continue;
-            const bool same_value = p->ValueRef() == q->ValueRef();
+            if (q->GetName() != name) continue;
+            const bool same_value = q->GetValueStr() == value;
             const NameValue* missing = same_value ? FirstSubShortfall(p, q) : nullptr;
             if (same_value && missing == nullptr) return true;
             if (m_why != nullptr) m_why->candidates.push_back(Candidate{q, missing});
@@ -295,10 +301,10 @@ void AppendEntry(StringBase& out, const char* keyword, const Property* entry)
 {
     out += keyword;
     out += ' ';
-    AppendPair(out, entry->NameRef(), entry->ValueRef());
+    AppendPair(out, entry->GetName(), entry->GetValueStr());
     for (const NameValue* sub : entry->GetPsfCompSeqRef()) {
         out += ", ";
-        AppendPair(out, sub->NameRef(), sub->ValueRef());
+        AppendPair(out, sub->GetName(), sub->GetValueStr());
     }
 }
 
@@ -345,7 +351,7 @@ template <class List>
 NameList EntryNames(const List& entries)
 {
     NameList names;
-    for (const auto* item : entries) names.Add(AsProperty(item)->NameRef());
+    for (const auto* item : entries) names.Add(AsProperty(item)->GetName());
     return names;
 }
 
@@ -391,7 +397,7 @@ void DescribeEntry(StringBase& out, const Shortfall& why, const Mhs* container)
             continue;
         }
         out += "  (lacks ";
-        AppendPair(out, candidate.missing_sub->NameRef(), candidate.missing_sub->ValueRef());
+        AppendPair(out, candidate.missing_sub->GetName(), candidate.missing_sub->GetValueStr());
         out += ')';
     }
     if (!why.candidates.empty()) return;
@@ -406,7 +412,7 @@ void DescribeEntry(StringBase& out, const Shortfall& why, const Mhs* container)
     out += "no ";
     out += keyword;
     out += " named ";
-    out += why.entry->NameRef();
+    out += why.entry->GetName();
     out += ", only ";
     names.AppendTo(out);
 }
@@ -523,9 +529,9 @@ StringBase MhsInclusion::PrintMhs(const Mhs* mhs)
     for (const PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
         const MhsInst* inst = static_cast<const MhsInst*>(comp);
         out += "BEGIN";
-        if (!inst->ValueRef().IsEmpty()) {
+        if (!inst->GetValueStr().IsEmpty()) {
             out += ' ';
-            out += inst->ValueRef();
+            out += inst->GetValueStr();
         }
         out += '\n';
         for (MhsInst::NodeType kind : kinds) AppendEntries(out, KindKeyword(kind), inst->GetPropSeqRef(kind));

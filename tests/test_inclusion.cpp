@@ -220,6 +220,23 @@ TEST_F(Inclusion, ChangesNeitherDescription)
     EXPECT_EQ(b_before, Str(MhsInclusion::PrintMhs(b.get())));
 }
 
+// Names are what the model's GetName answers, which a model class may
+// override; the text it keeps beside may differ.
+TEST_F(Inclusion, ReadsNamesThroughTheModelsOwnAnswer)
+{
+    class AnsweringPort : public KestHardware::HwPort {
+    public:
+        AnsweringPort() : HwPort("kept", "v") {}
+        StringBase GetName() const override { return "answered"; }
+    };
+    Mhs container;
+    container.AddPsfComp(Mhs::NODE_PORT, new AnsweringPort());
+
+    EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(&container, "PORT answered = v"));
+    EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(&container, "PORT kept = v"));
+    EXPECT_THAT(Str(MhsInclusion::ExplainStr(&container, "PORT kept = v")), testing::HasSubstr("only answered"));
+}
+
 // ---------------------------------------------------------------------------
 // The text form and the shared error counter
 

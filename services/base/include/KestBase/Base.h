@@ -93,7 +93,8 @@ public:
     StringBase GetName() const override;
     void SetName(const char* name) override;
     StringBase GetValueStr() const;
-    // The stored texts without a copy, for readers on a hot path.
+    // The stored texts without a copy, for the model's own look-ups. Users of
+    // the model read names and values through GetName and GetValueStr.
     const StringBase& NameRef() const { return m_name; }
     const StringBase& ValueRef() const { return m_value; }
 
