@@ -548,14 +548,31 @@ void FinishParse()
     s_mhs = nullptr;
 }
 
+// A parse cut short by an exception (an allocation that failed) leaves
+// nothing behind for the next one: no open instance, no pending comment, no
+// pointer into the caller's description.
+void AbandonParse()
+{
+    s_open_inst.reset();
+    s_in_block = false;
+    BaseParser::DiscardComment();
+    s_cur_inst = nullptr;
+    s_mhs = nullptr;
+}
+
 }  // namespace
 
 int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
     s_mhs = mhs;
     s_in_block = false;
-    for (const StringBase& statement : statements) ParseStatement(statement);
-    FinishParse();
+    try {
+        for (const StringBase& statement : statements) ParseStatement(statement);
+        FinishParse();
+    } catch (...) {
+        AbandonParse();
+        throw;
+    }
     return BaseParser::s_numerr;
 }
 

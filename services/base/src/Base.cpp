@@ -302,8 +302,11 @@ int BaseParser::CheckAddGlobalComment(PsfFile* file)
     if (file == nullptr || s_comment == nullptr || s_first_comp_read != 0 || s_num_empty_lines <= 0) {
         return 0;
     }
-    file->AddComment(s_comment);
+    // The file takes the comment even when it cannot keep it (it then frees
+    // it), so the pending pointer is let go of first.
+    Comment* comment = s_comment;
     s_comment = nullptr;
+    file->AddComment(comment);
     return 1;
 }
 

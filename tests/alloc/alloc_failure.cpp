@@ -1,0 +1,293 @@
+// Allocation failures: each allocation of a population, and of an inclusion
+// check, fails in turn, once, with std::bad_alloc. The exception reaches the
+// caller; every block of the failed call has been returned once its
+// description is gone; the next call behaves as if nothing had happened. A
+// program of its own, since it replaces the global operator new and delete.
+#include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+// AddressSanitizer brings its own operator new and delete into the program;
+// with it nothing is replaced and the tests skip.
+#if defined(__SANITIZE_ADDRESS__)
+#define KEST_REPLACE_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEST_REPLACE_ALLOCATOR 0
+#endif
+#endif
+#ifndef KEST_REPLACE_ALLOCATOR
+#define KEST_REPLACE_ALLOCATOR 1
+#endif
+
+namespace {
+
+// While armed: the allocations made (through this program's operator new),
+// the one that is to fail (0: none), and the blocks handed out and not yet
+// returned. The table is fixed, so keeping it allocates nothing; the calls
+// under test make a few hundred blocks at most.
+bool g_armed = false;
+unsigned long g_made = 0;
+unsigned long g_failing = 0;
+std::size_t g_live_count = 0;
+bool g_live_overflow = false;
+
+#if KEST_REPLACE_ALLOCATOR
+const std::size_t kMostLive = 4096;
+void* g_live[kMostLive];
+
+void Remember(void* block)
+{
+    if (g_live_count == kMostLive) {
+        g_live_overflow = true;
+        return;
+    }
+    g_live[g_live_count++] = block;
+}
+
+// A block made before the arming is returned unremarked.
+void Forget(void* block)
+{
+    for (std::size_t i = g_live_count; i-- > 0;) {
+        if (g_live[i] == block) {
+            g_live[i] = g_live[--g_live_count];
+            return;
+        }
+    }
+}
+
+typedef void* (*Allocator)(std::size_t);
+typedef void (*Deallocator)(void*);
+
+// The operators that this program's own stand in front of, so every block
+// goes back to where it came from, also when a tool such as valgrind stands
+// in for the allocator.
+template <class Function> Function Next(const char* symbol)
+{
+    Function next = reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
+    if (next == nullptr) std::abort();
+    return next;
+}
+
+void* Take(std::size_t size, bool array)
+{
+    // The mangled names take the size as unsigned long or unsigned int.
+    const bool wide = sizeof(std::size_t) == sizeof(unsigned long);
+    static const Allocator single = Next<Allocator>(wide ? "_Znwm" : "_Znwj");
+    static const Allocator many = Next<Allocator>(wide ? "_Znam" : "_Znaj");
+    if (g_armed && ++g_made == g_failing) throw std::bad_alloc();
+    void* block = array ? many(size) : single(size);
+    if (g_armed) Remember(block);
+    return block;
+}
+
+void Give(void* block, bool array)
+{
+    static const Deallocator single = Next<Deallocator>("_ZdlPv");
+    static const Deallocator many = Next<Deallocator>("_ZdaPv");
+    if (block == nullptr) return;
+    if (g_armed) Forget(block);
+    if (array)
+        many(block);
+    else
+        single(block);
+}
+#endif
+
+} // namespace
+
+#if KEST_REPLACE_ALLOCATOR
+void* operator new(std::size_t size)
+{
+    return Take(size, false);
+}
+void* operator new[](std::size_t size)
+{
+    return Take(size, true);
+}
+void operator delete(void* block) noexcept
+{
+    Give(block, false);
+}
+void operator delete[](void* block) noexcept
+{
+    Give(block, true);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    Give(block, false);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    Give(block, true);
+}
+#endif
+
+namespace {
+
+using KestBase::BaseParser;
+using KestHardware::HwPort;
+using KestHardware::Mhs;
+using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsTestUtil;
+typedef Port::StringBase<char> StringBase;
+
+// Every statement kind, comments before, inside and after, pairs of
+// sub-properties, and a block left open at the end.
+const char* const kText =
+    "# the board;;PARAMETER VERSION = 2.1.0;PORT sys_clk = clk, DIR = I, SIGIS = CLK;"
+    "IO_INTERFACE IO_IF = io_0, IO_TYPE = uart;PARAMETER C_FAMILY = k7, SUB = x;"
+    "BEGIN cpu # the processor;PARAMETER INSTANCE = a_rather_long_instance_name_cpu_0;"
+    "PARAMETER C_WIDTH = 32, SUB = y;BUS_INTERFACE S = a_rather_long_bus_name_0;"
+    "IO_INTERFACE IO_IF = io_1, POSITION = 2;PORT clk = sys_clk, DIR = I, SIGIS = CLK;END;"
+    "BEGIN uart;PARAMETER INSTANCE = uart_0;PORT tx = txd # not ended";
+const int kTextErrors = 1;
+
+class AllocationFailure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetLogs();
+        Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+        // What a process makes once, on first use, is made before any
+        // counting starts.
+        Mhs warm;
+        ASSERT_EQ(kTextErrors, MhsTestUtil::PopulateMhsFromString(kText, &warm));
+        expected_ = Str(MhsInclusion::PrintMhs(&warm));
+        ASSERT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(&warm, &warm));
+        ResetLogs();
+    }
+    void TearDown() override
+    {
+        g_armed = false;
+        Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
+        ResetLogs();
+    }
+
+    // The reports and traces kept by the services, and the counters.
+    static void ResetLogs()
+    {
+        BaseParser::ResetState();
+        Port_MsgManData::ClearDebugLines();
+    }
+
+    static void Arm(unsigned long failing)
+    {
+        g_made = 0;
+        g_failing = failing;
+        g_live_count = 0;
+        g_live_overflow = false;
+        g_armed = true;
+    }
+
+    // The blocks made while armed and still held.
+    static std::size_t Disarm()
+    {
+        g_armed = false;
+        return g_live_count;
+    }
+
+    static std::string Str(const StringBase& text) { return std::string(text.GetString(), text.GetLength()); }
+
+    std::string expected_;
+};
+
+TEST_F(AllocationFailure, APopulationCutShortLeavesNothingBehind)
+{
+    unsigned long failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE("failing allocation " + std::to_string(failing));
+        bool threw = false;
+        Arm(failing);
+        {
+            Mhs mhs;
+            try {
+                MhsTestUtil::PopulateMhsFromString(kText, &mhs);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        ResetLogs();
+        const unsigned long made = g_made;
+        const std::size_t held = Disarm();
+        if (made == 0) GTEST_SKIP() << "allocations are not seen: the allocator is replaced";
+        ASSERT_FALSE(g_live_overflow);
+        EXPECT_EQ(0u, held) << "blocks of the failed population still held";
+        if (!threw) break;
+
+        // No open instance, pending comment or block state of the failed
+        // parse reaches the next one.
+        Mhs next;
+        EXPECT_EQ(0, MhsTestUtil::PopulateMhsFromString("PORT p = q", &next));
+        const auto& ports = next.GetPsfCompSeqRef(Mhs::NODE_PORT);
+        ASSERT_EQ(1u, ports.size());
+        EXPECT_EQ(nullptr, ports[0]->GetComment());
+        EXPECT_EQ(nullptr, next.GetEndComment());
+        EXPECT_TRUE(next.GetComments().empty());
+        EXPECT_TRUE(next.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).empty());
+        ResetLogs();
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(failing, 1u);
+
+    // Past the last allocation the population is whole.
+    Mhs whole;
+    EXPECT_EQ(kTextErrors, MhsTestUtil::PopulateMhsFromString(kText, &whole));
+    EXPECT_EQ(expected_, Str(MhsInclusion::PrintMhs(&whole)));
+}
+
+TEST_F(AllocationFailure, AnInclusionCheckCutShortChangesNoAnswer)
+{
+    const StringBase text(
+        "BEGIN cpu; PARAMETER INSTANCE = a_rather_long_instance_name_cpu_0; PORT clk = sys_clk; END");
+    unsigned long failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE("failing allocation " + std::to_string(failing));
+        std::unique_ptr<Mhs> container(new Mhs());
+        std::unique_ptr<Mhs> contained(new Mhs());
+        MhsTestUtil::PopulateMhsFromString(kText, container.get());
+        MhsTestUtil::PopulateMhsFromString(kText, contained.get());
+        container->AddPsfComp(Mhs::NODE_PORT, new HwPort("extra", "e"));
+        ResetLogs();
+
+        bool threw = false;
+        Arm(failing);
+        try {
+            // The first look-up in each description builds its instance
+            // index, which may thus be cut short too.
+            EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
+            EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeMhs(contained.get(), container.get()));
+            EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(container.get(), text));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        // The rest of the round allocates normally, still watched.
+        g_failing = 0;
+        if (threw) {
+            EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
+            EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeMhs(contained.get(), container.get()));
+            EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(container.get(), text));
+            EXPECT_EQ("", Str(MhsInclusion::Explain(container.get(), contained.get())));
+        }
+        container.reset();
+        contained.reset();
+        ResetLogs();
+        const unsigned long made = g_made;
+        const std::size_t held = Disarm();
+        if (made == 0) GTEST_SKIP() << "allocations are not seen: the allocator is replaced";
+        ASSERT_FALSE(g_live_overflow);
+        EXPECT_EQ(0u, held) << "blocks of the failed check still held";
+        if (!threw || HasFailure()) break;
+    }
+    EXPECT_GT(failing, 1u);
+}
+
+} // namespace
