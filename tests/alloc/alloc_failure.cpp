@@ -244,10 +244,12 @@ TEST_F(AllocationFailure, APopulationCutShortLeavesNothingBehind)
     EXPECT_EQ(expected_, Str(MhsInclusion::PrintMhs(&whole)));
 }
 
-TEST_F(AllocationFailure, AnInclusionCheckCutShortChangesNoAnswer)
+TEST_F(AllocationFailure, AnInclusionCheckOrExplanationCutShortChangesNoAnswer)
 {
     const StringBase text(
         "BEGIN cpu; PARAMETER INSTANCE = a_rather_long_instance_name_cpu_0; PORT clk = sys_clk; END");
+    // Explained by its reports.
+    const StringBase bad_text("PORT sys_clk = clk; FOO; BEGIN cpu");
     unsigned long failing = 1;
     for (;; ++failing) {
         SCOPED_TRACE("failing allocation " + std::to_string(failing));
@@ -256,6 +258,8 @@ TEST_F(AllocationFailure, AnInclusionCheckCutShortChangesNoAnswer)
         MhsTestUtil::PopulateMhsFromString(kText, container.get());
         MhsTestUtil::PopulateMhsFromString(kText, contained.get());
         container->AddPsfComp(Mhs::NODE_PORT, new HwPort("extra", "e"));
+        const std::string why = Str(MhsInclusion::Explain(contained.get(), container.get()));
+        const std::string why_text = Str(MhsInclusion::ExplainStr(container.get(), bad_text));
         ResetLogs();
 
         bool threw = false;
@@ -266,6 +270,8 @@ TEST_F(AllocationFailure, AnInclusionCheckCutShortChangesNoAnswer)
             EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
             EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeMhs(contained.get(), container.get()));
             EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(container.get(), text));
+            EXPECT_EQ(why, Str(MhsInclusion::Explain(contained.get(), container.get())));
+            EXPECT_EQ(why_text, Str(MhsInclusion::ExplainStr(container.get(), bad_text)));
         } catch (const std::bad_alloc&) {
             threw = true;
         }
@@ -276,6 +282,8 @@ TEST_F(AllocationFailure, AnInclusionCheckCutShortChangesNoAnswer)
             EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeMhs(contained.get(), container.get()));
             EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(container.get(), text));
             EXPECT_EQ("", Str(MhsInclusion::Explain(container.get(), contained.get())));
+            EXPECT_EQ(why, Str(MhsInclusion::Explain(contained.get(), container.get())));
+            EXPECT_EQ(why_text, Str(MhsInclusion::ExplainStr(container.get(), bad_text)));
         }
         container.reset();
         contained.reset();
