@@ -190,6 +190,11 @@ TEST_F(GTestHelpers, PrintsADescriptionCompactly)
     Mhs big;
     MhsTestUtil::PopulateMhsFromString(many.c_str(), &big);
     EXPECT_EQ("a description of 12 instances and 2 system-level entries", ::testing::PrintToString(big));
+
+    Mhs one_each;
+    MhsTestUtil::PopulateMhsFromString(
+        ("BEGIN ip; PARAMETER INSTANCE = " + std::string(160, 'n') + "; END; PORT a = 1").c_str(), &one_each);
+    EXPECT_EQ("a description of 1 instance and 1 system-level entry", ::testing::PrintToString(one_each));
 }
 
 } // namespace

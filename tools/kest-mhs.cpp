@@ -210,9 +210,14 @@ bool ReadStream(std::FILE* stream, const std::string& name, std::string& content
                 const std::size_t before =
                     static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data());
                 content.append(buffer.data(), before);
+                // Line ends counted as the statements count them: CR LF, LF
+                // or a lone CR.
                 std::size_t line = 1;
-                for (char c : content)
-                    if (c == '\n') ++line;
+                for (std::size_t i = 0; i < content.size(); ++i) {
+                    if (content[i] == '\n' ||
+                        (content[i] == '\r' && (i + 1 == content.size() || content[i + 1] != '\n')))
+                        ++line;
+                }
                 std::fprintf(stderr, "%s: %s: binary file (NUL byte on line %s), not a description\n",
                              kProgram, name.c_str(), std::to_string(line).c_str());
                 return false;

@@ -166,8 +166,9 @@ inline void PrintDescription(const Mhs& mhs, std::ostream* os)
         std::size_t system_level = 0;
         for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
             system_level += mhs.GetPsfCompSeqRef(kind).size();
-        *os << "a description of " << mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).size() << " instances and "
-            << system_level << " system-level entries";
+        const std::size_t instances = mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).size();
+        *os << "a description of " << instances << (instances == 1 ? " instance and " : " instances and ")
+            << system_level << (system_level == 1 ? " system-level entry" : " system-level entries");
     }
 }
 

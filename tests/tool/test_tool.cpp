@@ -427,6 +427,13 @@ TEST_F(Tool, FilesThatCannotBeRead)
         {{"parse", "-"},
          std::string("\0", 1),
          "kest-mhs: <stdin>: binary file (NUL byte on line 1), not a description\n"},
+        // Lines counted as the statements are: CR LF, LF or a lone CR ends one.
+        {{"parse", "-"},
+         std::string("PORT a = b\rPORT c = d\r\0", 23),
+         "kest-mhs: <stdin>: binary file (NUL byte on line 3), not a description\n"},
+        {{"parse", "-"},
+         std::string("PORT a = b\r\nPORT c = d\r\n\r\0", 26),
+         "kest-mhs: <stdin>: binary file (NUL byte on line 4), not a description\n"},
         // Reading stops at the first NUL: an endless device is no problem.
         {{"parse", "/dev/zero"},
          "",
