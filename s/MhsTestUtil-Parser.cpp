@@ -114,14 +114,11 @@ const SubTexts kInstancePortSubTexts = {"property name is not specified",
 // The checked add shared by parameters and ports at both levels: an empty
 // sub-name skips the pair, an empty sub-value is reported and added all the
 // same, and the sub-component is stamped whether or not the add succeeded.
-// Returns the sub-component found under the sub-name, or null; `named` tells
-// whether the pair had a sub-name at all.
+// Returns the sub-component found under the sub-name, or null.
 template <class Add>
-NameValue* AddCheckedSubProperty(const SubTexts& texts, Property& owner, const SubPair& pair,
-                                 Add add, bool& named)
+NameValue* AddCheckedSubProperty(const SubTexts& texts, Property& owner, const SubPair& pair, Add add)
 {
-    named = !pair.name.IsEmpty();
-    if (!named) {
+    if (pair.name.IsEmpty()) {
         Report(texts.name_missing);
         return nullptr;
     }
@@ -178,12 +175,9 @@ void ParseInstanceParameter(StringBase& statement)
                 const SubPair pair = TakePair(statement, context);
                 Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n",
                                            pair.name.GetString());
-                bool named = false;
-                AddCheckedSubProperty(kParamSubTexts, *param, pair,
-                                      [param](const SubPair& p) {
-                                          return param->CreateAddPsfCompSetValue(p.name, p.value, true);
-                                      },
-                                      named);
+                AddCheckedSubProperty(kParamSubTexts, *param, pair, [param](const SubPair& p) {
+                    return param->CreateAddPsfCompSetValue(p.name, p.value, true);
+                });
             }
         }
     }
@@ -222,10 +216,9 @@ void ParseInstancePort(StringBase& statement)
     while (!statement.IsEmpty()) {
         const SubPair pair = TakePair(statement, context);
         Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", pair.name.GetString());
-        bool named = false;
-        AddCheckedSubProperty(kInstancePortSubTexts, *port, pair,
-                              [port](const SubPair& p) { return port->CreateAddPsfCompSetValue(p.name, p.value); },
-                              named);
+        AddCheckedSubProperty(kInstancePortSubTexts, *port, pair, [port](const SubPair& p) {
+            return port->CreateAddPsfCompSetValue(p.name, p.value);
+        });
     }
 }
 
@@ -348,10 +341,9 @@ void ParseSystemIoInterface(StringBase& statement, const StringBase& context, co
 
     while (!statement.IsEmpty()) {
         const SubPair pair = TakePair(statement, context);
-        bool named = false;
-        AddCheckedSubProperty(kSystemIoSubTexts, *io, pair,
-                              [io](const SubPair& p) { return io->CreateAddPsfCompSetValue(p.name, p.value); },
-                              named);
+        AddCheckedSubProperty(kSystemIoSubTexts, *io, pair, [io](const SubPair& p) {
+            return io->CreateAddPsfCompSetValue(p.name, p.value);
+        });
     }
 }
 
@@ -369,11 +361,9 @@ void ParseSystemPort(StringBase& statement, const StringBase& context, const Str
     StringBase message;
     while (!statement.IsEmpty()) {
         const SubPair pair = TakePair(statement, context);
-        bool named = false;
-        NameValue* sub = AddCheckedSubProperty(
-            kSystemPortSubTexts, *port, pair,
-            [port](const SubPair& p) { return port->CreateAddPsfCompSetValue(p.name, p.value); }, named);
-        if (!named) continue;
+        NameValue* sub = AddCheckedSubProperty(kSystemPortSubTexts, *port, pair, [port](const SubPair& p) {
+            return port->CreateAddPsfCompSetValue(p.name, p.value);
+        });
         if (sub != nullptr && HwPortUtil::CheckSubPropertyValue(sub, message) != 0) Report(message);
         // Whatever the add and the check said.
         if (pair.name.Compare("DIR", 1) == 0) HwPortUtil::AssignDirectionDefaults(port);
@@ -405,12 +395,9 @@ void ParseSystemParameter(StringBase& statement, const StringBase& context, cons
     while (!statement.IsEmpty()) {
         const SubPair pair = TakePair(statement, context);
         Port_MsgManData::debugStub("\nDealing with %s\n", pair.name.GetString());
-        bool named = false;
-        AddCheckedSubProperty(kParamSubTexts, *param, pair,
-                              [param](const SubPair& p) {
-                                  return param->CreateAddPsfCompSetValue(p.name, p.value, true);
-                              },
-                              named);
+        AddCheckedSubProperty(kParamSubTexts, *param, pair, [param](const SubPair& p) {
+            return param->CreateAddPsfCompSetValue(p.name, p.value, true);
+        });
     }
     // Unlike ports and IO interfaces, a system parameter joins after its
     // sub-properties.
