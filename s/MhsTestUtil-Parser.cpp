@@ -517,34 +517,27 @@ void ParseStatement(const StringBase& raw)
         ParseSystemStatement(statement);
 }
 
-void FinishParse()
-{
-    if (s_in_block) {
-        Report("No END found. Every BEGIN block must have an END\n");
-        s_open_inst.reset();  // never handed to the description
-        s_in_block = false;
-    }
-    KestBase::Comment* pending = BaseParser::s_comment;
-    if (pending != nullptr && !pending->GetComment().IsEmpty()) s_mhs->SetEndKestComment(pending);
-    // The description keeps its own copy; a comment left pending would
-    // otherwise land on the first component of the next parse.
-    BaseParser::DiscardComment();
-    // Nothing process-wide may point into a description that the caller is
-    // free to destroy from now on.
-    s_cur_inst = nullptr;
-    s_mhs = nullptr;
-}
-
-// A parse cut short by an exception (an allocation that failed) leaves
-// nothing behind for the next one: no open instance, no pending comment, no
-// pointer into the caller's description.
-void AbandonParse()
+// Whether the parse ends or an exception (an allocation that failed) cuts
+// it short, nothing is left behind for the next one: no open instance, no
+// pending comment (it would land on the first component of the next parse),
+// no pointer into a description that the caller is free to destroy.
+void ForgetParse()
 {
     s_open_inst.reset();
     s_in_block = false;
     BaseParser::DiscardComment();
     s_cur_inst = nullptr;
     s_mhs = nullptr;
+}
+
+void FinishParse()
+{
+    // The open instance is never handed to the description.
+    if (s_in_block) Report("No END found. Every BEGIN block must have an END\n");
+    KestBase::Comment* pending = BaseParser::s_comment;
+    // The description keeps a copy of its own.
+    if (pending != nullptr && !pending->GetComment().IsEmpty()) s_mhs->SetEndKestComment(pending);
+    ForgetParse();
 }
 
 }  // namespace
@@ -557,7 +550,7 @@ int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
         for (const StringBase& statement : statements) ParseStatement(statement);
         FinishParse();
     } catch (...) {
-        AbandonParse();
+        ForgetParse();
         throw;
     }
     return BaseParser::s_numerr;
