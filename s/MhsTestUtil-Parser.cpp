@@ -2,6 +2,7 @@
 // a time, from the list that the split made, into the description in hand.
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
+#include <cstring>
 #include <memory>
 
 namespace KestHardwareTestUtils {
@@ -491,6 +492,13 @@ void ParseStatement(const StringBase& raw)
 {
     ++BaseParser::s_lineno;
     StringBase working(raw);
+    // The model and the services read texts up to their first NUL: what
+    // follows one would vanish without a word, so it is cut off with one.
+    if (const void* nul = std::memchr(working.GetString(), '\0', working.GetLength())) {
+        Report("Statement holds a NUL byte: the rest of it is not read");
+        working.Reduce(Port_Range::FromStartAndLength(
+            0, static_cast<std::size_t>(static_cast<const char*>(nul) - working.GetString())));
+    }
     working.Trim(s_blank_chars, 2);
     working.ReplaceChars('"', ' ');
     if (working.IsEmpty())

@@ -55,6 +55,19 @@ inline std::vector<Report> Reports()
     return out;
 }
 
+// Every report made while it lives, in order, however few of them the
+// bounded report log keeps.
+class RecordedReports : public KestBase::ParseErrorListener {
+public:
+    RecordedReports() : m_scope(this) {}
+    void OnParseError(int line, const char* message) override { reports.push_back(Report{line, message}); }
+
+    std::vector<Report> reports;
+
+private:
+    KestBase::ScopedParseErrorListener m_scope;
+};
+
 // The texts of the reports, in order, without their lines.
 inline std::vector<std::string> ReportTexts()
 {

@@ -104,10 +104,11 @@ TEST_F(BadInputTest, AHugeNumberOfErrorsIsCountedAndReportedInOrder)
     const int rounds = 50000;
     std::string text;
     for (int i = 0; i < rounds; ++i) text += "FOO;END;PORT = x;";
+    RecordedReports recorded;
     const int errors = PopulateBytes(text);
     EXPECT_EQ(errors, 3 * rounds);
     EXPECT_EQ(BaseParser::s_numerr, 3 * rounds);
-    const std::vector<Report> reports = Reports();
+    const std::vector<Report>& reports = recorded.reports;
     ASSERT_EQ(reports.size(), static_cast<std::size_t>(3 * rounds));
     const char* const expected[] = {kSystemSyntax, kEndWithoutBegin, "Port name is not specified"};
     for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -264,6 +265,52 @@ TEST_F(BadInputTest, FormatDirectivesInEveryFieldStayVerbatim)
 
 // Bytes 0x80 to 0xFF are plain characters: kept in names and values, never
 // taken for blanks, letters of a keyword or the ends of a statement.
+// A NUL byte would end every C string the model is given: the statement
+// that holds one is reported and read up to it, and the statements after it
+// are read as usual, so nothing is dropped without a word.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
+TEST_F(BadInputTest, NulBytesAreReportedAtTheirStatement)
+{
+    const char* const kNul = "Statement holds a NUL byte: the rest of it is not read";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Report> reports;
+        std::vector<std::string> ports;  // system ports
+    };
+    const Case cases[] = {
+        {"inside the one statement", Bytes("PORT a = b\0PORT z = q"), {{1, kNul}}, {"a = b"}},
+        {"a later statement still counts", Bytes("PORT a = b;PORT c\0 = d;PORT e = f"),
+         {{2, kNul}},
+         {"a = b", "c =", "e = f"}},
+        {"a NUL first leaves an empty statement", Bytes("\0PORT z = q;PORT e = f"),
+         {{1, kNul}},
+         {"e = f"}},
+        {"each statement once, however many", Bytes("PORT a\0\0;PORT b\0;"),
+         {{1, kNul}, {2, kNul}},
+         {"a =", "b ="}},
+        {"in a block, before the statement's own reports",
+         Bytes("BEGIN c;PARAMETER INSTANCE = c0;FOO\0 = 1;END"),
+         {{3, kNul}, {3, kInstanceSyntax}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseParser::ResetState();
+        mhs.reset(new Mhs());
+        EXPECT_EQ(PopulateBytes(c.text), static_cast<int>(c.reports.size()));
+        EXPECT_EQ(Reports(), c.reports);
+        EXPECT_EQ(SystemEntries(Mhs::NODE_PORT), c.ports);
+        // A text that was not read whole never passes for included.
+        EXPECT_EQ(MhsTestUtil::DoesMhsIncludeStr(mhs.get(), StringBase(c.text.data(), c.text.size())), 0);
+    }
+}
+
 TEST_F(BadInputTest, HighBytesArePlainCharacters)
 {
     std::string high;

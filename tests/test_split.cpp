@@ -142,9 +142,10 @@ TEST_F(SplitTest, LongTextSplitsIntoEveryStatement)
     const int count = 100000;
     std::string text;
     for (int i = 0; i < count; ++i) text += i % 2 == 0 ? "END;" : " ;";
+    RecordedReports recorded;
     EXPECT_EQ(Populate(text.c_str()), count / 2);
     EXPECT_EQ(BaseParser::s_lineno, count);
-    const std::vector<Report> reports = Reports();
+    const std::vector<Report>& reports = recorded.reports;
     ASSERT_EQ(reports.size(), static_cast<std::size_t>(count / 2));
     EXPECT_EQ(reports.front(), (Report{1, kEndWithoutBegin}));
     EXPECT_EQ(reports.back(), (Report{count - 1, kEndWithoutBegin}));

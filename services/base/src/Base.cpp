@@ -1,6 +1,7 @@
 // Base model: components, files, comments and the shared parser services.
 #include <KestBase/Base.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -43,7 +44,8 @@ StringBase Comment::GetComment() const
 
 namespace {
 
-unsigned long s_watched_changes = 0;
+// Atomic: an index is brought up to date on whichever thread looks up.
+std::atomic<unsigned long> s_watched_changes(0);
 
 }  // namespace
 
@@ -51,13 +53,13 @@ PsfComp::PsfComp() : m_lineno(0), m_watched(false), m_comment(nullptr) {}
 
 unsigned long PsfComp::WatchedChangeCount()
 {
-    return s_watched_changes;
+    return s_watched_changes.load(std::memory_order_acquire);
 }
 
 void PsfComp::NoteChangeIfWatched() const
 {
     if (m_watched) {
-        ++s_watched_changes;
+        s_watched_changes.fetch_add(1, std::memory_order_acq_rel);
     }
 }
 
@@ -216,6 +218,8 @@ std::vector<ParseReport>& ReportLog()
     return reports;
 }
 
+ParseErrorListener* s_listener = nullptr;
+
 // The characters of SPACESET, tested without a library call per character.
 bool IsSpace(char ch)
 {
@@ -267,8 +271,17 @@ StringBase TakeTillChar(StringBase& text, char ch)
 
 void BaseParser::PARSEERR(const char* message)
 {
+    const char* const text = message != nullptr ? message : "";
     ++s_numerr;
-    ReportLog().push_back(ParseReport{s_lineno, message != nullptr ? message : ""});
+    std::vector<ParseReport>& log = ReportLog();
+    if (log.size() >= kReportLogLimit) {
+        // A fifth at a time: each report is moved a few times at most.
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(kReportLogLimit / 5));
+    }
+    log.push_back(ParseReport{s_lineno, text});
+    if (s_listener != nullptr) {
+        s_listener->OnParseError(s_lineno, text);
+    }
 }
 
 StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase)
@@ -332,6 +345,20 @@ void BaseParser::SetFileInfo(PsfComp* comp)
         comp->SetLineNo(s_lineno);
     }
 }
+
+ParseErrorListener::~ParseErrorListener() = default;
+
+ScopedParseErrorListener::ScopedParseErrorListener(ParseErrorListener* listener) : m_previous(s_listener)
+{
+    s_listener = listener;
+}
+
+ScopedParseErrorListener::~ScopedParseErrorListener()
+{
+    s_listener = m_previous;
+}
+
+const std::size_t BaseParser::kReportLogLimit;
 
 const std::vector<ParseReport>& BaseParser::GetReports()
 {

@@ -179,6 +179,7 @@ int Mhs::AddPsfComp(NodeType kind, PsfComp* comp)
 MhsInst* Mhs::FindInstance(const char* name) const
 {
     const std::vector<PsfComp*>& instances = m_comps[NODE_INSTANCE];
+    const std::lock_guard<std::mutex> hold(m_index_lock);
     if (!m_instance_index) {
         m_instance_index.reset(new InstanceIndex());
     }

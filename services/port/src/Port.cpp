@@ -603,6 +603,21 @@ std::vector<std::string>& DebugLines()
     return lines;
 }
 
+Port_DebugListener* s_debug_listener = nullptr;
+
+void KeepDebugLine(std::string&& line)
+{
+    if (s_debug_listener != nullptr) {
+        s_debug_listener->OnDebugLine(line);
+    }
+    std::vector<std::string>& log = DebugLines();
+    if (log.size() >= Port_MsgManData::kDebugLogLimit) {
+        // A fifth at a time: each line is moved a few times at most.
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(Port_MsgManData::kDebugLogLimit / 5));
+    }
+    log.push_back(std::move(line));
+}
+
 }  // namespace
 
 namespace {
@@ -669,7 +684,7 @@ void Port_MsgManData::debugStub(const char* format, ...)
         va_end(strings_only);
         if (done) {
             va_end(args);
-            DebugLines().push_back(std::move(line));
+            KeepDebugLine(std::move(line));
             return;
         }
     }
@@ -684,8 +699,10 @@ void Port_MsgManData::debugStub(const char* format, ...)
         line.resize(static_cast<std::size_t>(needed));
     }
     va_end(args);
-    DebugLines().push_back(std::move(line));
+    KeepDebugLine(std::move(line));
 }
+
+const std::size_t Port_MsgManData::kDebugLogLimit;
 
 const std::vector<std::string>& Port_MsgManData::GetDebugLines()
 {
@@ -695,6 +712,18 @@ const std::vector<std::string>& Port_MsgManData::GetDebugLines()
 void Port_MsgManData::ClearDebugLines()
 {
     DebugLines().clear();
+}
+
+Port_DebugListener::~Port_DebugListener() = default;
+
+Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener) : m_previous(s_debug_listener)
+{
+    s_debug_listener = listener;
+}
+
+Port_ScopedDebugListener::~Port_ScopedDebugListener()
+{
+    s_debug_listener = m_previous;
 }
 
 // ---------------------------------------------------------------------------

@@ -151,6 +151,31 @@ struct ParseReport {
     std::string text;
 };
 
+// Receives every report made through BaseParser::PARSEERR while it is
+// installed by a ScopedParseErrorListener.
+class KEST_BASE_API ParseErrorListener {
+public:
+    virtual ~ParseErrorListener();
+    // `line` is BaseParser::s_lineno at the report; `message` the text as
+    // given, never null.
+    virtual void OnParseError(int line, const char* message) = 0;
+};
+
+// Installs a listener for its own lifetime. The one installed before it
+// receives nothing meanwhile and is put back at the end, so the reports of a
+// parse reach the listener of that parse only. Process-wide, like the rest
+// of the parser state.
+class KEST_BASE_API ScopedParseErrorListener {
+public:
+    explicit ScopedParseErrorListener(ParseErrorListener* listener);
+    ~ScopedParseErrorListener();
+    ScopedParseErrorListener(const ScopedParseErrorListener&) = delete;
+    ScopedParseErrorListener& operator=(const ScopedParseErrorListener&) = delete;
+
+private:
+    ParseErrorListener* m_previous;
+};
+
 // Shared parser services. All state is process-wide and unguarded: one
 // parse at a time.
 class KEST_BASE_API BaseParser {
@@ -164,8 +189,8 @@ public:
     // Blank, tab, carriage return and line feed.
     static const char* const SPACESET;
 
-    // Counts one error and logs the text as given, with s_lineno. The text is
-    // never used as a format.
+    // Counts one error, logs the text as given, with s_lineno, and hands both
+    // to the installed listener, if any. The text is never used as a format.
     static void PARSEERR(const char* message);
 
     // The text before the first `ch`, without SPACESET characters around it;
@@ -188,7 +213,10 @@ public:
     // Stamps s_lineno on the component; nothing for null.
     static void SetFileInfo(PsfComp* comp);
 
-    // Test hooks.
+    // Test hooks. The log keeps the most recent reports only: at
+    // kReportLogLimit entries the oldest fifth is dropped, so that a process
+    // that parses for ever does not grow for ever.
+    static const std::size_t kReportLogLimit = 10000;
     static const std::vector<ParseReport>& GetReports();
     // Zeroes the counters and flags, releases the pending comment and clears
     // the report log.

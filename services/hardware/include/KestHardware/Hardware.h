@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #if defined(_WIN32)
@@ -124,10 +125,12 @@ private:
 
     // What MhsInstUtil::GetMhsInstByName answers for this description's own
     // instance list, through an index of instance names that is brought up
-    // to date first. Like every reader of the model, one caller at a time.
+    // to date first. Readers on several threads may look up at once: the
+    // index is made and brought up to date under a lock of the description.
     MhsInst* FindInstance(const char* name) const;
 
     std::vector<PsfComp*> m_comps[NODE_KIND_LIMIT];
+    mutable std::mutex m_index_lock;
     mutable std::unique_ptr<InstanceIndex> m_instance_index;  // made on the first look-up
 };
 

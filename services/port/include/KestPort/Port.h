@@ -179,13 +179,37 @@ public:
     static int UnsetEnv(const char* name);
 };
 
-// Debug sink. Each formatted trace is kept, in order, until cleared; nothing
-// is printed unless a caller asks for it.
+// Receives every debug line while installed by a Port_ScopedDebugListener.
+class KEST_PORT_API Port_DebugListener {
+public:
+    virtual ~Port_DebugListener();
+    // The formatted line, as the log keeps it.
+    virtual void OnDebugLine(const std::string& line) = 0;
+};
+
+// Debug sink. Each formatted trace goes to the installed listener, if any,
+// and is kept in a log; nothing is printed unless a caller asks for it.
 class KEST_PORT_API Port_MsgManData {
 public:
     static void debugStub(const char* format, ...) KEST_PORT_PRINTF(1, 2);
+    // Test hooks. The log keeps the most recent lines only: at
+    // kDebugLogLimit lines the oldest fifth is dropped.
+    static const std::size_t kDebugLogLimit = 10000;
     static const std::vector<std::string>& GetDebugLines();
     static void ClearDebugLines();
+};
+
+// Installs a debug listener for its own lifetime; the one installed before
+// it receives nothing meanwhile and is put back at the end.
+class KEST_PORT_API Port_ScopedDebugListener {
+public:
+    explicit Port_ScopedDebugListener(Port_DebugListener* listener);
+    ~Port_ScopedDebugListener();
+    Port_ScopedDebugListener(const Port_ScopedDebugListener&) = delete;
+    Port_ScopedDebugListener& operator=(const Port_ScopedDebugListener&) = delete;
+
+private:
+    Port_DebugListener* m_previous;
 };
 
 // Initialisation objects. Every source file that includes this header holds
