@@ -1,10 +1,17 @@
-// Population entry and statement split; the inclusion checks, their
-// explanations and the statement syntax printer they are written in.
+// Population entry, statement split and the population record; the
+// inclusion checks, their explanations and the statement syntax printer they
+// are written in.
 #include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace KestHardwareTestUtils {
@@ -12,17 +19,41 @@ namespace KestHardwareTestUtils {
 using KestBase::BaseParser;
 using KestBase::NameValue;
 using KestBase::PsfComp;
+using KestHardware::BusIf;
+using KestHardware::HwPort;
+using KestHardware::IoIf;
 using KestHardware::MhsInstUtil;
+using KestHardware::Param;
 
 // ---------------------------------------------------------------------------
 // Population
 
-int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
+namespace {
+
+// The parser's state and the parser services' counters are process-wide:
+// populations run one at a time, whichever thread asks.
+std::mutex& PopulationLock()
 {
-    std::vector<StringBase> statements;
-    // The text is this call's own copy already; the split needs no other.
-    BreakStringIntoLines(std::move(text), statements);
-    return ParseStringLines(statements, mhs);
+    static std::mutex lock;
+    return lock;
+}
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// Where the ';' of a text are, when the text holds NULs of its own: after
+// the change the NULs no longer tell them apart.
+std::vector<std::size_t> SeparatorsOf(const char* begin, std::size_t length, std::size_t count)
+{
+    std::vector<std::size_t> stops;
+    stops.reserve(count);
+    const char* const end = begin + length;
+    for (const char* p = begin; p != end;) {
+        const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+        if (found == nullptr) break;
+        stops.push_back(static_cast<std::size_t>(static_cast<const char*>(found) - begin));
+        p = static_cast<const char*>(found) + 1;
+    }
+    return stops;
 }
 
 // Every ';' ends one statement, which may be empty; what follows the last
@@ -30,33 +61,21 @@ int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
 // text's one buffer: each ';' becomes the NUL that ends the statement
 // before it, so no statement is copied (a text that another string holds
 // is copied once, by the change).
-int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& statements)
+void SplitAtSemicolons(StringBase& text, std::vector<StringBase>& statements)
 {
     const std::size_t length = text.GetLength();
+    const char* const original = text.GetString();
     std::size_t separators = 0;
-    // Where the ';' are, noted only for a text that holds NULs of its own;
-    // in any other the NULs after the change are the ';'.
-    std::vector<std::size_t> stops;
-    bool noted = false;
-    {
-        const char* const begin = text.GetString();
-        const char* const end = begin + length;
-        for (const char* p = begin; p != end; ++separators) {
-            const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
-            if (found == nullptr) break;
-            p = static_cast<const char*>(found) + 1;
-        }
-        noted = std::memchr(begin, '\0', length) != nullptr;
-        if (noted) {
-            stops.reserve(separators);
-            for (const char* p = begin; p != end;) {
-                const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
-                if (found == nullptr) break;
-                stops.push_back(static_cast<std::size_t>(static_cast<const char*>(found) - begin));
-                p = static_cast<const char*>(found) + 1;
-            }
-        }
+    for (const char *p = original, *end = original + length; p != end; ++separators) {
+        const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+        if (found == nullptr) break;
+        p = static_cast<const char*>(found) + 1;
     }
+    // Noted only for a text that holds NULs of its own; in any other the
+    // NULs after the change are the ';'.
+    const bool noted = std::memchr(original, '\0', length) != nullptr;
+    const std::vector<std::size_t> stops =
+        noted ? SeparatorsOf(original, length, separators) : std::vector<std::size_t>();
     text.ReplaceChars(';', '\0');
     // Counted first, so that the list is allocated once, without slack.
     statements.reserve(statements.size() + separators + 1);
@@ -74,6 +93,125 @@ int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& 
         statements.back().Reduce(Port_Range::FromStartAndLength(start, stop - start));
         start = stop == length ? length : stop + 1;
     }
+}
+
+// A report text without the line breaks that some messages end in.
+StringBase WithoutTrailingLineBreaks(const char* text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0 && IsLineBreak(text[length - 1])) --length;
+    return StringBase(text, length);
+}
+
+}  // namespace
+
+// The one way a text becomes a description, for PopulateMhsFromString, for
+// a record and for the text checks; the caller holds the population lock.
+class MhsPopulationBuilder {
+public:
+    typedef MhsPopulation::Span Span;
+
+    // Without spans to note, a text of statements goes the short way.
+    static int Populate(StringBase text, Mhs* mhs, MhsTextForm form, std::vector<Span>* spans,
+                        KestBase::ParseErrorListener* listener)
+    {
+        std::vector<StringBase> statements;
+        std::vector<Span> unneeded;
+        if (form == MhsTextForm::Statements && spans == nullptr)
+            SplitAtSemicolons(text, statements);
+        else
+            Split(text, form, statements, spans != nullptr ? *spans : unneeded);
+        if (listener == nullptr) return MhsTestUtil::ParseStringLines(statements, mhs);
+        const KestBase::ScopedParseErrorListener listening(listener);
+        return MhsTestUtil::ParseStringLines(statements, mhs);
+    }
+
+    // Fills a record while its population runs.
+    class Recorder : public KestBase::ParseErrorListener {
+    public:
+        explicit Recorder(MhsPopulation& record) : m_record(record) {}
+
+        void Run(StringBase text, Mhs* mhs, MhsTextForm form)
+        {
+            m_record.m_form = form;
+            m_record.m_text = text;  // the split's own copy of the buffer is made by its change
+            m_record.m_first_stamp = BaseParser::s_lineno;
+            Populate(std::move(text), mhs, form, &m_record.m_spans, this);
+        }
+
+        void OnParseError(int line, const char* message) override
+        {
+            const MhsStatementPosition where = m_record.PositionOf(line - m_record.m_first_stamp);
+            m_record.m_reports.push_back(MhsParseReport{where.statement, where.line, where.column, where.text,
+                                                        WithoutTrailingLineBreaks(message)});
+        }
+
+    private:
+        MhsPopulation& m_record;
+    };
+
+    // Counts the errors of a population, for the checks that want no more.
+    class Counter : public KestBase::ParseErrorListener {
+    public:
+        void OnParseError(int, const char*) override { ++errors; }
+        int errors = 0;
+    };
+
+private:
+    // The split that notes each statement's span: the statement ends become
+    // NULs, as in SplitAtSemicolons. In the Lines form a line break ends a
+    // statement too, CR LF as one.
+    static void Split(StringBase& text, MhsTextForm form, std::vector<StringBase>& statements,
+                      std::vector<Span>& spans)
+    {
+        const char* const p = text.GetString();
+        const std::size_t length = text.GetLength();
+        const bool lines = form == MhsTextForm::Lines;
+        Span open = {0, 0, 0, 1};  // the statement being read, from its start
+        std::size_t line_start = 0;
+        int line = 1;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = p[i];
+            if (c != ';' && !IsLineBreak(c)) continue;
+            const std::size_t width = c == '\r' && i + 1 < length && p[i + 1] == '\n' ? 2 : 1;
+            if (c != ';') {
+                ++line;
+                line_start = i + width;
+            }
+            if (c == ';' || lines) {
+                open.end = i;
+                spans.push_back(open);
+                open = Span{i + width, 0, line_start, line};
+            }
+            i += width - 1;
+        }
+        if (open.start != length) {
+            open.end = length;
+            spans.push_back(open);
+        }
+
+        text.ReplaceChars(';', '\0');
+        if (lines) {
+            text.ReplaceChars('\n', '\0');
+            text.ReplaceChars('\r', '\0');
+        }
+        statements.reserve(statements.size() + spans.size());
+        for (const Span& span : spans) {
+            statements.push_back(text);
+            statements.back().Reduce(Port_Range::FromStartAndLength(span.start, span.end - span.start));
+        }
+    }
+};
+
+int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
+{
+    const std::lock_guard<std::mutex> hold(PopulationLock());
+    return MhsPopulationBuilder::Populate(std::move(text), mhs, MhsTextForm::Statements, nullptr, nullptr);
+}
+
+int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& statements)
+{
+    SplitAtSemicolons(text, statements);
     return 0;
 }
 
@@ -84,6 +222,67 @@ MhsTestUtil::MhsTestUtil(const MhsTestUtil&) {}
 MhsTestUtil::~MhsTestUtil() {}
 
 const MhsTestUtil& MhsTestUtil::operator=(const MhsTestUtil&) { return *this; }
+
+// ---------------------------------------------------------------------------
+// The population record
+
+MhsPopulation::MhsPopulation() : m_form(MhsTextForm::Statements), m_first_stamp(0) {}
+
+MhsPopulation MhsPopulation::Populate(StringBase text, Mhs* mhs, MhsTextForm form)
+{
+    MhsPopulation record;
+    MhsPopulationBuilder::Recorder recorder(record);
+    const std::lock_guard<std::mutex> hold(PopulationLock());
+    recorder.Run(std::move(text), mhs, form);
+    return record;
+}
+
+int MhsPopulation::ErrorCount() const { return static_cast<int>(m_reports.size()); }
+
+const std::vector<MhsParseReport>& MhsPopulation::Reports() const { return m_reports; }
+
+MhsTextForm MhsPopulation::Form() const { return m_form; }
+
+int MhsPopulation::StatementCount() const { return static_cast<int>(m_spans.size()); }
+
+bool MhsPopulation::Locate(int statement, MhsStatementPosition* position) const
+{
+    if (statement < 1 || statement > StatementCount() || position == nullptr) return false;
+    *position = PositionOf(statement);
+    return true;
+}
+
+int MhsPopulation::StatementOf(const KestBase::PsfComp* comp) const
+{
+    if (comp == nullptr) return 0;
+    const long statement = static_cast<long>(comp->GetLineNo()) - m_first_stamp;
+    return statement >= 1 && statement <= StatementCount() ? static_cast<int>(statement) : 0;
+}
+
+// The first non-blank character of the statement, and the line it stands
+// on: blanks may run over line breaks when ';' alone ends statements. A
+// number outside the text (there is none: every report is made at a
+// statement) stands at the start of the text.
+MhsStatementPosition MhsPopulation::PositionOf(int statement) const
+{
+    if (statement < 1 || statement > StatementCount()) return MhsStatementPosition{statement, 1, 1, StringBase()};
+    const Span& span = m_spans[static_cast<std::size_t>(statement) - 1];
+    const char* const text = m_text.GetString();
+    std::size_t first = span.start;
+    std::size_t last = span.end;
+    std::size_t line_start = span.line_start;
+    int line = span.line;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || IsLineBreak(c); };
+    for (; first < last && blank(text[first]); ++first) {
+        if (!IsLineBreak(text[first])) continue;
+        if (text[first] == '\r' && first + 1 < last && text[first + 1] == '\n') ++first;
+        ++line;
+        line_start = first + 1;
+    }
+    while (last > first && blank(text[last - 1])) --last;
+    return MhsStatementPosition{statement, line, static_cast<int>(first - line_start) + 1,
+                                StringBase(text + first, last - first)};
+}
 
 // ---------------------------------------------------------------------------
 // Inclusion
@@ -101,35 +300,74 @@ const char* KindKeyword(int kind)
     }
 }
 
-// A container entry of the right name that still did not match, and the
-// contained sub-property it lacked (null when its value differed).
-struct Candidate {
-    const Property* entry;
-    const NameValue* missing_sub;
-};
-
-// The first place where the check fails, as far as an explanation needs it.
-struct Shortfall {
-    enum Where { NONE, MISSING_INSTANCE, INSTANCE_ENTRY, SYSTEM_ENTRY } where = NONE;
-    StringBase instance;
-    const MhsInst* container_instance = nullptr;  // the one compared, at an instance entry
-    int kind = 0;
-    const Property* entry = nullptr;
-    std::vector<Candidate> candidates;
-};
+const MhsInst::NodeType kInstanceKinds[] = {MhsInst::NODE_PARAMETER, MhsInst::NODE_BUS_INTERFACE,
+                                            MhsInst::NODE_IO_INTERFACE, MhsInst::NODE_PORT};
+const Mhs::NodeType kSystemKinds[] = {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT};
 
 const Property* AsProperty(const Property* p) { return p; }
 const Property* AsProperty(const PsfComp* c) { return static_cast<const Property*>(c); }
 
-// The comparison walk. Without a shortfall to fill it only answers; with one
-// it also notes what it passed over on the way to the first failure.
+// Where an entry list of the contained side is compared: in an instance
+// (with the container's instance that bears its name) or at system level.
+struct Place {
+    const StringBase* instance;      // null at system level
+    const MhsInst* container_inst;   // null at system level
+    int kind;
+};
+
+// The shortfalls of one explanation: every one counted, by place, and the
+// first few described in full.
+class ShortfallLog {
+public:
+    explicit ShortfallLog(std::size_t described) : m_described(described) {}
+
+    bool WantsDetail() const { return shortfalls.size() < m_described; }
+
+    // Counts a shortfall at its place; `describe` makes it, when wanted.
+    template <class Describe>
+    void Note(MhsShortfall::What what, const StringBase* instance, Describe describe)
+    {
+        ++total;
+        const Group::Where where = what == MhsShortfall::MISSING_INSTANCE ? Group::MISSING_INSTANCE
+                                   : instance != nullptr                  ? Group::IN_INSTANCE
+                                                                          : Group::AT_SYSTEM_LEVEL;
+        const bool same_place = !groups.empty() && where != Group::MISSING_INSTANCE && groups.back().where == where &&
+                                (instance == nullptr || groups.back().instance == *instance);
+        if (same_place)
+            ++groups.back().count;
+        else
+            groups.push_back(Group{where, instance != nullptr ? *instance : StringBase(), 1});
+        if (WantsDetail()) shortfalls.push_back(describe());
+    }
+
+    struct Group {
+        enum Where { MISSING_INSTANCE, IN_INSTANCE, AT_SYSTEM_LEVEL } where;
+        StringBase instance;
+        std::size_t count;
+    };
+
+    std::size_t total = 0;
+    std::vector<Group> groups;
+    std::vector<MhsShortfall> shortfalls;
+
+private:
+    std::size_t m_described;
+};
+
+MhsShortfall DescribeMissingInstance(const StringBase& name, const MhsInst* inst, const Mhs* container);
+template <class List>
+MhsShortfall DescribeUnmatched(const Property* entry, const List& container, const Place& place);
+MhsShortfall DescribeMissingKind(const Property* entry, const Place& place);
+
+// The comparison walk. Without a log it only answers, and stops at the first
+// shortfall; with one it goes on and notes every shortfall on the way.
 class InclusionWalk {
 public:
-    explicit InclusionWalk(Shortfall* why) : m_why(why) {}
+    InclusionWalk(bool strict, ShortfallLog* log) : m_strict(strict), m_log(log) {}
 
     // The first sub-property of `contained` that `container` does not match;
     // null when all match, also when the container entry has none.
-    static const NameValue* FirstSubShortfall(const Property* contained, const Property* container)
+    static const NameValue* FirstUnmatchedSub(const Property* contained, const Property* container)
     {
         const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
         if (theirs.empty()) return nullptr;
@@ -138,45 +376,52 @@ public:
             // once per sub-property, not once per candidate.
             const StringBase name = c->GetName();
             const StringBase value = c->GetValueStr();
-            bool found = false;
-            for (const NameValue* d : theirs) {
-                if (d->GetName() == name && d->GetValueStr() == value) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) return c;
+            const auto same = [&](const NameValue* d) { return d->GetName() == name && d->GetValueStr() == value; };
+            if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
         }
         return nullptr;
     }
 
-    // 1 when every contained entry is matched by one of the container's, or
-    // when the container has none of this kind at all.
+    // Every contained entry is matched by one of the container's, or the
+    // container has none of this kind at all (a pass unless strict).
     template <class List>
-    unsigned char Entries(const List& contained, const List& container)
+    bool EntriesIncluded(const List& contained, const List& container, const Place& place)
     {
-        if (container.empty()) return 1;
-        for (const auto* p_item : contained) {
-            const Property* p = AsProperty(p_item);
-            if (!Matched(p, container)) {
-                if (m_why != nullptr) m_why->entry = p;
-                return 0;
+        if (container.empty()) {
+            if (!m_strict || contained.empty()) return true;
+            if (m_log == nullptr) return false;
+            for (const auto* item : contained) {
+                const Property* p = AsProperty(item);
+                m_log->Note(MhsShortfall::MISSING_KIND, place.instance, [&] { return DescribeMissingKind(p, place); });
             }
+            return false;
         }
-        return 1;
+        bool all = true;
+        for (const auto* item : contained) {
+            const Property* p = AsProperty(item);
+            if (Matched(p, container)) continue;
+            if (m_log == nullptr) return false;
+            all = false;
+            m_log->Note(MhsShortfall::UNMATCHED_ENTRY, place.instance,
+                        [&] { return DescribeUnmatched(p, container, place); });
+        }
+        return all;
     }
 
-    unsigned char Instance(const MhsInst* contained, const MhsInst* container, MhsInst::NodeType kind)
+    bool InstanceKindIncluded(const MhsInst* contained, const MhsInst* container, MhsInst::NodeType kind,
+                              const StringBase* name = nullptr)
     {
-        return Entries(contained->GetPropSeqRef(kind), container->GetPropSeqRef(kind));
+        return EntriesIncluded(contained->GetPropSeqRef(kind), container->GetPropSeqRef(kind),
+                               Place{name, container, kind});
     }
 
-    unsigned char System(const Mhs* contained, const Mhs* container, Mhs::NodeType kind)
+    bool SystemKindIncluded(const Mhs* contained, const Mhs* container, Mhs::NodeType kind)
     {
-        return Entries(contained->GetPsfCompSeqRef(kind), container->GetPsfCompSeqRef(kind));
+        return EntriesIncluded(contained->GetPsfCompSeqRef(kind), container->GetPsfCompSeqRef(kind),
+                               Place{nullptr, nullptr, kind});
     }
 
-    unsigned char Run(const Mhs* container, const Mhs* contained)
+    bool DescriptionIncluded(const Mhs* container, const Mhs* contained)
     {
         // Every named instance is collected before anything is compared.
         const std::vector<PsfComp*>& ours = contained->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
@@ -188,104 +433,181 @@ public:
                 named.emplace_back(name->GetValueStr(), inst);
         }
 
+        bool all = true;
         const std::vector<PsfComp*>& theirs = container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
-        const MhsInst::NodeType instance_kinds[] = {MhsInst::NODE_PARAMETER, MhsInst::NODE_BUS_INTERFACE,
-                                                    MhsInst::NODE_IO_INTERFACE, MhsInst::NODE_PORT};
         for (const auto& item : named) {
             const MhsInst* match = MhsInstUtil::GetMhsInstByName(theirs, item.first);
-            if (match == nullptr) return Fail(Shortfall::MISSING_INSTANCE, item.first, nullptr, 0);
-            for (MhsInst::NodeType kind : instance_kinds)
-                if (!Instance(item.second, match, kind))
-                    return Fail(Shortfall::INSTANCE_ENTRY, item.first, match, kind);
+            if (match == nullptr) {
+                if (m_log == nullptr) return false;
+                all = false;
+                m_log->Note(MhsShortfall::MISSING_INSTANCE, &item.first,
+                            [&] { return DescribeMissingInstance(item.first, item.second, container); });
+                continue;
+            }
+            for (MhsInst::NodeType kind : kInstanceKinds) {
+                if (InstanceKindIncluded(item.second, match, kind, &item.first)) continue;
+                if (m_log == nullptr) return false;
+                all = false;
+            }
         }
-
-        const Mhs::NodeType system_kinds[] = {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT};
-        for (Mhs::NodeType kind : system_kinds)
-            if (!System(contained, container, kind))
-                return Fail(Shortfall::SYSTEM_ENTRY, StringBase(), nullptr, kind);
-        return 1;
+        for (Mhs::NodeType kind : kSystemKinds) {
+            if (SystemKindIncluded(contained, container, kind)) continue;
+            if (m_log == nullptr) return false;
+            all = false;
+        }
+        return all;
     }
 
 private:
     template <class List>
-    bool Matched(const Property* p, const List& container)
+    static bool Matched(const Property* p, const List& container)
     {
-        if (m_why != nullptr) m_why->candidates.clear();
         const StringBase name = p->GetName();
         const StringBase value = p->GetValueStr();
         for (const auto* q_item : container) {
             const Property* q = AsProperty(q_item);
-            if (q->GetName() != name) continue;
-            const bool same_value = q->GetValueStr() == value;
-            const NameValue* missing = same_value ? FirstSubShortfall(p, q) : nullptr;
-            if (same_value && missing == nullptr) return true;
-            if (m_why != nullptr) m_why->candidates.push_back(Candidate{q, missing});
+            if (q->GetName() == name && q->GetValueStr() == value && FirstUnmatchedSub(p, q) == nullptr) return true;
         }
         return false;
     }
 
-    unsigned char Fail(Shortfall::Where where, const StringBase& instance, const MhsInst* match, int kind)
-    {
-        if (m_why != nullptr) {
-            m_why->where = where;
-            m_why->instance = instance;
-            m_why->container_instance = match;
-            m_why->kind = kind;
-        }
-        return 0;
-    }
-
-    Shortfall* m_why;
+    bool m_strict;
+    ShortfallLog* m_log;
 };
 
 }  // namespace
 
 unsigned char MhsTestUtil::CheckSubProperties(const Property* contained, const Property* container)
 {
-    return InclusionWalk::FirstSubShortfall(contained, container) == nullptr ? 1 : 0;
+    return InclusionWalk::FirstUnmatchedSub(contained, container) == nullptr ? 1 : 0;
 }
 
-unsigned char MhsTestUtil::CheckGlobalProperties(const Mhs* contained, const Mhs* container,
-                                                 Mhs::NodeType kind)
+unsigned char MhsTestUtil::CheckGlobalProperties(const Mhs* contained, const Mhs* container, Mhs::NodeType kind)
 {
-    return InclusionWalk(nullptr).System(contained, container, kind);
+    return InclusionWalk(false, nullptr).SystemKindIncluded(contained, container, kind) ? 1 : 0;
 }
 
 unsigned char MhsTestUtil::CheckInstanceProperties(const MhsInst* contained, const MhsInst* container,
                                                    MhsInst::NodeType kind)
 {
-    return InclusionWalk(nullptr).Instance(contained, container, kind);
+    return InclusionWalk(false, nullptr).InstanceKindIncluded(contained, container, kind) ? 1 : 0;
 }
 
 unsigned char MhsTestUtil::DoesMhsIncludeMhs(const Mhs* container, const Mhs* contained)
 {
-    return InclusionWalk(nullptr).Run(container, contained);
+    return MhsInclusion::Includes(container, contained) ? 1 : 0;
 }
-
-namespace {
-
-// Populates `text` into `local` and tells whether this population itself
-// reported an error. The shared counter also holds the errors of earlier
-// parses, so it is the growth that counts, not the value.
-bool PopulatesCleanly(const StringBase& text, Mhs& local)
-{
-    const int before = BaseParser::s_numerr;
-    return MhsTestUtil::PopulateMhsFromString(text, &local) == before;
-}
-
-}  // namespace
 
 unsigned char MhsTestUtil::DoesMhsIncludeStr(const Mhs* container, StringBase text)
 {
+    return MhsInclusion::IncludesStr(container, std::move(text)) ? 1 : 0;
+}
+
+bool MhsInclusion::Includes(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
+{
+    return InclusionWalk(options.strict, nullptr).DescriptionIncluded(container, contained);
+}
+
+bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)
+{
     Mhs local;
-    if (!PopulatesCleanly(text, local)) return 0;
-    return DoesMhsIncludeMhs(container, &local);
+    MhsPopulationBuilder::Counter counter;
+    {
+        const std::lock_guard<std::mutex> hold(PopulationLock());
+        MhsPopulationBuilder::Populate(std::move(text), &local, options.form, nullptr, &counter);
+    }
+    return counter.errors == 0 && Includes(container, &local, options);
 }
 
 // ---------------------------------------------------------------------------
-// Printing and explanations
+// Names and the nearest of them
 
 namespace {
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Edits (insertions, deletions, changes and swaps of two neighbours) that
+// turn `a` into `b`, letter case ignored when `fold`; above `limit` the
+// answer is only known to be above it.
+std::size_t EditDistance(std::string_view a, std::string_view b, bool fold, std::size_t limit)
+{
+    const std::size_t difference = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    if (difference > limit) return limit + 1;
+    auto same = [fold](char x, char y) { return fold ? Folded(x) == Folded(y) : x == y; };
+    // Three rows of the table: two back, one back, this one.
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        std::size_t lowest = row[0];
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1);
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, change});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            lowest = std::min(lowest, row[j]);
+        }
+        if (lowest > limit) return limit + 1;
+        std::swap(before, previous);
+        std::swap(previous, row);
+    }
+    return previous[b.size()];
+}
+
+// The names of one kind that a container has, each once, in order; the
+// first few are kept for the explanation, and the closest of all of them to
+// the name looked for is found on the way.
+class NameList {
+public:
+    static const std::size_t kShown = 8;
+
+    explicit NameList(const StringBase& wanted) : m_wanted(wanted.GetString(), wanted.GetLength()) {}
+
+    // `name` must outlive the list: the names come from descriptions that do.
+    void Add(const StringBase& name)
+    {
+        if (name.IsEmpty()) return;
+        const std::string_view view(name.GetString(), name.GetLength());
+        if (!m_seen.insert(view).second) return;
+        if (m_shown.size() < kShown) m_shown.push_back(name);
+        Weigh(name, view);
+    }
+
+    void MoveInto(MhsShortfall& shortfall)
+    {
+        shortfall.names = std::move(m_shown);
+        shortfall.names_total = m_seen.size();
+        shortfall.nearest = m_nearest;
+    }
+
+    StringBase Nearest() const { return m_nearest; }
+
+private:
+    // Close is a difference of letter case only, or at most one edit in four
+    // characters of the longer name: a near miss, not another name.
+    void Weigh(const StringBase& name, std::string_view view)
+    {
+        const std::size_t limit = std::max(m_wanted.size(), view.size()) / 4;
+        const std::size_t folded = EditDistance(m_wanted, view, true, limit);
+        if (folded > limit) return;
+        const std::size_t exact = EditDistance(m_wanted, view, false, view.size() + m_wanted.size());
+        if (!m_nearest.IsEmpty() && (folded > m_best_folded || (folded == m_best_folded && exact >= m_best_exact)))
+            return;
+        m_nearest = name;
+        m_best_folded = folded;
+        m_best_exact = exact;
+    }
+
+    std::string_view m_wanted;
+    std::unordered_set<std::string_view> m_seen;
+    std::vector<StringBase> m_shown;
+    StringBase m_nearest;
+    std::size_t m_best_folded = 0;
+    std::size_t m_best_exact = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Printing
 
 void AppendPair(StringBase& out, const StringBase& name, const StringBase& value)
 {
@@ -317,197 +639,359 @@ void AppendEntries(StringBase& out, const char* keyword, const List& entries)
     }
 }
 
-// Where a name was not found, the names that were there instead: each once,
-// in list order, and only the first few of a long list.
-class NameList {
-public:
-    void Add(const StringBase& name)
-    {
-        if (name.IsEmpty()) return;
-        for (const StringBase& held : m_names)
-            if (held == name) return;
-        m_names.push_back(name);
-    }
-
-    bool IsEmpty() const { return m_names.empty(); }
-
-    void AppendTo(StringBase& out) const
-    {
-        const std::size_t shown = m_names.size() < kShown ? m_names.size() : kShown;
-        for (std::size_t i = 0; i < shown; ++i) {
-            if (i != 0) out += ", ";
-            out += m_names[i];
-        }
-        if (m_names.size() > shown)
-            out += StringBase::doFormat(" and %s more", std::to_string(m_names.size() - shown).c_str());
-    }
-
-private:
-    static const std::size_t kShown = 8;
-    std::vector<StringBase> m_names;
-};
-
-template <class List>
-NameList EntryNames(const List& entries)
+StringBase BeginStatement(const MhsInst* inst)
 {
-    NameList names;
-    for (const auto* item : entries) names.Add(AsProperty(item)->GetName());
-    return names;
+    StringBase out("BEGIN");
+    const StringBase ipname = inst->GetValueStr();
+    if (!ipname.IsEmpty()) {
+        out += ' ';
+        out += ipname;
+    }
+    return out;
 }
 
-void DescribeMissingInstance(StringBase& out, const Shortfall& why, const Mhs* container)
+StringBase Number(std::size_t n) { return StringBase(std::to_string(n).c_str()); }
+
+// ---------------------------------------------------------------------------
+// Shortfalls as data
+
+MhsShortfall DescribeMissingInstance(const StringBase& name, const MhsInst* inst, const Mhs* container)
 {
-    NameList names;
-    for (const PsfComp* comp : container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
-        names.Add(static_cast<const MhsInst*>(comp)->GetName());
-    out += " instance ";
-    out += why.instance;
-    if (names.IsEmpty()) {
+    MhsShortfall out;
+    out.what = MhsShortfall::MISSING_INSTANCE;
+    out.instance = name;
+    out.keyword = "BEGIN";
+    out.expected = BeginStatement(inst);
+    out.source = inst;
+    // The instance names are copies; they live in the list until it is done.
+    const std::vector<PsfComp*>& theirs = container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+    std::vector<StringBase> held;
+    held.reserve(theirs.size());
+    NameList names(name);
+    for (const PsfComp* comp : theirs) {
+        held.push_back(static_cast<const MhsInst*>(comp)->GetName());
+        names.Add(held.back());
+    }
+    names.MoveInto(out);
+    return out;
+}
+
+MhsShortfall DescribeEntry(MhsShortfall::What what, const Property* entry, const Place& place)
+{
+    MhsShortfall out;
+    out.what = what;
+    if (place.instance != nullptr) out.instance = *place.instance;
+    out.keyword = KindKeyword(place.kind);
+    AppendEntry(out.expected, KindKeyword(place.kind), entry);
+    out.source = entry;
+    return out;
+}
+
+MhsShortfall DescribeMissingKind(const Property* entry, const Place& place)
+{
+    return DescribeEntry(MhsShortfall::MISSING_KIND, entry, place);
+}
+
+// A candidate of the right name and value lacks a sub-property; when it has
+// none of that name, the closest of its own sub-names, if one is close.
+StringBase NearestSubName(const NameValue* lacked, const Property* candidate)
+{
+    const StringBase name = lacked->GetName();
+    const std::vector<NameValue*>& subs = candidate->GetPsfCompSeqRef();
+    std::vector<StringBase> held;
+    held.reserve(subs.size());
+    for (const NameValue* sub : subs) held.push_back(sub->GetName());
+    if (std::find(held.begin(), held.end(), name) != held.end()) return StringBase();
+    NameList names(name);
+    for (const StringBase& sub : held) names.Add(sub);
+    return names.Nearest();
+}
+
+template <class List>
+MhsShortfall DescribeUnmatched(const Property* entry, const List& container, const Place& place)
+{
+    MhsShortfall out = DescribeEntry(MhsShortfall::UNMATCHED_ENTRY, entry, place);
+    const char* keyword = KindKeyword(place.kind);
+    const StringBase name = entry->GetName();
+    const StringBase value = entry->GetValueStr();
+    for (const auto* item : container) {
+        const Property* q = AsProperty(item);
+        if (q->GetName() != name) continue;
+        MhsCandidate candidate;
+        AppendEntry(candidate.entry, keyword, q);
+        if (q->GetValueStr() == value) {
+            if (const NameValue* lacked = InclusionWalk::FirstUnmatchedSub(entry, q)) {
+                AppendPair(candidate.lacks, lacked->GetName(), lacked->GetValueStr());
+                candidate.nearest = NearestSubName(lacked, q);
+            }
+        }
+        out.candidates.push_back(std::move(candidate));
+    }
+    if (!out.candidates.empty()) return out;
+
+    std::vector<StringBase> held;
+    held.reserve(container.size());
+    NameList names(name);
+    for (const auto* item : container) {
+        held.push_back(AsProperty(item)->GetName());
+        names.Add(held.back());
+    }
+    names.MoveInto(out);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Shortfalls in words
+
+void AppendNames(StringBase& out, const MhsShortfall& s)
+{
+    for (std::size_t i = 0; i < s.names.size(); ++i) {
+        if (i != 0) out += ", ";
+        out += s.names[i];
+    }
+    if (s.names_total > s.names.size()) {
+        out += " and ";
+        out += Number(s.names_total - s.names.size());
+        out += " more";
+    }
+}
+
+void AppendDidYouMean(StringBase& out, const StringBase& nearest)
+{
+    if (nearest.IsEmpty()) return;
+    out += "; did you mean ";
+    out += nearest;
+    out += '?';
+}
+
+void AppendMissingInstance(StringBase& out, const MhsShortfall& s)
+{
+    out += "instance ";
+    out += s.instance;
+    if (s.names_total == 0) {
         out += ": the container has no named instance";
         return;
     }
     out += ": the container has no instance of that name, only ";
-    names.AppendTo(out);
+    AppendNames(out, s);
+    AppendDidYouMean(out, s.nearest);
 }
 
-// The entry as the contained side wrote it, then each container entry of that
-// name and kind with what keeps it from matching, or the names there are.
-void DescribeEntry(StringBase& out, const Shortfall& why, const Mhs* container)
+void AppendPlace(StringBase& out, const MhsShortfall& s)
 {
-    const char* keyword = KindKeyword(why.kind);
-    StringBase holder;
-    if (why.where == Shortfall::INSTANCE_ENTRY) {
-        out += ", in instance ";
-        out += why.instance;
-        out += ": ";
-        holder = "\n  the container's ";
-        holder += why.instance;
-        holder += " has ";
-    } else {
-        out += ", at system level: ";
-        holder = "\n  the container has ";
+    if (s.instance.IsEmpty()) {
+        out += "at system level:";
+        return;
     }
-    AppendEntry(out, keyword, why.entry);
+    out += "in instance ";
+    out += s.instance;
+    out += ':';
+}
 
-    for (const Candidate& candidate : why.candidates) {
+// An entry the container does not match, then a line for each thing the
+// container has instead, each opened by `indent` after its line break.
+void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
+{
+    out += s.expected;
+    StringBase holder("\n");
+    holder += indent;
+    if (s.instance.IsEmpty()) {
+        holder += "the container has ";
+    } else {
+        holder += "the container's ";
+        holder += s.instance;
+        holder += " has ";
+    }
+    if (s.what == MhsShortfall::MISSING_KIND) {
         out += holder;
-        AppendEntry(out, keyword, candidate.entry);
-        if (candidate.missing_sub == nullptr) {
+        out += "no ";
+        out += s.keyword;
+        out += " at all";
+        return;
+    }
+    for (const MhsCandidate& candidate : s.candidates) {
+        out += holder;
+        out += candidate.entry;
+        if (candidate.lacks.IsEmpty()) {
             out += "  (value differs)";
             continue;
         }
         out += "  (lacks ";
-        AppendPair(out, candidate.missing_sub->GetName(), candidate.missing_sub->GetValueStr());
+        out += candidate.lacks;
+        AppendDidYouMean(out, candidate.nearest);
         out += ')';
     }
-    if (!why.candidates.empty()) return;
-
-    // The kind is never empty here: a container without any entry of a kind
-    // passes every contained entry of it.
-    const NameList names =
-        why.where == Shortfall::INSTANCE_ENTRY
-            ? EntryNames(why.container_instance->GetPropSeqRef(static_cast<MhsInst::NodeType>(why.kind)))
-            : EntryNames(container->GetPsfCompSeqRef(static_cast<Mhs::NodeType>(why.kind)));
+    if (!s.candidates.empty()) return;
     out += holder;
     out += "no ";
-    out += keyword;
+    out += s.keyword;
     out += " named ";
-    out += why.entry->GetName();
-    out += ", only ";
-    names.AppendTo(out);
+    out += s.source->GetName();
+    if (s.names_total != 0) {
+        out += ", only ";
+        AppendNames(out, s);
+    }
+    AppendDidYouMean(out, s.nearest);
 }
 
-StringBase DescribeShortfall(const Shortfall& why, const Mhs* container)
+// One shortfall on its own: where, what, and what the container has.
+void AppendShortfall(StringBase& out, const MhsShortfall& s)
+{
+    if (s.what == MhsShortfall::MISSING_INSTANCE) {
+        AppendMissingInstance(out, s);
+        return;
+    }
+    AppendPlace(out, s);
+    out += ' ';
+    AppendUnmatched(out, s, "  ");
+}
+
+// "instance uart_0, 2 in instance cpu_0, 1 at system level", the first few
+// places only.
+void AppendPlaces(StringBase& out, const std::vector<ShortfallLog::Group>& groups)
+{
+    const std::size_t kPlaces = 8;
+    for (std::size_t i = 0; i < groups.size() && i < kPlaces; ++i) {
+        const ShortfallLog::Group& group = groups[i];
+        if (i != 0) out += ", ";
+        if (group.where == ShortfallLog::Group::MISSING_INSTANCE) {
+            out += "instance ";
+            out += group.instance;
+            continue;
+        }
+        out += Number(group.count);
+        if (group.where == ShortfallLog::Group::IN_INSTANCE) {
+            out += " in instance ";
+            out += group.instance;
+        } else {
+            out += " at system level";
+        }
+    }
+    if (groups.size() > kPlaces) {
+        out += " and ";
+        out += Number(groups.size() - kPlaces);
+        out += " more places";
+    }
+}
+
+bool SamePlace(const MhsShortfall& a, const MhsShortfall& b)
+{
+    return a.what != MhsShortfall::MISSING_INSTANCE && b.what != MhsShortfall::MISSING_INSTANCE &&
+           a.instance == b.instance;
+}
+
+// One shortfall reads as one sentence; several are counted by place on the
+// first line, then listed under their places.
+StringBase DescribeLog(const ShortfallLog& log)
 {
     StringBase out("does not include");
-    if (why.where == Shortfall::MISSING_INSTANCE)
-        DescribeMissingInstance(out, why, container);
-    else
-        DescribeEntry(out, why, container);
+    if (log.total == 1 && log.shortfalls.size() == 1) {
+        const MhsShortfall& only = log.shortfalls.front();
+        out += only.what == MhsShortfall::MISSING_INSTANCE ? " " : ", ";
+        AppendShortfall(out, only);
+        return out;
+    }
+    out += ' ';
+    out += Number(log.total);
+    out += log.total == 1 ? " expected entry: " : " expected entries: ";
+    AppendPlaces(out, log.groups);
+    const MhsShortfall* previous = nullptr;
+    for (const MhsShortfall& s : log.shortfalls) {
+        out += "\n  ";
+        if (s.what == MhsShortfall::MISSING_INSTANCE) {
+            AppendMissingInstance(out, s);
+        } else {
+            if (previous == nullptr || !SamePlace(*previous, s)) {
+                AppendPlace(out, s);
+                out += "\n  ";
+            }
+            out += "  ";
+            AppendUnmatched(out, s, "      ");
+        }
+        previous = &s;
+    }
+    if (log.total > log.shortfalls.size()) {
+        out += "\n  and ";
+        out += Number(log.total - log.shortfalls.size());
+        out += " more";
+    }
     return out;
 }
 
-// A report text without the line break that some messages end in.
-StringBase ReportLine(const std::string& text)
+// A statement as a report names it: NUL bytes, which would end the text
+// for every reader of C strings, written as \0.
+void AppendStatementText(StringBase& out, const StringBase& text)
 {
-    std::size_t length = text.size();
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
-    return StringBase(text.c_str(), length);
+    const char* p = text.GetString();
+    const char* const end = p + text.GetLength();
+    while (p != end) {
+        const void* nul = std::memchr(p, '\0', static_cast<std::size_t>(end - p));
+        const char* stop = nul != nullptr ? static_cast<const char*>(nul) : end;
+        out += StringBase(p, static_cast<std::size_t>(stop - p));
+        if (stop == end) break;
+        out += "\\0";
+        p = stop + 1;
+    }
 }
 
-// The statements of a text by number (from 1), without blanks around them;
-// they end at every ';', as the population splits. Reports come in statement
-// order, so the cursor only moves forward and a long list costs one scan.
-class StatementCursor {
-public:
-    explicit StatementCursor(const StringBase& text)
-        : m_begin(text.GetString()), m_end(m_begin + text.GetLength()), m_start(m_begin), m_number(1)
-    {
-    }
-
-    // Empty for an empty statement and past the end of the text.
-    StringBase At(int number)
-    {
-        if (number < m_number) {
-            m_start = m_begin;
-            m_number = 1;
-        }
-        for (; m_number < number && m_start != m_end; ++m_number) {
-            const char* const stop = Stop();
-            m_start = stop == m_end ? m_end : stop + 1;
-        }
-        if (number < 1 || m_number != number || m_start == m_end) return StringBase();
-        StringBase statement(m_start, static_cast<std::size_t>(Stop() - m_start));
-        statement.Trim(" \t", 2);
-        return statement;
-    }
-
-private:
-    const char* Stop() const
-    {
-        const void* found = std::memchr(m_start, ';', static_cast<std::size_t>(m_end - m_start));
-        return found != nullptr ? static_cast<const char*>(found) : m_end;
-    }
-
-    const char* const m_begin;
-    const char* const m_end;
-    const char* m_start;
-    int m_number;
-};
-
-}  // namespace
-
-StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained)
+StringBase DescribeReports(const MhsPopulation& record, bool by_line)
 {
-    Shortfall why;
-    if (InclusionWalk(&why).Run(container, contained)) return StringBase();
-    return DescribeShortfall(why, container);
-}
-
-StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text)
-{
-    const std::size_t first_report = BaseParser::GetReports().size();
-    const int line_before = BaseParser::s_lineno;
-    Mhs local;
-    if (PopulatesCleanly(text, local)) return Explain(container, &local);
-
-    const std::vector<KestBase::ParseReport>& reports = BaseParser::GetReports();
-    const std::size_t count = reports.size() - first_report;
+    const std::vector<MhsParseReport>& reports = record.Reports();
     StringBase out("does not include the text: it populates with ");
-    out += StringBase::doFormat(count == 1 ? "%s error" : "%s errors", std::to_string(count).c_str());
-    StatementCursor statements(text);
-    for (std::size_t i = first_report; i < reports.size(); ++i) {
-        const int number = reports[i].line - line_before;
-        out += StringBase::doFormat("\n  statement %s", std::to_string(number).c_str());
-        const StringBase statement = statements.At(number);
-        if (!statement.IsEmpty()) {
+    out += Number(reports.size());
+    out += reports.size() == 1 ? " error" : " errors";
+    for (const MhsParseReport& r : reports) {
+        out += by_line ? "\n  line " : "\n  statement ";
+        out += Number(static_cast<std::size_t>(by_line ? r.line : r.statement));
+        if (!r.statement_text.IsEmpty()) {
             out += " (";
-            out += statement;
+            AppendStatementText(out, r.statement_text);
             out += ')';
         }
         out += ": ";
-        out += ReportLine(reports[i].text);
+        out += r.message;
     }
+    return out;
+}
+
+bool HoldsLineBreak(const StringBase& text)
+{
+    return std::memchr(text.GetString(), '\n', text.GetLength()) != nullptr ||
+           std::memchr(text.GetString(), '\r', text.GetLength()) != nullptr;
+}
+
+}  // namespace
+
+StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
+{
+    ShortfallLog log(options.max_shortfalls);
+    if (InclusionWalk(options.strict, &log).DescriptionIncluded(container, contained)) return StringBase();
+    return DescribeLog(log);
+}
+
+StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)
+{
+    const bool by_line = HoldsLineBreak(text);
+    Mhs local;
+    const MhsPopulation record = MhsPopulation::Populate(std::move(text), &local, options.form);
+    if (record.ErrorCount() == 0) return Explain(container, &local, options);
+    return DescribeReports(record, by_line);
+}
+
+MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
+{
+    ShortfallLog log(options.max_shortfalls);
+    InclusionWalk(options.strict, &log).DescriptionIncluded(container, contained);
+    MhsShortfallList list;
+    list.total = log.total;
+    list.shortfalls = std::move(log.shortfalls);
+    return list;
+}
+
+StringBase MhsInclusion::DescribeShortfall(const MhsShortfall& shortfall)
+{
+    StringBase out;
+    AppendShortfall(out, shortfall);
     return out;
 }
 
@@ -524,20 +1008,91 @@ StringBase MhsInclusion::PrintMhs(const Mhs* mhs)
     AppendEntries(out, "PARAMETER", mhs->GetPsfCompSeqRef(Mhs::NODE_PARAMETER));
     AppendEntries(out, "IO_INTERFACE", mhs->GetPsfCompSeqRef(Mhs::NODE_IO_INTERFACE));
     AppendEntries(out, "PORT", mhs->GetPsfCompSeqRef(Mhs::NODE_PORT));
-    const MhsInst::NodeType kinds[] = {MhsInst::NODE_PARAMETER, MhsInst::NODE_BUS_INTERFACE,
-                                       MhsInst::NODE_IO_INTERFACE, MhsInst::NODE_PORT};
     for (const PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
         const MhsInst* inst = static_cast<const MhsInst*>(comp);
-        out += "BEGIN";
-        if (!inst->GetValueStr().IsEmpty()) {
-            out += ' ';
-            out += inst->GetValueStr();
-        }
+        out += BeginStatement(inst);
         out += '\n';
-        for (MhsInst::NodeType kind : kinds) AppendEntries(out, KindKeyword(kind), inst->GetPropSeqRef(kind));
+        for (MhsInst::NodeType kind : kInstanceKinds) AppendEntries(out, KindKeyword(kind), inst->GetPropSeqRef(kind));
         out += "END\n";
     }
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+namespace {
+
+void CopySubProperties(const Property* from, Param* to)
+{
+    for (const NameValue* sub : from->GetPsfCompSeqRef()) to->CreateAddPsfCompSetValue(sub->GetName(), sub->GetValueStr(), true);
+}
+
+void CopySubProperties(const Property* from, Property* to)
+{
+    for (const NameValue* sub : from->GetPsfCompSeqRef()) to->CreateAddPsfCompSetValue(sub->GetName(), sub->GetValueStr());
+}
+
+// A new entry of the class that the parser makes for the kind, with the
+// name, value and sub-properties of `from`.
+std::unique_ptr<Property> CopyEntry(int kind, const Property* from)
+{
+    const StringBase name = from->GetName();
+    const StringBase value = from->GetValueStr();
+    if (kind == Mhs::NODE_PARAMETER) {
+        std::unique_ptr<Param> param(new Param(name));
+        param->SetValue(value);
+        CopySubProperties(from, param.get());
+        return std::unique_ptr<Property>(param.release());
+    }
+    std::unique_ptr<Property> entry;
+    if (kind == Mhs::NODE_PORT)
+        entry.reset(new HwPort(name, value));
+    else if (kind == Mhs::NODE_BUS_INTERFACE)
+        entry.reset(new BusIf(name, value));
+    else
+        entry.reset(new IoIf(name, value));
+    CopySubProperties(from, entry.get());
+    return entry;
+}
+
+std::unique_ptr<MhsInst> CopyInstance(const MhsInst* from)
+{
+    std::unique_ptr<MhsInst> inst(new MhsInst());
+    inst->SetValue(from->GetValueStr());
+    const Property* instance_param = from->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE");
+    for (MhsInst::NodeType kind : kInstanceKinds) {
+        for (const Property* entry : from->GetPropSeqRef(kind)) {
+            if (entry == instance_param) {
+                // Where the original's stands, so that the order is kept.
+                inst->SetName(entry->GetValueStr());
+                if (Property* made = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"))
+                    CopySubProperties(entry, static_cast<Param*>(made));
+                continue;
+            }
+            std::unique_ptr<Property> copy = CopyEntry(kind, entry);
+            if (inst->AddProperty(kind, copy.get()) != -1) copy.release();
+        }
+    }
+    return inst;
+}
+
+}  // namespace
+
+void MhsInclusion::CopyMhs(const Mhs* source, Mhs* target)
+{
+    for (Mhs::NodeType kind : kSystemKinds) {
+        for (const PsfComp* comp : source->GetPsfCompSeqRef(kind)) {
+            std::unique_ptr<Property> copy = CopyEntry(kind, AsProperty(comp));
+            target->AddPsfComp(kind, copy.get());
+            copy.release();
+        }
+    }
+    for (const PsfComp* comp : source->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+        std::unique_ptr<MhsInst> copy = CopyInstance(static_cast<const MhsInst*>(comp));
+        target->AddPsfComp(Mhs::NODE_INSTANCE, copy.get());
+        copy.release();
+    }
 }
 
 MhsInclusion::MhsInclusion() {}

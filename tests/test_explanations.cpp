@@ -47,10 +47,12 @@ const Case kCases[] = {
     {"missing instance", "BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN b; PARAMETER INSTANCE = b_0; END",
      "BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN g; PARAMETER INSTANCE = g_0; END",
      "does not include instance g_0: the container has no instance of that name, only a_0, b_0"},
-    {"the first missing instance is named",
+    {"every missing instance is named, each candidate name once",
      "BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN x; END",
      "BEGIN h; PARAMETER INSTANCE = h_0; END; BEGIN g; PARAMETER INSTANCE = g_0; END",
-     "does not include instance h_0: the container has no instance of that name, only a_0"},
+     "does not include 2 expected entries: instance h_0, instance g_0\n"
+     "  instance h_0: the container has no instance of that name, only a_0\n"
+     "  instance g_0: the container has no instance of that name, only a_0"},
     {"no named instance at all", "BEGIN x; END; PORT clk = c", "BEGIN g; PARAMETER INSTANCE = g_0; END",
      "does not include instance g_0: the container has no named instance"},
     {"a long list is cut",
@@ -61,34 +63,59 @@ const Case kCases[] = {
      "BEGIN x; PARAMETER INSTANCE = i8; END; BEGIN x; PARAMETER INSTANCE = i9; END",
      "BEGIN x; PARAMETER INSTANCE = I0; END",
      "does not include instance I0: the container has no instance of that name, only i0, i1, i2, i3, i4, i5, "
-     "i6, "
-     "i7 and 2 more"},
+     "i6, i7 and 2 more; did you mean i0?"},
     {"instances come before the system level", "PORT clk = c",
      "PORT clk = other; BEGIN g; PARAMETER INSTANCE = g_0; END",
-     "does not include instance g_0: the container has no named instance"},
+     "does not include 2 expected entries: instance g_0, 1 at system level\n"
+     "  instance g_0: the container has no named instance\n"
+     "  at system level:\n"
+     "    PORT clk = other\n"
+     "      the container has PORT clk = c  (value differs)"},
 
     // In an instance, the kinds in the check's order, whatever the text's.
     {"parameters first", kFourKinds,
      "BEGIN cpu; PORT p = 2; IO_INTERFACE io = 2; BUS_INTERFACE B = b2; PARAMETER C = 2; "
      "PARAMETER INSTANCE = cpu_0; END",
-     "does not include, in instance cpu_0: PARAMETER C = 2\n"
-     "  the container's cpu_0 has PARAMETER C = 1  (value differs)"},
+     "does not include 4 expected entries: 4 in instance cpu_0\n"
+     "  in instance cpu_0:\n"
+     "    PARAMETER C = 2\n"
+     "      the container's cpu_0 has PARAMETER C = 1  (value differs)\n"
+     "    BUS_INTERFACE B = b2\n"
+     "      the container's cpu_0 has BUS_INTERFACE B = b1  (value differs)\n"
+     "    IO_INTERFACE io = 2\n"
+     "      the container's cpu_0 has IO_INTERFACE io = 1  (value differs)\n"
+     "    PORT p = 2\n"
+     "      the container's cpu_0 has PORT p = 1  (value differs)"},
     {"then bus interfaces", kFourKinds,
      "BEGIN cpu; PORT p = 2; IO_INTERFACE io = 2; BUS_INTERFACE B = b2; PARAMETER INSTANCE = cpu_0; END",
-     "does not include, in instance cpu_0: BUS_INTERFACE B = b2\n"
-     "  the container's cpu_0 has BUS_INTERFACE B = b1  (value differs)"},
+     "does not include 3 expected entries: 3 in instance cpu_0\n"
+     "  in instance cpu_0:\n"
+     "    BUS_INTERFACE B = b2\n"
+     "      the container's cpu_0 has BUS_INTERFACE B = b1  (value differs)\n"
+     "    IO_INTERFACE io = 2\n"
+     "      the container's cpu_0 has IO_INTERFACE io = 1  (value differs)\n"
+     "    PORT p = 2\n"
+     "      the container's cpu_0 has PORT p = 1  (value differs)"},
     {"then IO interfaces", kFourKinds,
      "BEGIN cpu; PORT p = 2; IO_INTERFACE io = 2; PARAMETER INSTANCE = cpu_0; END",
-     "does not include, in instance cpu_0: IO_INTERFACE io = 2\n"
-     "  the container's cpu_0 has IO_INTERFACE io = 1  (value differs)"},
+     "does not include 2 expected entries: 2 in instance cpu_0\n"
+     "  in instance cpu_0:\n"
+     "    IO_INTERFACE io = 2\n"
+     "      the container's cpu_0 has IO_INTERFACE io = 1  (value differs)\n"
+     "    PORT p = 2\n"
+     "      the container's cpu_0 has PORT p = 1  (value differs)"},
     {"then ports", kFourKinds, "BEGIN cpu; PORT p = 2; PARAMETER INSTANCE = cpu_0; END",
      "does not include, in instance cpu_0: PORT p = 2\n"
      "  the container's cpu_0 has PORT p = 1  (value differs)"},
-    {"the first failing entry of a kind",
+    {"every failing entry of a kind, the matching ones left out",
      "BEGIN c; PARAMETER INSTANCE = c_0; PORT a = 1; PORT b = 2; PORT d = 3; END",
      "BEGIN c; PARAMETER INSTANCE = c_0; PORT a = 1; PORT b = 9; PORT d = 9; END",
-     "does not include, in instance c_0: PORT b = 9\n"
-     "  the container's c_0 has PORT b = 2  (value differs)"},
+     "does not include 2 expected entries: 2 in instance c_0\n"
+     "  in instance c_0:\n"
+     "    PORT b = 9\n"
+     "      the container's c_0 has PORT b = 2  (value differs)\n"
+     "    PORT d = 9\n"
+     "      the container's c_0 has PORT d = 3  (value differs)"},
 
     // What the container instance holds under the name.
     {"a sub-property held with another value",
@@ -99,7 +126,7 @@ const Case kCases[] = {
     {"no entry of that name", "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT clk = c; PORT rst = r; END",
      "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT Clk = c; END",
      "does not include, in instance cpu_0: PORT Clk = c\n"
-     "  the container's cpu_0 has no PORT named Clk, only clk, rst"},
+     "  the container's cpu_0 has no PORT named Clk, only clk, rst; did you mean clk?"},
     {"a parameter of another name: the INSTANCE parameter is one of them",
      "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END",
      "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PARAMETER C_W = 16; END",
@@ -121,12 +148,22 @@ const Case kCases[] = {
     // The system level, in the order parameters, IO interfaces, ports.
     {"system parameters first", "PARAMETER C_S = 1; IO_INTERFACE io = 1; PORT p = 1",
      "PORT p = 2; IO_INTERFACE io = 2; PARAMETER C_S = 2",
-     "does not include, at system level: PARAMETER C_S = 2\n"
-     "  the container has PARAMETER C_S = 1  (value differs)"},
+     "does not include 3 expected entries: 3 at system level\n"
+     "  at system level:\n"
+     "    PARAMETER C_S = 2\n"
+     "      the container has PARAMETER C_S = 1  (value differs)\n"
+     "    IO_INTERFACE io = 2\n"
+     "      the container has IO_INTERFACE io = 1  (value differs)\n"
+     "    PORT p = 2\n"
+     "      the container has PORT p = 1  (value differs)"},
     {"then system IO interfaces", "PARAMETER C_S = 1; IO_INTERFACE io = 1; PORT p = 1",
      "PORT p = 2; IO_INTERFACE io = 2",
-     "does not include, at system level: IO_INTERFACE io = 2\n"
-     "  the container has IO_INTERFACE io = 1  (value differs)"},
+     "does not include 2 expected entries: 2 at system level\n"
+     "  at system level:\n"
+     "    IO_INTERFACE io = 2\n"
+     "      the container has IO_INTERFACE io = 1  (value differs)\n"
+     "    PORT p = 2\n"
+     "      the container has PORT p = 1  (value differs)"},
     {"every same-named candidate, in the container's order",
      "PORT clk = a; PORT rst = r; PORT clk = b, DIR = O; PORT clk = b, SIGIS = DATA",
      "PORT clk = b, DIR = I, SIGIS = CLK",
@@ -142,7 +179,7 @@ const Case kCases[] = {
      "  the container has IO_INTERFACE io = 1  (value differs)"},
 };
 
-TEST_F(Explanation, NamesTheFirstShortfallAndTheContainersCandidates)
+TEST_F(Explanation, NamesEveryShortfallAndTheContainersCandidates)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -1,30 +1,105 @@
-// Why one description does not include another, and the statement syntax
-// printer that the explanations are written in.
+// Whether one description includes another, with options, why not, and the
+// statement syntax printer that the explanations are written in.
 #ifndef KESTHARDWARETESTUTILS_MHSINCLUSION_H
 #define KESTHARDWARETESTUTILS_MHSINCLUSION_H
 
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <cstddef>
+#include <vector>
 
 namespace KestHardwareTestUtils {
 
+struct MhsCheckOptions {
+    bool strict = false;                         // a kind that the container lacks entirely fails instead of passing
+    MhsTextForm form = MhsTextForm::Statements;  // how ExplainStr / IncludesStr read a text
+    std::size_t max_shortfalls = 20;             // the explanation names at most this many, then "and N more"
+};
+
+// A container entry of the right name and kind that still does not match.
+struct MhsCandidate {
+    StringBase entry;    // in the statement syntax
+    StringBase lacks;    // the contained sub-property it lacks ("DIR = O"); empty when the value differs
+    StringBase nearest;  // with `lacks`: its own sub-name closest to the one lacked, if one is close
+};
+
+// One thing of the contained description that the container does not hold.
+struct MhsShortfall {
+    enum What {
+        MISSING_INSTANCE,  // no container instance bears the contained instance's name
+        UNMATCHED_ENTRY,   // no container entry of the kind has that name, value and sub-properties
+        MISSING_KIND       // strict only: the container holds no entry of the kind at all
+    };
+    What what = UNMATCHED_ENTRY;
+    StringBase instance;  // the contained instance's name; empty at system level
+    StringBase keyword;   // "BEGIN" for a missing instance, else the entry's keyword
+    StringBase expected;  // the instance's BEGIN statement or the entry, in the statement syntax
+    const KestBase::PsfComp* source = nullptr;  // the contained instance or entry (for its position)
+    std::vector<MhsCandidate> candidates;  // UNMATCHED_ENTRY: the entries of that name
+    // Without candidates: the container's names of that kind, each once, in
+    // order, the first few of `names_total`; and the closest of all of them
+    // to the name expected, if one is close.
+    std::vector<StringBase> names;
+    std::size_t names_total = 0;
+    StringBase nearest;
+};
+
+// The shortfalls of one check: every one counted, the first few as data.
+struct MhsShortfallList {
+    std::size_t total = 0;
+    std::vector<MhsShortfall> shortfalls;  // the first options.max_shortfalls of them
+};
+
 class KEST_HWTU_API MhsInclusion {
 public:
-    // Empty exactly when MhsTestUtil::DoesMhsIncludeMhs gives 1; otherwise a
-    // text that opens with "does not include" and names the first shortfall
-    // the check meets, in the order it checks: an instance name the
-    // container lacks (with the names it has), or an entry of an instance or
-    // of the system level as the contained side wrote it, followed by a line
-    // for each container entry of that name and kind and what keeps it from
-    // matching, or by the names of that kind the container does have:
+    // With default options these answer as MhsTestUtil::DoesMhsIncludeMhs and
+    // MhsTestUtil::DoesMhsIncludeStr. IncludesStr reads the text in
+    // `options.form` and is false when that population reports an error of
+    // its own.
+    static bool Includes(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options = {});
+    static bool IncludesStr(const Mhs* container, StringBase text, const MhsCheckOptions& options = {});
+
+    // Empty exactly when Includes with the same options holds. Otherwise a
+    // text that opens with "does not include" and names each shortfall, at
+    // most options.max_shortfalls of them, in the check's order: instance by
+    // instance in the contained description's order (a missing instance, or
+    // the entries of a found one: parameters, bus interfaces, IO interfaces,
+    // ports), then the system level (parameters, IO interfaces, ports). Each
+    // gives the entry as the contained side wrote it, then what the
+    // container has instead: its entries of that name and kind and what keeps
+    // each from matching, or the names of that kind it does have and the
+    // closest of them ("did you mean"). One shortfall reads
     //
     //   does not include, in instance cpu_0: PORT clk = sys_clk, SIGIS = CLK
     //     the container's cpu_0 has PORT clk = sys_clk, SIGIS = DATA  (lacks SIGIS = CLK)
-    static StringBase Explain(const Mhs* container, const Mhs* contained);
-    // Empty exactly when MhsTestUtil::DoesMhsIncludeStr gives 1. When the
-    // text's own population reports errors, those reports, each with the
-    // number of the statement it was made at (from 1, within `text`) and that
-    // statement; otherwise as Explain for the description the text populates.
-    static StringBase ExplainStr(const Mhs* container, StringBase text);
+    //
+    // and several are counted on the first line, then listed one by one:
+    //
+    //   does not include 2 expected entries: instance uart_0, 1 in instance cpu_0
+    //     instance uart_0: the container has no instance of that name, only cpu_0, uart0; did you mean uart0?
+    //     in instance cpu_0: PORT clk = sys_clk, SIGIS = CLK
+    //       the container's cpu_0 has PORT clk = sys_clk, SIGIS = DATA  (lacks SIGIS = CLK)
+    static StringBase Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options = {});
+    // Empty exactly when IncludesStr with the same options holds. When the
+    // text's own population reports errors, those reports, each at the
+    // statement (or, in a text of several lines, the line) where it was
+    // made; otherwise as Explain for the description the text populates.
+    static StringBase ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options = {});
+
+    // The shortfalls that Explain names, as data, in the same order; none
+    // exactly when Includes with the same options holds.
+    static MhsShortfallList Shortfalls(const Mhs* container, const Mhs* contained,
+                                       const MhsCheckOptions& options = {});
+    // One shortfall as Explain lists it: its first line ("in instance cpu_0:
+    // PORT ..."), then a line for each thing the container has instead,
+    // indented by two blanks; no line break at the end.
+    static StringBase DescribeShortfall(const MhsShortfall& shortfall);
+
+    // Appends to `target` a copy of everything of `source` that the checks
+    // and the printer read: the system-level entries and the instances with
+    // their entries and sub-properties, in order.
+    static void CopyMhs(const Mhs* source, Mhs* target);
 
     // One entry in the statement syntax, "KEYWORD name = value, sub = v".
     static StringBase PrintEntry(const char* keyword, const Property* entry);

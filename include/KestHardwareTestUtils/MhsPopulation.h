@@ -1,0 +1,84 @@
+// One population and what it reported: its own errors, each at the
+// statement, line and column of the text where it was made.
+//
+//   Mhs dut;
+//   const MhsPopulation record = MhsPopulation::Populate(text, &dut, MhsTextForm::Lines);
+//   for (const MhsParseReport& r : record.Reports())
+//       std::cerr << r.line << ':' << r.column << ": " << r.message << '\n';
+#ifndef KESTHARDWARETESTUTILS_MHSPOPULATION_H
+#define KESTHARDWARETESTUTILS_MHSPOPULATION_H
+
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace KestHardwareTestUtils {
+
+// Statements: ';' ends a statement, exactly as PopulateMhsFromString reads a text.
+// Lines: a line break (LF, CR LF or a lone CR) ends one too, as kest-mhs reads files.
+enum class MhsTextForm { Statements, Lines };
+
+struct MhsParseReport {
+    int statement;              // 1-based, in the text
+    int line, column;           // 1-based, of the statement's first non-blank character in the text
+    StringBase statement_text;  // the statement as written, without surrounding blanks
+    StringBase message;         // the report's text, without its trailing line break
+};
+
+// Where one statement of the text stands. Blanks are blanks, tabs, CRs and
+// LFs; a statement of blanks only stands where it starts.
+struct MhsStatementPosition {
+    int statement;    // 1-based, in the text
+    int line, column; // 1-based, of its first non-blank character
+    StringBase text;  // as written, without surrounding blanks
+};
+
+class KEST_HWTU_API MhsPopulation {
+public:
+    // Populates `mhs`, a live description, from `text`. With Statements it
+    // fills the description exactly as PopulateMhsFromString does, with the
+    // same reports, traces and process-wide counters. Populations are
+    // serialised by a process-wide lock, shared with PopulateMhsFromString
+    // and the text checks.
+    static MhsPopulation Populate(StringBase text, Mhs* mhs, MhsTextForm form = MhsTextForm::Statements);
+
+    int ErrorCount() const;                              // this population's errors only
+    const std::vector<MhsParseReport>& Reports() const;  // in the order reported
+
+    MhsTextForm Form() const;
+    // The statements the text was read as, empty ones included.
+    int StatementCount() const;
+    // Statement `statement` (from 1); false, `position` untouched, past the
+    // ends.
+    bool Locate(int statement, MhsStatementPosition* position) const;
+    // The statement at which this population made `comp` (a description's
+    // instance, entry or sub-property, by the position stamped on it); 0 when
+    // this population did not make it.
+    int StatementOf(const KestBase::PsfComp* comp) const;
+
+private:
+    friend class MhsPopulationBuilder;
+
+    // Where a statement lies in the text: [start, end) and the line that
+    // holds its start, with the offset at which that line begins.
+    struct Span {
+        std::size_t start;
+        std::size_t end;
+        std::size_t line_start;
+        int line;
+    };
+
+    MhsPopulation();
+    MhsStatementPosition PositionOf(int statement) const;
+
+    MhsTextForm m_form;
+    int m_first_stamp;  // the shared statement counter before the population
+    std::vector<MhsParseReport> m_reports;
+    StringBase m_text;  // the text as given
+    std::vector<Span> m_spans;
+};
+
+}  // namespace KestHardwareTestUtils
+
+#endif  // KESTHARDWARETESTUTILS_MHSPOPULATION_H
