@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ using namespace kest_test;
 using KestHardwareTestUtils::IncludesMhs;
 using KestHardwareTestUtils::IncludesMhsStr;
 using KestHardwareTestUtils::MhsIncludesMhs;
+using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsIncludesStr;
+using KestHardwareTestUtils::MhsTextCheckOptions;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -174,6 +177,155 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
     const Mhs* nothing = nullptr;
     EXPECT_FALSE(::testing::ExplainMatchResult(IncludesMhsStr(""), nothing, &listener));
     EXPECT_EQ("the container is null", listener.str());
+}
+
+// An expectation written one statement a line reads as it looks; on one
+// line with ';' it reads as before.
+TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
+{
+    const char* const as_lines = R"(
+        BEGIN cpu
+          PARAMETER INSTANCE = cpu_0   # the one instance
+          PORT p = 1
+        END
+        PORT clk = c, DIR = I)";
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, as_lines);
+    EXPECT_THAT(*mhs, IncludesMhsStr(as_lines));
+    EXPECT_THAT(*mhs, IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; END\r\nPORT clk = c\rPORT clk = c"));
+    // MhsTestUtil reads ';' only: there the same text is one statement.
+    EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), as_lines));
+
+    // A report names the line of the text it was made at.
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "BEGIN cpu\n  PARAMETER INSTANCE = cpu_0\n  PROT p = 1\nEND");
+    });
+    const std::vector<std::string> expected = {
+        "Expected: *mhs includes \"BEGIN cpu\\n  PARAMETER INSTANCE = cpu_0\\n  PROT p = 1\\nEND\"\n"
+        "  Which is: \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PROT p = 1; END\"\n"
+        "  Actual: does not include the text: it populates with 1 error\n"
+        "            line 3 (PROT p = 1): Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE"};
+    EXPECT_EQ(expected, failures);
+}
+
+// Strict checks: a kind that the container lacks entirely fails.
+TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
+{
+    MhsCheckOptions strict = MhsTextCheckOptions();
+    strict.strict = true;
+    const char* const with_bus = "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nBUS_INTERFACE SBUS = b\nEND";
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, with_bus);
+    EXPECT_THAT(*mhs, IncludesMhsStr(with_bus));
+    EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus, strict)));
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
+
+    Mhs with_io;
+    MhsTestUtil::PopulateMhsFromString("IO_INTERFACE io = u", &with_io);
+    EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, with_io);
+    EXPECT_THAT(*mhs, Not(IncludesMhs(with_io, strict)));
+
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, with_bus);
+        EXPECT_PRED_FORMAT2(MhsIncludesMhs(strict), *mhs, with_io);
+    });
+    const std::vector<std::string> expected = {
+        "Expected: *mhs strictly includes with_bus\n"
+        "  Which is: \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"\n"
+        "  Actual: does not include, in instance cpu_0: BUS_INTERFACE SBUS = b\n"
+        "            the container's cpu_0 has no BUS_INTERFACE at all",
+
+        "Expected: *mhs strictly includes with_io\n"
+        "  Which is: \"IO_INTERFACE io = u\"\n"
+        "  Actual: does not include, at system level: IO_INTERFACE io = u\n"
+        "            the container has no IO_INTERFACE at all"};
+    EXPECT_EQ(expected, failures);
+
+    ::testing::Matcher<const Mhs&> matcher = IncludesMhsStr(with_bus, strict);
+    EXPECT_EQ("strictly includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"",
+              ::testing::DescribeMatcher<const Mhs&>(matcher));
+    EXPECT_EQ("does not strictly include \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"",
+              ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
+}
+
+std::unique_ptr<Mhs> MakeBoard(const char* text)
+{
+    std::unique_ptr<Mhs> board(new Mhs());
+    MhsTestUtil::PopulateMhsFromString(text, board.get());
+    return board;
+}
+
+// The matcher holds what it compares: a temporary, or a description that
+// is gone by the time the matcher runs, will do (the sanitizer stage runs
+// this too).
+TEST_F(GTestHelpers, AMatcherOwnsWhatItCompares)
+{
+    EXPECT_THAT(*mhs, IncludesMhs(*MakeBoard("BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END")));
+    EXPECT_THAT(*mhs, Not(IncludesMhs(*MakeBoard("BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END"))));
+
+    std::unique_ptr<Mhs> expected = MakeBoard("PORT clk = c, DIR = O");
+    const ::testing::Matcher<const Mhs&> matcher = IncludesMhs(*expected);
+    expected.reset();
+    ::testing::StringMatchResultListener listener;
+    EXPECT_FALSE(matcher.MatchAndExplain(*mhs, &listener));
+    EXPECT_EQ("does not include, at system level: PORT clk = c, DIR = O\n"
+              "            the container has PORT clk = c, DIR = I  (lacks DIR = O)",
+              listener.str());
+    EXPECT_EQ("includes \"PORT clk = c, DIR = O\"", ::testing::DescribeMatcher<const Mhs&>(matcher));
+
+    // Shared ownership, and a copy that keeps every kind and the order.
+    std::shared_ptr<Mhs> shared = std::make_shared<Mhs>();
+    MhsTestUtil::PopulateMhsFromString(kBoard, shared.get());
+    const ::testing::Matcher<const Mhs&> by_share = IncludesMhs(std::shared_ptr<const Mhs>(shared));
+    shared.reset();
+    EXPECT_TRUE(by_share.Matches(*mhs));
+    EXPECT_EQ("includes \"" + std::string(kBoard) + "\"", ::testing::DescribeMatcher<const Mhs&>(by_share));
+
+    ::testing::StringMatchResultListener null_listener;
+    EXPECT_FALSE(::testing::ExplainMatchResult(IncludesMhs(std::shared_ptr<const Mhs>()), *mhs, &null_listener));
+    EXPECT_EQ("the contained description is null", null_listener.str());
+}
+
+// A negated matcher that fails says that the description does include it.
+TEST_F(GTestHelpers, AFailingNegatedMatcherSaysWhy)
+{
+    const Mhs* board = mhs.get();
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_THAT(board, Not(IncludesMhsStr("PORT clk = c")));
+        EXPECT_THAT(*board, Not(IncludesMhs(*MakeBoard("PORT clk = c"))));
+    });
+    ASSERT_EQ(2u, failures.size());
+    for (const std::string& failure : failures) {
+        EXPECT_THAT(failure, HasSubstr("Expected: does not include \"PORT clk = c\"\n"));
+        EXPECT_THAT(failure, HasSubstr(", which includes every instance and entry of it"));
+    }
+}
+
+// Every shortfall of a mistaken expectation at once, and the nearest name.
+TEST_F(GTestHelpers, AFailureNamesEveryShortfall)
+{
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_THAT(*mhs, IncludesMhsStr(R"(
+            BEGIN cpu
+              PARAMETER INSTANCE = cpu_0
+              PORT p = 2
+              PORT q = 1
+            END
+            BEGIN cpu
+              PARAMETER INSTANCE = CPU_0
+            END
+            PORT clk = c, DIR = O)"));
+    });
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_THAT(failures[0],
+                HasSubstr(", does not include 4 expected entries: 2 in instance cpu_0, instance CPU_0, 1 at system level\n"
+                          "            in instance cpu_0:\n"
+                          "              PORT p = 2\n"
+                          "                the container's cpu_0 has PORT p = 1  (value differs)\n"
+                          "              PORT q = 1\n"
+                          "                the container's cpu_0 has no PORT named q, only p\n"
+                          "            instance CPU_0: the container has no instance of that name, only cpu_0; did you mean cpu_0?\n"
+                          "            at system level:\n"
+                          "              PORT clk = c, DIR = O\n"
+                          "                the container has PORT clk = c, DIR = I  (lacks DIR = O)"));
 }
 
 // A failed expectation prints a description as its statements, short ones

@@ -3,11 +3,18 @@
 //
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesStr, dut, "BEGIN cpu; ...; END");
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesMhs, dut, expected);
-//   EXPECT_THAT(dut, KestHardwareTestUtils::IncludesMhsStr("BEGIN cpu; ...; END"));
+//   EXPECT_THAT(dut, KestHardwareTestUtils::IncludesMhsStr(R"(
+//       BEGIN cpu
+//         PARAMETER INSTANCE = cpu_0
+//       END)"));
 //   EXPECT_THAT(dut, KestHardwareTestUtils::IncludesMhs(expected));
 //
-// A failure shows the explanation of MhsInclusion: the first entry that the
-// container lacks and the container's candidates for it.
+// The text helpers read a text in the Lines form: a line break ends a
+// statement as ';' does, so an expectation may be written one statement a
+// line. Each helper takes MhsCheckOptions as well, for strict checks; start
+// from MhsTextCheckOptions() to keep the Lines form. A failure shows the
+// explanation of MhsInclusion: every entry that the container lacks and the
+// container's candidates for it.
 #ifndef KESTHARDWARETESTUTILS_MHSGTEST_H
 #define KESTHARDWARETESTUTILS_MHSGTEST_H
 
@@ -18,10 +25,20 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 
 namespace KestHardwareTestUtils {
+
+// The options the text helpers check with unless given others: the Lines form.
+inline MhsCheckOptions MhsTextCheckOptions()
+{
+    MhsCheckOptions options;
+    options.form = MhsTextForm::Lines;
+    return options;
+}
+
 namespace mhs_gtest_detail {
 
 inline std::string ToStd(const StringBase& s)
@@ -51,21 +68,37 @@ inline const Mhs* Address(const Mhs* mhs)
     return mhs;
 }
 
+// Lines joined by "; ", each without blanks around it, empty ones left out.
+inline std::string JoinLines(const std::string& text)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t stop = text.find_first_of("\r\n", start);
+        if (stop == std::string::npos) stop = text.size();
+        const std::size_t first = text.find_first_not_of(" \t", start);
+        if (first != std::string::npos && first < stop) {
+            const std::size_t last = text.find_last_not_of(" \t", stop - 1);
+            if (!out.empty()) out += "; ";
+            out.append(text, first, last - first + 1);
+        }
+        start = stop + 1;
+    }
+    return out;
+}
+
 // The statements of a description on one line, separated by "; ": a text
 // that PopulateMhsFromString reads back.
 inline std::string OneLine(const Mhs* mhs)
 {
-    std::string printed = ToStd(MhsInclusion::PrintMhs(mhs));
-    std::string out;
-    std::size_t start = 0;
-    while (start < printed.size()) {
-        std::size_t stop = printed.find('\n', start);
-        if (stop == std::string::npos) stop = printed.size();
-        if (!out.empty()) out += "; ";
-        out.append(printed, start, stop - start);
-        start = stop + 1;
-    }
-    return out;
+    return JoinLines(ToStd(MhsInclusion::PrintMhs(mhs)));
+}
+
+// An expected text as a failure shows it: on one line, as it is read.
+inline std::string Quoted(const StringBase& text, const MhsCheckOptions& options)
+{
+    const std::string plain = ToStd(text);
+    return "\"" + (options.form == MhsTextForm::Lines ? JoinLines(plain) : plain) + "\"";
 }
 
 // Continuation lines of a several-line explanation, lined up under its first.
@@ -79,46 +112,94 @@ inline std::string Indented(const std::string& text, const char* indent)
     return out;
 }
 
+inline const char* IncludesVerb(const MhsCheckOptions& options)
+{
+    return options.strict ? " strictly includes " : " includes ";
+}
+
 inline ::testing::AssertionResult Failure(const char* container_expr, const std::string& what,
-                                          const std::string& which_is, const std::string& why)
+                                          const std::string& which_is, const std::string& why,
+                                          const MhsCheckOptions& options)
 {
     ::testing::AssertionResult result = ::testing::AssertionFailure();
-    result << "Expected: " << container_expr << " includes " << what << "\n";
+    result << "Expected: " << container_expr << IncludesVerb(options) << what << "\n";
     if (!which_is.empty()) result << "  Which is: " << which_is << "\n";
     result << "  Actual: " << Indented(why, "          ");
     return result;
 }
 
 inline ::testing::AssertionResult IncludesStr(const char* container_expr, const char* text_expr,
-                                              const Mhs* container, const StringBase& text)
+                                              const Mhs* container, const StringBase& text,
+                                              const MhsCheckOptions& options)
 {
-    const std::string quoted = "\"" + ToStd(text) + "\"";
-    // A literal already shows the text; a variable's name does not.
+    const std::string quoted = Quoted(text, options);
+    // A literal on one line already shows the text; a variable's name does not.
     const std::string which_is = quoted == text_expr ? std::string() : quoted;
-    if (container == nullptr) return Failure(container_expr, text_expr, which_is, "the container is null");
-    // Empty exactly when DoesMhsIncludeStr gives 1, from one population.
-    const std::string why = ToStd(MhsInclusion::ExplainStr(container, text));
+    if (container == nullptr)
+        return Failure(container_expr, text_expr, which_is, "the container is null", options);
+    // Empty exactly when the check holds, from one population.
+    const std::string why = ToStd(MhsInclusion::ExplainStr(container, text, options));
     if (why.empty()) return ::testing::AssertionSuccess();
-    return Failure(container_expr, text_expr, which_is, why);
+    return Failure(container_expr, text_expr, which_is, why, options);
 }
 
 inline ::testing::AssertionResult IncludesMhs(const char* container_expr, const char* contained_expr,
-                                              const Mhs* container, const Mhs* contained)
+                                              const Mhs* container, const Mhs* contained,
+                                              const MhsCheckOptions& options)
 {
     if (container == nullptr || contained == nullptr)
         return Failure(container_expr, contained_expr, std::string(),
-                       container == nullptr ? "the container is null" : "the contained description is null");
-    const std::string why = ToStd(MhsInclusion::Explain(container, contained));
+                       container == nullptr ? "the container is null" : "the contained description is null",
+                       options);
+    const std::string why = ToStd(MhsInclusion::Explain(container, contained, options));
     if (why.empty()) return ::testing::AssertionSuccess();
-    return Failure(container_expr, contained_expr, "\"" + OneLine(contained) + "\"", why);
+    return Failure(container_expr, contained_expr, "\"" + OneLine(contained) + "\"", why, options);
 }
 
+// The predicate-formatters with options of their own.
+class StrFormatter {
+public:
+    explicit StrFormatter(const MhsCheckOptions& options) : m_options(options) {}
+
+    template <class Container>
+    ::testing::AssertionResult operator()(const char* container_expr, const char* text_expr,
+                                          const Container& container, const MhsText& text) const
+    {
+        return IncludesStr(container_expr, text_expr, Address(container), text.Get(), m_options);
+    }
+
+private:
+    MhsCheckOptions m_options;
+};
+
+class MhsFormatter {
+public:
+    explicit MhsFormatter(const MhsCheckOptions& options) : m_options(options) {}
+
+    template <class Container, class Contained>
+    ::testing::AssertionResult operator()(const char* container_expr, const char* contained_expr,
+                                          const Container& container, const Contained& contained) const
+    {
+        return IncludesMhs(container_expr, contained_expr, Address(container), Address(contained), m_options);
+    }
+
+private:
+    MhsCheckOptions m_options;
+};
+
 // Either matcher: the contained side is a text, populated afresh at each
-// match, or a description of the caller's.
+// match, or a description that the matcher shares the ownership of, so that
+// it may outlive the caller's.
 class InclusionMatcher {
 public:
-    explicit InclusionMatcher(const StringBase& text) : m_text(text), m_contained(nullptr) {}
-    explicit InclusionMatcher(const Mhs* contained) : m_contained(contained) {}
+    InclusionMatcher(const StringBase& text, const MhsCheckOptions& options)
+        : m_text(text), m_options(options), m_is_text(true)
+    {
+    }
+    InclusionMatcher(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options)
+        : m_contained(std::move(contained)), m_options(options), m_is_text(false)
+    {
+    }
 
     bool MatchAndExplain(const Mhs& container, ::testing::MatchResultListener* listener) const
     {
@@ -131,25 +212,42 @@ public:
             *listener << "the container is null";
             return false;
         }
-        // Each explanation is empty exactly when its check gives 1.
-        const std::string why = ToStd(m_contained != nullptr ? MhsInclusion::Explain(container, m_contained)
-                                                             : MhsInclusion::ExplainStr(container, m_text));
-        if (why.empty()) return true;
+        if (!m_is_text && m_contained == nullptr) {
+            *listener << "the contained description is null";
+            return false;
+        }
+        // Each explanation is empty exactly when its check holds.
+        const std::string why = ToStd(m_is_text ? MhsInclusion::ExplainStr(container, m_text, m_options)
+                                                : MhsInclusion::Explain(container, m_contained.get(), m_options));
+        if (why.empty()) {
+            // Seen when a negated matcher fails.
+            *listener << "which includes every instance and entry of it";
+            return true;
+        }
         *listener << Indented(why, "          ");
         return false;
     }
 
-    void DescribeTo(std::ostream* os) const { *os << "includes " << Expected(); }
-    void DescribeNegationTo(std::ostream* os) const { *os << "does not include " << Expected(); }
+    void DescribeTo(std::ostream* os) const
+    {
+        *os << (m_options.strict ? "strictly includes " : "includes ") << Expected();
+    }
+    void DescribeNegationTo(std::ostream* os) const
+    {
+        *os << (m_options.strict ? "does not strictly include " : "does not include ") << Expected();
+    }
 
 private:
     std::string Expected() const
     {
-        return "\"" + (m_contained != nullptr ? OneLine(m_contained) : ToStd(m_text)) + "\"";
+        if (m_is_text) return Quoted(m_text, m_options);
+        return m_contained != nullptr ? "\"" + OneLine(m_contained.get()) + "\"" : "a null description";
     }
 
     StringBase m_text;
-    const Mhs* m_contained;
+    std::shared_ptr<const Mhs> m_contained;
+    MhsCheckOptions m_options;
+    bool m_is_text;
 };
 
 // What a failed expectation prints for a description: its statements on one
@@ -176,18 +274,24 @@ inline void PrintDescription(const Mhs& mhs, std::ostream* os)
 
 // Predicate-formatter: EXPECT_PRED_FORMAT2(MhsIncludesStr, container, text).
 // The container is a `const Mhs&` or a `const Mhs*`, the text a C string, a
-// std::string or a StringBase. The text is populated afresh, as
-// DoesMhsIncludeStr does, and must populate without errors of its own.
+// std::string or a StringBase, read in the Lines form. The text is populated
+// afresh and must populate without errors of its own.
 inline ::testing::AssertionResult MhsIncludesStr(const char* container_expr, const char* text_expr,
                                                  const Mhs& container, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, &container, text.Get());
+    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, &container, text.Get(), MhsTextCheckOptions());
 }
 
 inline ::testing::AssertionResult MhsIncludesStr(const char* container_expr, const char* text_expr,
                                                  const Mhs* container, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, container, text.Get());
+    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, container, text.Get(), MhsTextCheckOptions());
+}
+
+// With options: EXPECT_PRED_FORMAT2(MhsIncludesStr(options), container, text).
+inline mhs_gtest_detail::StrFormatter MhsIncludesStr(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::StrFormatter(options);
 }
 
 // Predicate-formatter for two descriptions: EXPECT_PRED_FORMAT2(MhsIncludesMhs,
@@ -196,23 +300,38 @@ template <class Container, class Contained>
 ::testing::AssertionResult MhsIncludesMhs(const char* container_expr, const char* contained_expr,
                                           const Container& container, const Contained& contained)
 {
-    return mhs_gtest_detail::IncludesMhs(container_expr, contained_expr, mhs_gtest_detail::Address(container),
-                                         mhs_gtest_detail::Address(contained));
+    return mhs_gtest_detail::MhsFormatter(MhsCheckOptions())(container_expr, contained_expr, container, contained);
+}
+
+// With options: EXPECT_PRED_FORMAT2(MhsIncludesMhs(options), container, contained).
+inline mhs_gtest_detail::MhsFormatter MhsIncludesMhs(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::MhsFormatter(options);
 }
 
 // Matcher: EXPECT_THAT(container, IncludesMhsStr("BEGIN cpu; ...")), for a
 // `const Mhs&` or a `const Mhs*`; a mismatch is explained.
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher>
-IncludesMhsStr(const mhs_gtest_detail::MhsText& text)
+IncludesMhsStr(const mhs_gtest_detail::MhsText& text, const MhsCheckOptions& options = MhsTextCheckOptions())
 {
-    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(text.Get()));
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(text.Get(), options));
 }
 
-// Matcher: EXPECT_THAT(container, IncludesMhs(expected)). The matcher keeps
-// the address of `contained`, which must outlive it.
-inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher> IncludesMhs(const Mhs& contained)
+// Matcher: EXPECT_THAT(container, IncludesMhs(expected)). The matcher holds a
+// copy of `contained`, so a temporary will do.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher>
+IncludesMhs(const Mhs& contained, const MhsCheckOptions& options = MhsCheckOptions())
 {
-    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(&contained));
+    std::shared_ptr<Mhs> copy = std::make_shared<Mhs>();
+    MhsInclusion::CopyMhs(&contained, copy.get());
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(std::move(copy), options));
+}
+
+// Matcher on a description whose ownership the matcher shares.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher>
+IncludesMhs(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options = MhsCheckOptions())
+{
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(std::move(contained), options));
 }
 
 } // namespace KestHardwareTestUtils
