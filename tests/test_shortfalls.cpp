@@ -1,0 +1,308 @@
+// The checks with options and their shortfalls: strict checks, the nearest
+// name, how many shortfalls an explanation lists, the shortfalls as data,
+// and the copy that the matchers keep.
+#include "TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kest_test {
+namespace {
+
+using KestHardwareTestUtils::MhsCandidate;
+using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsShortfall;
+using KestHardwareTestUtils::MhsShortfallList;
+using KestHardwareTestUtils::MhsTextForm;
+
+class Shortfalls : public MhsFixture {
+protected:
+    void SetUp() override
+    {
+        MhsFixture::SetUp();
+        AllowAnyProperty();
+    }
+
+    static std::unique_ptr<Mhs> Parse(const std::string& text)
+    {
+        std::unique_ptr<Mhs> out(new Mhs());
+        EXPECT_EQ(0, MhsPopulationErrors(text, out.get())) << text;
+        return out;
+    }
+
+    static int MhsPopulationErrors(const std::string& text, Mhs* mhs)
+    {
+        const int before = BaseParser::s_numerr;
+        return MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), mhs) - before;
+    }
+
+    static MhsCheckOptions Strict()
+    {
+        MhsCheckOptions options;
+        options.strict = true;
+        return options;
+    }
+};
+
+// Strict checks fail a kind that the container lacks entirely; every other
+// answer stays what the plain check gives. Run both ways round.
+TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
+{
+    struct Case {
+        const char* what;
+        const char* container;
+        const char* contained;
+        bool plain, strict;
+    };
+    const Case cases[] = {
+        {"an instance without ports", "BEGIN c; PARAMETER INSTANCE = c0; END",
+         "BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END", true, false},
+        {"every instance kind", "BEGIN c; PARAMETER INSTANCE = c0; END",
+         "BEGIN c; PARAMETER INSTANCE = c0; BUS_INTERFACE b = 1; IO_INTERFACE i = 1; END", true, false},
+        {"no system ports", "PARAMETER VERSION = 2.1.0", "PORT clk = c", true, false},
+        {"no system IO interfaces", "PORT clk = c", "IO_INTERFACE io = u", true, false},
+        {"no system parameters", "PORT clk = c", "PARAMETER VERSION = 2.1.0", true, false},
+        {"a kind the contained side lacks too", "PORT clk = c", "PORT clk = c", true, true},
+        {"an empty contained description", "", "", true, true},
+        {"a mismatch is one either way", "PORT clk = c", "PORT clk = d", false, false},
+        {"a missing instance fails either way", "", "BEGIN c; PARAMETER INSTANCE = c0; END", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Mhs> container = Parse(c.container);
+        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        EXPECT_EQ(c.plain, MhsInclusion::Includes(container.get(), contained.get()));
+        EXPECT_EQ(c.plain, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()) == 1);
+        EXPECT_EQ(c.strict, MhsInclusion::Includes(container.get(), contained.get(), Strict()));
+        EXPECT_EQ(c.strict, MhsInclusion::Explain(container.get(), contained.get(), Strict()).IsEmpty());
+        EXPECT_EQ(c.plain, MhsInclusion::Explain(container.get(), contained.get()).IsEmpty());
+        EXPECT_EQ(c.strict, MhsInclusion::IncludesStr(container.get(), c.contained, Strict()));
+        EXPECT_EQ(c.strict, MhsInclusion::ExplainStr(container.get(), c.contained, Strict()).IsEmpty());
+    }
+    const std::unique_ptr<Mhs> bare = Parse("BEGIN c; PARAMETER INSTANCE = c0; END");
+    const std::unique_ptr<Mhs> ported = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; PORT q = 2; END");
+    EXPECT_EQ("does not include 2 expected entries: 2 in instance c0\n"
+              "  in instance c0:\n"
+              "    PORT p = 1\n"
+              "      the container's c0 has no PORT at all\n"
+              "    PORT q = 2\n"
+              "      the container's c0 has no PORT at all",
+              Str(MhsInclusion::Explain(bare.get(), ported.get(), Strict())));
+}
+
+// "did you mean": a difference of letter case, or an edit or two in a long
+// name; never a name of another kind, and shown even where the list of
+// names is cut short.
+TEST_F(Shortfalls, TheNearestNameIsOffered)
+{
+    struct Case {
+        const char* what;
+        const char* container;
+        const char* contained;
+        const char* nearest;  // "" when none
+    };
+    const Case cases[] = {
+        {"letter case", "PORT clk = c; PORT rst = r", "PORT CLK = c", "clk"},
+        {"two neighbours swapped", "PARAMETER VERSION = 2.1.0; PARAMETER C_DATA_WIDTH = 32",
+         "PARAMETER C_DATA_WIDHT = 32", "C_DATA_WIDTH"},
+        {"one character changed", "BEGIN u; PARAMETER INSTANCE = uart_0; END",
+         "BEGIN u; PARAMETER INSTANCE = uart_1; END", "uart_0"},
+        {"one character missing", "BEGIN u; PARAMETER INSTANCE = uart_0; END",
+         "BEGIN u; PARAMETER INSTANCE = uart0; END", "uart_0"},
+        {"too far", "PORT clock = c", "PORT clk = c", ""},
+        {"short names differ by more than case", "BEGIN u; PARAMETER INSTANCE = a_0; END",
+         "BEGIN u; PARAMETER INSTANCE = b_0; END", ""},
+        {"case beats an edit", "PORT sys_clkk = c; PORT SYS_CLK = c", "PORT sys_clk = c", "SYS_CLK"},
+        {"the first of two as near", "PORT data_a = 1; PORT data_b = 1", "PORT data_c = 1", "data_a"},
+        {"the kind of the entry only", "IO_INTERFACE clk = c; PORT rst = r", "PORT clk = c", ""},
+        {"past the names shown",
+         "PORT a0 = 1; PORT a1 = 1; PORT a2 = 1; PORT a3 = 1; PORT a4 = 1; PORT a5 = 1; PORT a6 = 1; "
+         "PORT a7 = 1; PORT interrupt = 1",
+         "PORT interupt = 1", "interrupt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Mhs> container = Parse(c.container);
+        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        const MhsShortfallList list = MhsInclusion::Shortfalls(container.get(), contained.get());
+        ASSERT_EQ(list.total, 1u);
+        ASSERT_EQ(list.shortfalls.size(), 1u);
+        EXPECT_EQ(c.nearest, Str(list.shortfalls[0].nearest));
+        const std::string why = Str(MhsInclusion::Explain(container.get(), contained.get()));
+        if (*c.nearest != '\0')
+            EXPECT_THAT(why, ::testing::EndsWith(std::string("; did you mean ") + c.nearest + "?"));
+        else
+            EXPECT_THAT(why, ::testing::Not(::testing::HasSubstr("did you mean")));
+    }
+
+    // A sub-property of a near name, in the candidate that lacks it.
+    const std::unique_ptr<Mhs> container = Parse("PORT p = q, DIR = O, SIGIS = CLK");
+    const std::unique_ptr<Mhs> contained = Parse("PORT p = q, DIRR = O");
+    EXPECT_EQ("does not include, at system level: PORT p = q, DIRR = O\n"
+              "  the container has PORT p = q, DIR = O, SIGIS = CLK  (lacks DIRR = O; did you mean DIR?)",
+              Str(MhsInclusion::Explain(container.get(), contained.get())));
+    const std::unique_ptr<Mhs> other_value = Parse("PORT p = q, DIR = I");
+    EXPECT_EQ("does not include, at system level: PORT p = q, DIR = I\n"
+              "  the container has PORT p = q, DIR = O, SIGIS = CLK  (lacks DIR = I)",
+              Str(MhsInclusion::Explain(container.get(), other_value.get())));
+}
+
+// An explanation lists at most max_shortfalls, counts them all, and says
+// where they are, the first few places by name.
+TEST_F(Shortfalls, AnExplanationListsAtMostTheShortfallsAskedFor)
+{
+    const std::unique_ptr<Mhs> container = Parse("PORT a = 1; PORT b = 1; PORT c = 1");
+    const std::unique_ptr<Mhs> contained = Parse("PORT a = 2; PORT b = 2; PORT c = 2");
+    MhsCheckOptions options;
+    options.max_shortfalls = 1;
+    EXPECT_EQ("does not include 3 expected entries: 3 at system level\n"
+              "  at system level:\n"
+              "    PORT a = 2\n"
+              "      the container has PORT a = 1  (value differs)\n"
+              "  and 2 more",
+              Str(MhsInclusion::Explain(container.get(), contained.get(), options)));
+    options.max_shortfalls = 0;
+    EXPECT_EQ("does not include 3 expected entries: 3 at system level\n  and 3 more",
+              Str(MhsInclusion::Explain(container.get(), contained.get(), options)));
+    const std::unique_ptr<Mhs> one = Parse("PORT a = 2");
+    EXPECT_EQ("does not include 1 expected entry: 1 at system level\n  and 1 more",
+              Str(MhsInclusion::Explain(container.get(), one.get(), options)));
+
+    // Twenty by default; the places on the first line stop at eight.
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "BEGIN ip; PARAMETER INSTANCE = i" + std::to_string(i) + "; END;";
+    const std::unique_ptr<Mhs> instances = Parse(many);
+    const std::unique_ptr<Mhs> empty = Parse("");
+    const std::string why = Str(MhsInclusion::Explain(empty.get(), instances.get()));
+    EXPECT_THAT(why, ::testing::StartsWith("does not include 12 expected entries: instance i0, instance i1, "
+                                           "instance i2, instance i3, instance i4, instance i5, instance i6, "
+                                           "instance i7 and 4 more places\n"
+                                           "  instance i0: the container has no named instance\n"));
+    EXPECT_THAT(why, ::testing::EndsWith("\n  instance i11: the container has no named instance"));
+    const MhsShortfallList list = MhsInclusion::Shortfalls(instances.get(), empty.get());
+    EXPECT_EQ(list.total, 0u);
+    EXPECT_TRUE(list.shortfalls.empty());
+
+    // The same instance twice in the contained text: two places.
+    const std::unique_ptr<Mhs> board = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
+    const std::unique_ptr<Mhs> twice =
+        Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END; PORT x = 1; BEGIN c; PARAMETER INSTANCE = c0; "
+              "PORT q = 1; END");
+    EXPECT_THAT(Str(MhsInclusion::Explain(board.get(), twice.get())),
+                ::testing::StartsWith("does not include 2 expected entries: 2 in instance c0\n"));
+}
+
+// The shortfalls as data: one of each kind, with its source in the
+// contained description and what the container has instead.
+TEST_F(Shortfalls, ShortfallsAsData)
+{
+    const std::unique_ptr<Mhs> container =
+        Parse("PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORT r = 1; END; "
+              "BEGIN uart; PARAMETER INSTANCE = uart0; END");
+    const std::unique_ptr<Mhs> contained =
+        Parse("BEGIN uart; PARAMETER INSTANCE = uart_0; END; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT q = 1; "
+              "BUS_INTERFACE b = 1; END; PORT clk = c, DIR = O");
+    MhsCheckOptions options = Strict();
+    const MhsShortfallList list = MhsInclusion::Shortfalls(container.get(), contained.get(), options);
+    ASSERT_EQ(list.total, 4u);
+    ASSERT_EQ(list.shortfalls.size(), 4u);
+
+    const MhsShortfall& missing = list.shortfalls[0];
+    EXPECT_EQ(missing.what, MhsShortfall::MISSING_INSTANCE);
+    EXPECT_EQ("uart_0", Str(missing.instance));
+    EXPECT_EQ("BEGIN", Str(missing.keyword));
+    EXPECT_EQ("BEGIN uart", Str(missing.expected));
+    EXPECT_EQ(missing.source, Instances(*contained)[0]);
+    EXPECT_EQ((std::vector<std::string>{"cpu_0", "uart0"}),
+              (std::vector<std::string>{Str(missing.names[0]), Str(missing.names[1])}));
+    EXPECT_EQ(missing.names_total, 2u);
+    EXPECT_EQ("uart0", Str(missing.nearest));
+
+    const MhsShortfall& kind = list.shortfalls[1];
+    EXPECT_EQ(kind.what, MhsShortfall::MISSING_KIND);
+    EXPECT_EQ("cpu_0", Str(kind.instance));
+    EXPECT_EQ("BUS_INTERFACE", Str(kind.keyword));
+    EXPECT_EQ("BUS_INTERFACE b = 1", Str(kind.expected));
+
+    const MhsShortfall& port = list.shortfalls[2];
+    EXPECT_EQ(port.what, MhsShortfall::UNMATCHED_ENTRY);
+    EXPECT_EQ("PORT q = 1", Str(port.expected));
+    EXPECT_EQ(port.source, Instances(*contained)[1]->GetPropSeqRef(MhsInst::NODE_PORT)[0]);
+    EXPECT_TRUE(port.candidates.empty());
+    EXPECT_EQ(port.names_total, 2u);
+    EXPECT_EQ("", Str(port.nearest));
+
+    const MhsShortfall& system = list.shortfalls[3];
+    EXPECT_TRUE(system.instance.IsEmpty());
+    ASSERT_EQ(system.candidates.size(), 1u);
+    EXPECT_EQ("PORT clk = c, DIR = I", Str(system.candidates[0].entry));
+    EXPECT_EQ("DIR = O", Str(system.candidates[0].lacks));
+    EXPECT_EQ("at system level: PORT clk = c, DIR = O\n"
+              "  the container has PORT clk = c, DIR = I  (lacks DIR = O)",
+              Str(MhsInclusion::DescribeShortfall(system)));
+    EXPECT_EQ("instance uart_0: the container has no instance of that name, only cpu_0, uart0; did you mean uart0?",
+              Str(MhsInclusion::DescribeShortfall(missing)));
+
+    // Cut short, the count stays.
+    options.max_shortfalls = 2;
+    const MhsShortfallList cut = MhsInclusion::Shortfalls(container.get(), contained.get(), options);
+    EXPECT_EQ(cut.total, 4u);
+    EXPECT_EQ(cut.shortfalls.size(), 2u);
+}
+
+// The text checks with options: the form the text is read in, and a text
+// that reports an error never passes.
+TEST_F(Shortfalls, TextChecksReadTheFormAskedFor)
+{
+    const std::unique_ptr<Mhs> board = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
+    const char* const lines = "BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND";
+    MhsCheckOptions as_lines;
+    as_lines.form = MhsTextForm::Lines;
+    EXPECT_TRUE(MhsInclusion::IncludesStr(board.get(), lines, as_lines));
+    EXPECT_TRUE(MhsInclusion::ExplainStr(board.get(), lines, as_lines).IsEmpty());
+    EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), lines));
+    EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(board.get(), lines));
+    EXPECT_EQ("does not include the text: it populates with 1 error\n"
+              "  line 1 (BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND): No END found. Every BEGIN block must "
+              "have an END",
+              Str(MhsInclusion::ExplainStr(board.get(), lines)));
+    EXPECT_TRUE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END"));
+    EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END; FOO"));
+}
+
+// The copy holds everything that the checks and the printer read, in the
+// same order, and outlives the original.
+TEST_F(Shortfalls, ACopyIsTheSameDescription)
+{
+    const std::string text =
+        "PARAMETER VERSION = 2.1.0; PARAMETER C_S = 1, X = 2; IO_INTERFACE io = u, IO_TYPE = UART; "
+        "PORT clk = c, DIR = I; BEGIN cpu; PORT p = 1, SIGIS = CLK; PARAMETER C_W = 32, S = 1; "
+        "PARAMETER INSTANCE = cpu_0, N = 1; BUS_INTERFACE B = b, POSITION = 1; IO_INTERFACE i = 1; END; "
+        "BEGIN anon; PORT q = 2; END; BEGIN; PARAMETER INSTANCE = x_0; END";
+    std::unique_ptr<Mhs> original(new Mhs());
+    MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), original.get());
+    Mhs copy;
+    MhsInclusion::CopyMhs(original.get(), &copy);
+    const std::string printed = Str(MhsInclusion::PrintMhs(original.get()));
+    EXPECT_TRUE(MhsInclusion::Includes(&copy, original.get(), Strict()));
+    EXPECT_TRUE(MhsInclusion::Includes(original.get(), &copy, Strict()));
+    original.reset();
+    EXPECT_EQ(printed, Str(MhsInclusion::PrintMhs(&copy)));
+    EXPECT_EQ("cpu_0", Str(Instances(copy)[0]->GetName()));
+    EXPECT_EQ("", Str(Instances(copy)[1]->GetName()));
+
+    // Into a description that holds something already: appended.
+    Mhs target;
+    MhsTestUtil::PopulateMhsFromString("PORT first = 1", &target);
+    MhsInclusion::CopyMhs(&copy, &target);
+    EXPECT_EQ((std::vector<std::string>{"first = 1", "clk = c, DIR = I"}),
+              EntryTexts(target.GetPsfCompSeqRef(Mhs::NODE_PORT)));
+    EXPECT_EQ(target.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).size(), 3u);
+}
+
+}  // namespace
+}  // namespace kest_test
