@@ -1,0 +1,138 @@
+// Several threads at once: populations of their own descriptions and checks
+// against a shared one give the answers of one thread. Populations take a
+// process-wide lock; a shared container builds its instance index once,
+// under a lock of its own. The thread sanitizer stage runs this file.
+#include <KestHardwareTestUtils/MhsPopulation.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kest_test {
+namespace {
+
+using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsPopulation;
+using KestHardwareTestUtils::MhsTextForm;
+
+// A board of many instances, so that a look-up goes through its index.
+std::string BoardText()
+{
+    std::string text = "PORT clk = c, DIR = I; IO_INTERFACE io = u";
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        text += "; BEGIN ip; PARAMETER INSTANCE = u" + n + "; PARAMETER C = " + n + "; PORT p = " + n +
+                ", DIR = O; BUS_INTERFACE B = b" + n + "; END";
+    }
+    return text;
+}
+
+// What one thread asks, again and again.
+const char* const kTexts[] = {
+    "BEGIN ip; PARAMETER INSTANCE = u7; PARAMETER C = 7; END",
+    "BEGIN ip; PARAMETER INSTANCE = u7; PARAMETER C = 8; END",
+    "BEGIN ip\nPARAMETER INSTANCE = u39\nPORT p = 39, DIR = O\nEND\nPORT clk = c",
+    "BEGIN ip; PARAMETER INSTANCE = u3; PRAMETER C = 3; END",
+    "BEGIN ip; PARAMETER INSTANCE = u40; END; PORT clk = d",
+    "PORT clk = c; IO_INTERFACE io = u; FOO",
+};
+
+// Everything asked of one text, as one line per answer.
+std::vector<std::string> Answers(const Mhs* shared, const char* text)
+{
+    std::vector<std::string> out;
+    MhsCheckOptions lines;
+    lines.form = MhsTextForm::Lines;
+    MhsCheckOptions strict = lines;
+    strict.strict = true;
+    out.push_back(std::to_string(MhsTestUtil::DoesMhsIncludeStr(shared, text)));
+    out.push_back(std::to_string(MhsInclusion::IncludesStr(shared, text, lines)));
+    out.push_back(std::to_string(MhsInclusion::IncludesStr(shared, text, strict)));
+    out.push_back(Str(MhsInclusion::ExplainStr(shared, text, lines)));
+
+    Mhs own;
+    const MhsPopulation record = MhsPopulation::Populate(text, &own, MhsTextForm::Lines);
+    out.push_back(std::to_string(record.ErrorCount()));
+    for (const auto& r : record.Reports())
+        out.push_back(std::to_string(r.statement) + ":" + std::to_string(r.line) + ":" +
+                      std::to_string(r.column) + " " + Str(r.statement_text) + " " + Str(r.message));
+    out.push_back(std::to_string(MhsTestUtil::DoesMhsIncludeMhs(shared, &own)));
+    out.push_back(std::to_string(MhsTestUtil::DoesMhsIncludeMhs(&own, shared)));
+    out.push_back(Str(MhsInclusion::Explain(shared, &own, strict)));
+    out.push_back(Str(MhsInclusion::PrintMhs(&own)));
+
+    // Its result is the shared counter, which the other threads move on.
+    Mhs plain;
+    MhsTestUtil::PopulateMhsFromString(text, &plain);
+    out.push_back(Str(MhsInclusion::PrintMhs(&plain)));
+    return out;
+}
+
+TEST(Threads, EightThreadsGetTheAnswersOfOne)
+{
+    const std::string board = BoardText();
+    Mhs reference;
+    MhsTestUtil::PopulateMhsFromString(StringBase(board.c_str()), &reference);
+    std::vector<std::vector<std::string>> expected;
+    for (const char* text : kTexts) expected.push_back(Answers(&reference, text));
+
+    // A container no thread has looked anything up in yet: the first
+    // look-ups of all threads race to build its index.
+    Mhs shared;
+    MhsTestUtil::PopulateMhsFromString(StringBase(board.c_str()), &shared);
+
+    const int kThreads = 8;
+    const int kRounds = 25;
+    std::atomic<int> mismatches(0);
+    std::atomic<bool> go(false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) std::this_thread::yield();
+            for (int round = 0; round < kRounds; ++round) {
+                const std::size_t which = static_cast<std::size_t>(t + round) % expected.size();
+                if (Answers(&shared, kTexts[which]) != expected[which]) ++mismatches;
+            }
+        });
+    }
+    go.store(true);
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(Str(MhsInclusion::PrintMhs(&shared)), Str(MhsInclusion::PrintMhs(&reference)));
+}
+
+// Checks of one shared container alone, from many threads, while each
+// populates descriptions of its own.
+TEST(Threads, ChecksOfASharedContainerRunSideBySide)
+{
+    const std::string board = BoardText();
+    Mhs shared;
+    MhsTestUtil::PopulateMhsFromString(StringBase(board.c_str()), &shared);
+    Mhs copy;
+    MhsTestUtil::PopulateMhsFromString(StringBase(board.c_str()), &copy);
+
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                if (!MhsInclusion::Includes(&shared, &copy)) ++wrong;
+                if (!MhsInclusion::Explain(&copy, &shared).IsEmpty()) ++wrong;
+                Mhs mine;
+                MhsTestUtil::PopulateMhsFromString("BEGIN ip; PARAMETER INSTANCE = u1; PARAMETER C = 2; END", &mine);
+                if (MhsInclusion::Includes(&shared, &mine)) ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
+}  // namespace kest_test
