@@ -7,7 +7,8 @@
 //
 // Checked on every input, aborting on the first violation:
 //  - every result is 0 or 1;
-//  - an explanation is empty exactly when its check gives 1;
+//  - an explanation is empty exactly when its check gives 1, with the strict
+//    option too, and a strict check holds only where the plain one does;
 //  - the text check gives what the description check gives for the same
 //    text, or 0 when that text's population reports an error;
 //  - a description whose instance names are unique includes itself;
@@ -32,6 +33,7 @@ using KestBase::BaseParser;
 using KestBase::PsfComp;
 using KestFuzz::Require;
 using KestHardware::Mhs;
+using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsTestUtil;
 using KestHardwareTestUtils::StringBase;
@@ -90,6 +92,19 @@ void CheckPair(const Mhs& container, const Populated& contained, const std::stri
             "DoesMhsIncludeStr gives DoesMhsIncludeMhs for a text without errors, else 0");
     Require(MhsInclusion::ExplainStr(&container, text).IsEmpty() == (by_text == 1),
             "ExplainStr is empty exactly when DoesMhsIncludeStr gives 1");
+
+    MhsCheckOptions strict;
+    strict.strict = true;
+    const bool by_mhs_strict = MhsInclusion::Includes(&container, contained.mhs.get(), strict);
+    Require(!by_mhs_strict || by_mhs == 1, "a strict check holds only where the plain one does");
+    Require(MhsInclusion::Explain(&container, contained.mhs.get(), strict).IsEmpty() == by_mhs_strict,
+            "a strict Explain is empty exactly when the strict check holds");
+    Require((MhsInclusion::Shortfalls(&container, contained.mhs.get(), strict).total == 0) == by_mhs_strict,
+            "a strict check has no shortfall exactly when it holds");
+    strict.form = KestHardwareTestUtils::MhsTextForm::Lines;
+    Require(MhsInclusion::ExplainStr(&container, text, strict).IsEmpty() ==
+                MhsInclusion::IncludesStr(&container, text, strict),
+            "a strict ExplainStr of the Lines form is empty exactly when its check holds");
 }
 
 // The driver's own preparation of a statement, as far as telling an END

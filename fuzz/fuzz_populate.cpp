@@ -1,21 +1,64 @@
 // Population of arbitrary bytes. The first byte chooses whether the variable
-// that admits any sub-property is set; the rest is the text. Each run fills a
-// fresh description and destroys it, so a leak, an overflow or undefined
-// behaviour anywhere in the parse shows up at once.
+// that admits any sub-property is set, and bit 1 the form the record reads
+// the text in; the rest is the text. Each run fills fresh descriptions and
+// destroys them, so a leak, an overflow or undefined behaviour anywhere in
+// the parse shows up at once. Checked on every input:
+//  - the result is the shared error counter, and every counted error is one
+//    report;
+//  - a record of the same text in the Statements form counts exactly what
+//    PopulateMhsFromString adds to the counter, and makes the same reports;
+//  - in either form, each report's line and column point at its statement's
+//    text in the text, and its statement is one of the text's.
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include "FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 using KestBase::BaseParser;
 using KestFuzz::Require;
 using KestHardware::Mhs;
+using KestHardwareTestUtils::MhsParseReport;
+using KestHardwareTestUtils::MhsPopulation;
 using KestHardwareTestUtils::MhsTestUtil;
+using KestHardwareTestUtils::MhsTextForm;
 using KestHardwareTestUtils::StringBase;
+
+// The offset of (line, column) in `text`, lines ending at LF, CR LF or a
+// lone CR; npos when the text has no such place.
+std::size_t OffsetOf(const std::string& text, int line, int column)
+{
+    if (line < 1 || column < 1) return std::string::npos;
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) {
+        const std::size_t stop = text.find_first_of("\r\n", at);
+        if (stop == std::string::npos) return std::string::npos;
+        at = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
+    }
+    const std::size_t offset = at + static_cast<std::size_t>(column) - 1;
+    return offset <= text.size() ? offset : std::string::npos;
+}
+
+void CheckPositions(const MhsPopulation& record, const std::string& text)
+{
+    for (const MhsParseReport& r : record.Reports()) {
+        Require(r.statement >= 1 && r.statement <= record.StatementCount(), "a report is made at a statement");
+        const std::size_t offset = OffsetOf(text, r.line, r.column);
+        Require(offset != std::string::npos, "a report's line and column lie in the text");
+        const std::string statement(r.statement_text.GetString(), r.statement_text.GetLength());
+        Require(text.compare(offset, statement.size(), statement) == 0,
+                "a report's line and column point at its statement's text");
+        const std::string message(r.message.GetString(), r.message.GetLength());
+        Require(message.empty() || message.back() != '\n', "a report's text has no trailing line break");
+    }
+}
 
 } // namespace
 
@@ -24,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     KestFuzz::StartInput(data[0]);
 
-    const StringBase text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const StringBase text(bytes.data(), bytes.size());
     {
         Mhs mhs;
         const int errors = MhsTestUtil::PopulateMhsFromString(text, &mhs);
@@ -32,6 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(errors == BaseParser::s_numerr, "the result is the shared error counter");
         Require(errors >= 0 && static_cast<std::size_t>(errors) == BaseParser::GetReports().size(),
                 "every counted error is one report");
+
+        Mhs again;
+        const int before = BaseParser::s_numerr;
+        const MhsPopulation record = MhsPopulation::Populate(text, &again, MhsTextForm::Statements);
+        Require(record.ErrorCount() == BaseParser::s_numerr - before,
+                "a record counts what PopulateMhsFromString adds to the counter");
+        Require(record.ErrorCount() == errors, "a record of the same text counts the same errors");
+        CheckPositions(record, bytes);
+    }
+    if (data[0] & 2) {
+        Mhs lines;
+        const int before = BaseParser::s_numerr;
+        const MhsPopulation record = MhsPopulation::Populate(text, &lines, MhsTextForm::Lines);
+        Require(record.ErrorCount() == BaseParser::s_numerr - before, "a record counts its own errors");
+        CheckPositions(record, bytes);
     }
     return 0;
 }
