@@ -4,6 +4,7 @@
 // driver or board support it is about expects to find in it.
 #include <KestHardwareTestUtils/MhsGTest.h>
 #include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <gmock/gmock.h>
@@ -13,12 +14,15 @@
 
 namespace {
 
-using KestBase::BaseParser;
 using KestHardware::Mhs;
 using KestHardwareTestUtils::IncludesMhsStr;
+using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsIncludesStr;
 using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsPopulation;
 using KestHardwareTestUtils::MhsTestUtil;
+using KestHardwareTestUtils::MhsTextCheckOptions;
+using KestHardwareTestUtils::MhsTextForm;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -38,11 +42,10 @@ class Board : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The error counter is shared by every population in the process
-        // and never reset by the library, so a fresh parse is judged by how
-        // much it grew.
-        const int before = BaseParser::s_numerr;
-        ASSERT_EQ(MhsTestUtil::PopulateMhsFromString(kBoard, &board), before);
+        // The record counts this population's own errors, whatever the
+        // process counted before.
+        const MhsPopulation record = MhsPopulation::Populate(kBoard, &board);
+        ASSERT_EQ(record.ErrorCount(), 0);
     }
 
     Mhs board;
@@ -57,6 +60,45 @@ TEST_F(Board, HoldsWhatTheConsoleFirmwareNeeds)
         board, IncludesMhsStr("BEGIN any_ip; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE DBUS = sys_bus; END"));
     // Sub-properties of the expectation must be among the board's.
     EXPECT_THAT(board, IncludesMhsStr("PORT sys_clk = sys_clk, DIR = I"));
+}
+
+TEST_F(Board, HoldsWhatTheBootLoaderNeeds)
+{
+    // One statement a line, as the description files are written.
+    EXPECT_THAT(board, IncludesMhsStr(R"(
+        PARAMETER VERSION = 2.1.0
+        BEGIN kest_cpu
+          PARAMETER INSTANCE = cpu_0
+          BUS_INTERFACE DBUS = sys_bus, POSITION = 0   # the data bus
+        END)"));
+    // Strictly: the UART must have ports of its own, not just none at all.
+    MhsCheckOptions strict = MhsTextCheckOptions();
+    strict.strict = true;
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), board, "BEGIN kest_uart\nPARAMETER INSTANCE = uart_0\nPORT rx = uart_0_rx\nEND");
+}
+
+TEST_F(Board, ReportsWhereAnExpectationIsWrong)
+{
+    Mhs expected;
+    const MhsPopulation record = MhsPopulation::Populate(R"(
+        BEGIN kest_uart
+          PARAMETER INSTANCE = uart_0
+          PROT rx = uart_0_rx
+        END)", &expected, MhsTextForm::Lines);
+    ASSERT_EQ(record.ErrorCount(), 1);
+    EXPECT_EQ(record.Reports()[0].line, 4);
+    EXPECT_EQ(record.Reports()[0].column, 11);
+    EXPECT_STREQ(record.Reports()[0].statement_text.GetString(), "PROT rx = uart_0_rx");
+}
+
+TEST_F(Board, NamesEveryShortfallAtOnce)
+{
+    const std::string why = MhsInclusion::ExplainStr(&board, "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; "
+                                                             "PARAMETER C_BAUDRATE = 9600; PORT RX = uart_0_rx; END")
+                                .GetString();
+    EXPECT_THAT(why, StartsWith("does not include 2 expected entries: 2 in instance uart_0\n"));
+    EXPECT_THAT(why, HasSubstr("the container's uart_0 has PARAMETER C_BAUDRATE = 115200  (value differs)"));
+    EXPECT_THAT(why, HasSubstr("no PORT named RX, only rx; did you mean rx?"));
 }
 
 TEST_F(Board, LacksASlowerSerialPortAndSaysWhy)
@@ -88,8 +130,7 @@ TEST_F(Board, PrintsBackInTheStatementSyntax)
     std::string text = MhsInclusion::PrintMhs(&board).GetString();
     for (char& c : text)
         if (c == '\n') c = ';';
-    const int before = BaseParser::s_numerr;
-    ASSERT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &copy), before);
+    ASSERT_EQ(MhsPopulation::Populate(StringBase(text.c_str()), &copy).ErrorCount(), 0);
     EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&board, &copy), 1);
     EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&copy, &board), 1);
 }
