@@ -34,6 +34,19 @@ struct MhsStatementPosition {
     StringBase text;  // as written, without surrounding blanks
 };
 
+namespace mhs_detail {
+// Where a statement lies in the text: [start, end) and the line that holds
+// its start, with the offset at which that line begins. Outside the class:
+// the standard templates instantiated over a member type would be named as
+// the class's members in the list of exports.
+struct StatementSpan {
+    std::size_t start;
+    std::size_t end;
+    std::size_t line_start;
+    int line;
+};
+}  // namespace mhs_detail
+
 class KEST_HWTU_API MhsPopulation {
 public:
     // Populates `mhs`, a live description, from `text`. With Statements it
@@ -60,14 +73,7 @@ public:
 private:
     friend class MhsPopulationBuilder;
 
-    // Where a statement lies in the text: [start, end) and the line that
-    // holds its start, with the offset at which that line begins.
-    struct Span {
-        std::size_t start;
-        std::size_t end;
-        std::size_t line_start;
-        int line;
-    };
+    typedef mhs_detail::StatementSpan Span;
 
     MhsPopulation();
     MhsStatementPosition PositionOf(int statement) const;

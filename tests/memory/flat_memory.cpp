@@ -72,6 +72,7 @@ TEST(FlatMemory, TextChecksDoNotGrowTheProcess)
     EXPECT_LT(at_end - after_warm_up, 2L << 20) << "resident memory grew from " << after_warm_up << " to "
                                                 << at_end << " bytes";
 #else
+    (void)after_warm_up;
     (void)at_end;
     GTEST_SKIP() << "resident memory is not measured under a sanitizer";
 #endif
