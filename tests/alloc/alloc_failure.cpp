@@ -4,6 +4,7 @@
 // description is gone; the next call behaves as if nothing had happened. A
 // program of its own, since it replaces the global operator new and delete.
 #include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <gtest/gtest.h>
@@ -136,8 +137,11 @@ namespace {
 using KestBase::BaseParser;
 using KestHardware::HwPort;
 using KestHardware::Mhs;
+using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsPopulation;
 using KestHardwareTestUtils::MhsTestUtil;
+using KestHardwareTestUtils::MhsTextForm;
 typedef Port::StringBase<char> StringBase;
 
 // Every statement kind, comments before, inside and after, pairs of
@@ -298,4 +302,56 @@ TEST_F(AllocationFailure, AnInclusionCheckOrExplanationCutShortChangesNoAnswer)
     EXPECT_GT(failing, 1u);
 }
 
-} // namespace
+// A record cut short lets go of its listener and of everything it held: the
+// next population reports to nobody stale, and its own record counts right.
+TEST_F(AllocationFailure, ARecordOrAnExplanationOfEveryShortfallCutShortLeavesNothingBehind)
+{
+    std::unique_ptr<Mhs> container(new Mhs());
+    MhsTestUtil::PopulateMhsFromString("PORT clk = a; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END", container.get());
+    const StringBase lines("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT clck = a\nPORT q = 1\nFOO\nEND\nPORT clk = b");
+    std::unique_ptr<Mhs> contained(new Mhs());
+    MhsTestUtil::PopulateMhsFromString("BEGIN c; PARAMETER INSTANCE = cpu_1; END; BEGIN cpu; PARAMETER INSTANCE = "
+                                       "cpu_0; PORT clck = a; BUS_INTERFACE b = 1; END; PORT clk = b",
+                                       contained.get());
+    MhsCheckOptions strict;
+    strict.strict = true;
+    const std::string why = Str(MhsInclusion::Explain(container.get(), contained.get(), strict));
+    {
+        // The logs take their room once, at the first reports.
+        Mhs warm;
+        MhsPopulation::Populate(lines, &warm, MhsTextForm::Lines);
+        MhsTestUtil::PopulateMhsFromString("FOO; BAR", &warm);
+    }
+    ResetLogs();
+    unsigned long failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE("failing allocation " + std::to_string(failing));
+        bool threw = false;
+        Arm(failing);
+        try {
+            Mhs mhs;
+            const MhsPopulation record = MhsPopulation::Populate(lines, &mhs, MhsTextForm::Lines);
+            EXPECT_EQ(1, record.ErrorCount());
+            EXPECT_EQ(why, Str(MhsInclusion::Explain(container.get(), contained.get(), strict)));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        g_failing = 0;
+        ResetLogs();
+        {
+            Mhs next;
+            EXPECT_EQ(1, MhsTestUtil::PopulateMhsFromString("FOO", &next));
+            EXPECT_EQ(1, MhsPopulation::Populate("BAR", &next).ErrorCount());
+        }
+        ResetLogs();
+        const unsigned long made = g_made;
+        const std::size_t held = Disarm();
+        if (made == 0) GTEST_SKIP() << "allocations are not seen: the allocator is replaced";
+        ASSERT_FALSE(g_live_overflow);
+        EXPECT_EQ(0u, held) << "blocks of the failed record or explanation still held";
+        if (!threw || HasFailure()) break;
+    }
+    EXPECT_GT(failing, 1u);
+}
+
+}  // namespace
