@@ -56,6 +56,7 @@ if(MODE STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --config ${CONFIG})
   foreach(file IN ITEMS include/KestHardwareTestUtils/MhsTestUtil.h include/KestHardwareTestUtils/MhsInclusion.h
+                        include/KestHardwareTestUtils/Version.h
                         include/KestPort/Port.h include/KestBase/Base.h include/KestHardware/Hardware.h
                         ${LIBDIR}/cmake/KestHardwareTestUtils/KestHardwareTestUtilsConfig.cmake
                         ${LIBDIR}/cmake/KestHardwareTestUtils/KestHardwareTestUtilsConfigVersion.cmake
