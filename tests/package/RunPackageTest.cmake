@@ -7,8 +7,7 @@
 #               search path set, so that only its RPATH can find the libraries
 #   parent      build the project in parent/ with the library inside it, the
 #               way WAY names (subdirectory, fetchcontent, toolset), run its
-#               programs and the tool; for toolset also the two refusals of
-#               KEST_STANDIN_SERVICES
+#               programs and the tool, and try what that way must refuse
 # Compiler and flags are those of the build tree, so that a sanitizer build
 # is consumed by a sanitizer build.
 cmake_minimum_required(VERSION 3.21)
@@ -192,19 +191,21 @@ elseif(MODE STREQUAL "parent")
   run(${WORK}/build/parent_asserts)
   check_tool_version(${WORK}/build/tool-path.txt)
 
-  if(WAY STREQUAL "toolset")
+  # What the parent may not ask for: refused at configure time, saying why.
+  if(WAY STREQUAL "subdirectory")
+    run_refused("needs C\\+\\+17 or later; CMAKE_CXX_STANDARD is 14"
+      ${CMAKE_COMMAND} ${parent_args} -B ${WORK}/standard-14 -DCMAKE_CXX_STANDARD=14)
+    run_refused("KEST_STANDIN_SERVICES is OFF, .* but this build defines no target KestPort, KestBase, KestHardware"
+      ${CMAKE_COMMAND} ${parent_args} -B ${WORK}/toolset-missing -DKEST_STANDIN_SERVICES=OFF)
+  elseif(WAY STREQUAL "toolset")
     # Built against the parent's libraries: no stand-in was built.
     file(GLOB_RECURSE standins ${WORK}/build/*/libKestPort.* ${WORK}/build/*/libKestBase.*
                                ${WORK}/build/*/libKestHardware.*)
     if(standins)
       message(FATAL_ERROR "the stand-ins were built beside the parent's toolset: ${standins}")
     endif()
-    # Forced either way against what the parent has: refused, and said why.
     run_refused("KEST_STANDIN_SERVICES is ON, but this build already defines KestPort, KestBase, KestHardware"
       ${CMAKE_COMMAND} ${parent_args} -B ${WORK}/standins-forced -DKEST_STANDIN_SERVICES=ON)
-    list(TRANSFORM parent_args REPLACE "^-DKEST_WAY=.*" "-DKEST_WAY=subdirectory")
-    run_refused("KEST_STANDIN_SERVICES is OFF, .* but this build defines no target KestPort, KestBase, KestHardware"
-      ${CMAKE_COMMAND} ${parent_args} -B ${WORK}/toolset-missing -DKEST_STANDIN_SERVICES=OFF)
   endif()
 
 else()
