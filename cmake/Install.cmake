@@ -1,6 +1,8 @@
 # Install rules: the four shared libraries, their headers, kest-mhs, a CMake
 # package (find_package(KestHardwareTestUtils CONFIG)) and a pkg-config file,
-# all under the GNU install directories.
+# all under the GNU install directories. Built against the toolset's own
+# targets (KEST_STANDIN_SERVICES OFF), only this library's parts: the toolset
+# installs itself.
 include(CMakePackageConfigHelpers)
 
 set(KEST_PACKAGE_NAME KestHardwareTestUtils)
@@ -15,8 +17,10 @@ if(NOT APPLE AND NOT WIN32)
   if(kest_bin_to_lib)
     string(APPEND kest_program_rpath "/${kest_bin_to_lib}")
   endif()
-  set_target_properties(KestPort KestBase KestHardware KestHardwareTestUtils PROPERTIES
-    INSTALL_RPATH "$ORIGIN")
+  set_target_properties(KestHardwareTestUtils PROPERTIES INSTALL_RPATH "$ORIGIN")
+  if(KEST_STANDIN_SERVICES)
+    set_target_properties(KestPort KestBase KestHardware PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endif()
   if(TARGET kest-mhs)
     set_target_properties(kest-mhs PROPERTIES INSTALL_RPATH "${kest_program_rpath}")
   endif()
@@ -24,31 +28,44 @@ endif()
 
 # One export set per namespace, so that each stand-in keeps the name its own
 # package would give it (KestPort::KestPort, ...). The sets refer to each
-# other; the config file includes them in dependency order.
-set(kest_export_sets KestPort KestBase KestHardware KestHardwareTestUtils)
-foreach(target IN LISTS kest_export_sets)
-  install(TARGETS ${target} EXPORT ${target}Targets
+# other; the config file includes them in dependency order. Without the
+# stand-ins the library's set refers to the toolset's own exports, and the
+# generated file fails find_package when those targets are missing.
+function(kest_install_export set)
+  install(TARGETS ${ARGN} EXPORT ${set}Targets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-  install(EXPORT ${target}Targets
-    NAMESPACE ${target}::
-    FILE ${target}Targets.cmake
+  install(EXPORT ${set}Targets
+    NAMESPACE ${set}::
+    FILE ${set}Targets.cmake
     DESTINATION ${KEST_CMAKE_PACKAGE_DIR})
-endforeach()
+endfunction()
 
-install(DIRECTORY
-    ${PROJECT_SOURCE_DIR}/include/KestHardwareTestUtils
-    ${PROJECT_SOURCE_DIR}/services/port/include/KestPort
-    ${PROJECT_SOURCE_DIR}/services/base/include/KestBase
-    ${PROJECT_SOURCE_DIR}/services/hardware/include/KestHardware
+set(KEST_EXPORT_SETS)
+set(kest_header_dirs ${PROJECT_SOURCE_DIR}/include/KestHardwareTestUtils)
+if(KEST_STANDIN_SERVICES)
+  foreach(target IN ITEMS KestPort KestBase KestHardware)
+    kest_install_export(${target} ${target})
+    list(APPEND KEST_EXPORT_SETS ${target})
+    get_target_property(service_dir ${target} SOURCE_DIR)
+    list(APPEND kest_header_dirs ${service_dir}/include/${target})
+  endforeach()
+endif()
+# The tool in the library's set: KestHardwareTestUtils::kest-mhs.
+set(kest_library_targets KestHardwareTestUtils)
+if(TARGET kest-mhs)
+  list(APPEND kest_library_targets kest-mhs)
+endif()
+kest_install_export(KestHardwareTestUtils ${kest_library_targets})
+list(APPEND KEST_EXPORT_SETS KestHardwareTestUtils)
+
+install(DIRECTORY ${kest_header_dirs}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
-
-if(TARGET kest-mhs)
-  install(TARGETS kest-mhs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(FILES ${PROJECT_BINARY_DIR}/include/KestHardwareTestUtils/Version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KestHardwareTestUtils)
 
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/KestHardwareTestUtilsConfig.cmake.in

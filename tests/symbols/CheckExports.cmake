@@ -6,7 +6,8 @@
 # ELF: the dynamic symbols the library defines (nm -D --defined-only).
 # PE:  the names of the DLL's export table (objdump -p).
 # Names are compared demangled, the constructor and destructor variants
-# folding into one.
+# folding into one, and with the standard library's inline namespaces taken
+# out, so that one spelling serves libstdc++ and libc++ alike.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -103,6 +104,12 @@ string(REGEX REPLACE "\n$" "" demangled "${demangled}")
 # Keep list separators and brackets in the names from splitting the list.
 string(REPLACE ";" "\\;" demangled "${demangled}")
 string(REPLACE "\n" ";" exported "${demangled}")
+# libc++ keeps its names in std::__1 (std::__1::vector<...>), libstdc++ its
+# string and list in std::__cxx11: a name is compared as std::vector<...>,
+# whichever way the library was built and whichever way it is listed above.
+set(inline_std "std::__(1|cxx11)::")
+string(REGEX REPLACE "${inline_std}" "std::" exported "${exported}")
+string(REGEX REPLACE "${inline_std}" "std::" allowed "${allowed}")
 list(REMOVE_DUPLICATES exported)
 list(SORT exported)
 

@@ -1,8 +1,10 @@
-// Uses the installed library as a test program would: populate a
-// description, ask what it includes, print it back. Exit 0 when every answer
-// is the expected one.
+// Uses the library as a test program would: populate a description, ask
+// what it includes, print it back, and read the version header. Exit 0 when
+// every answer is the expected one. KEST_PACKAGE_VERSION is the version that
+// the package (or pkg-config, or the parent project) gives.
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
+#include <KestHardwareTestUtils/Version.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,10 @@ using KestHardware::Mhs;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsTestUtil;
 typedef Port::StringBase<char> StringBase;
+
+#ifndef KEST_PACKAGE_VERSION
+#error "build the consumer with -DKEST_PACKAGE_VERSION=\"<version>\""
+#endif
 
 int main()
 {
@@ -27,8 +33,10 @@ int main()
         "PARAMETER VERSION = 2.1.0\nBEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPARAMETER C_WIDTH = 32\n"
         "PORT clk = sys_clk\nEND\n";
 
-    std::printf("errors=%d included=%d wider=%d\n%s", errors, included, wider, printed.GetString());
-    const bool ok = errors == 0 && included == 1 && wider == 0 && std::strcmp(printed, expected_print) == 0;
+    std::printf("errors=%d included=%d wider=%d version=%s\n%s", errors, included, wider,
+                KESTHARDWARETESTUTILS_VERSION_STRING, printed.GetString());
+    const bool ok = errors == 0 && included == 1 && wider == 0 && std::strcmp(printed, expected_print) == 0 &&
+                    std::strcmp(KESTHARDWARETESTUTILS_VERSION_STRING, KEST_PACKAGE_VERSION) == 0;
     std::puts(ok ? "consumer: ok" : "consumer: unexpected answer");
     return ok ? 0 : 1;
 }

@@ -39,6 +39,12 @@ struct KEST_HARDWARE_API NodeKinds {
         NODE_INSTANCE = 8
     };
     static const int NODE_KIND_LIMIT = 9;  // kinds are below this
+
+protected:
+    // A mix-in of names only, never deleted through: protected, so that the
+    // polymorphic classes built on it need no virtual destructor here, and
+    // still trivial, so that nothing of the layout changes.
+    ~NodeKinds() = default;
 };
 
 class KEST_HARDWARE_API Param : public Property {
