@@ -48,6 +48,9 @@ install(DIRECTORY
 
 if(TARGET kest-mhs)
   install(TARGETS kest-mhs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Written by hand and committed, so the page is the same whatever the
+  # building machine has installed.
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/kest-mhs.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 configure_package_config_file(
