@@ -256,7 +256,7 @@ TEST_F(Tool, JsonExitStatusIsTheTexts)
             continue;
         }
         EXPECT_EQ(json.err, "");
-        EXPECT_NO_THROW(Json::parse(json.out)) << json.out;
+        EXPECT_TRUE(Json::accept(json.out)) << json.out;
     }
 }
 
