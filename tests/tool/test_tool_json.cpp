@@ -179,6 +179,17 @@ TEST_F(Tool, JsonCheckKeepsQuiet)
                  "kest-mhs: none.mhs: No such file or directory\n");
 }
 
+// Traces are no part of the answer: they stay on standard error, the
+// document alone on standard output.
+TEST_F(Tool, JsonLeavesTracesOnStandardError)
+{
+    const Result got = Run({"parse", "--format=json", "--trace", "-e", "BEGIN c; PORT p = q, DIR = I; END"});
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.err, Native("<text>: trace: QOR_VANT_ALLOW_ANY_MHS_PROPERTY=\n"));
+    ASSERT_TRUE(Json::accept(got.out)) << got.out;
+    EXPECT_EQ(Json::parse(got.out)["errors"].size(), 2u) << got.out;
+}
+
 TEST_F(Tool, JsonParseGivesTheDescriptionAsData)
 {
     const std::string board = "PARAMETER VERSION = 2.1.0\n"
