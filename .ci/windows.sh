@@ -8,12 +8,15 @@ cd "$(dirname "$0")/.."
 build_dir=${KEST_BUILD_DIR:-build-windows}
 
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
-if ! have_pkg g++-mingw-w64-i686 || ! have_pkg wine || ! have_pkg wine32:i386 || ! have_pkg googletest; then
+# nlohmann-json3-dev: the header kest-mhs writes its JSON with, copied into
+# the cross build.
+if ! have_pkg g++-mingw-w64-i686 || ! have_pkg wine || ! have_pkg wine32:i386 || ! have_pkg googletest ||
+  ! have_pkg nlohmann-json3-dev; then
   echo "Installing the cross compiler and Wine"
   export DEBIAN_FRONTEND=noninteractive
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends g++-mingw-w64-i686 wine wine32:i386 googletest
+  apt-get install -y -qq --no-install-recommends g++-mingw-w64-i686 wine wine32:i386 googletest nlohmann-json3-dev
 fi
 
 # A Wine prefix of its own for every run, removed afterwards. The build runs
@@ -43,13 +46,15 @@ pe_machine() {  # the machine field of a PE file's header, in hex
   offset=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
   od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' '
 }
-for program in kest_tests.exe libKestHardwareTestUtils.dll; do
+for program in kest_tests.exe kest-mhs.exe kest_tool_tests.exe libKestHardwareTestUtils.dll; do
   [[ $(pe_machine "$build_dir/bin/$program") == 014c ]] ||
     { echo "$program is not a 32-bit (i386) Windows file" >&2; exit 1; }
 done
 
-# The tool tests drive kest-mhs through a POSIX shell and the package tests
-# install and build on the host: both stay with the Linux stages. A cross
-# build does not register them; the filter keeps it so.
-exclude='^(Tool|Package)'
+# The tool tests run kest-mhs.exe under Wine with the rest. The package tests
+# install and build on the host, so they stay with the Linux stages: a cross
+# build does not register them, and the filter keeps it so.
+exclude='^Package'
+(cd "$build_dir" && ctest -N -L tool | grep -q '^Total Tests: [1-9]') ||
+  { echo "the tool tests are not registered in $build_dir" >&2; exit 1; }
 (cd "$build_dir" && timeout 600 ctest --output-on-failure -j 8 --timeout 120 -E "$exclude")

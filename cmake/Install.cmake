@@ -67,6 +67,12 @@ install(DIRECTORY ${kest_header_dirs}
 install(FILES ${PROJECT_BINARY_DIR}/include/KestHardwareTestUtils/Version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/KestHardwareTestUtils)
 
+if(TARGET kest-mhs)
+  # Written by hand and committed, so the page is the same whatever the
+  # building machine has installed.
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/kest-mhs.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/KestHardwareTestUtilsConfig.cmake.in
   ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}Config.cmake

@@ -1,119 +1,29 @@
 // kest-mhs as a script sees it: exit status, standard output and standard
 // error for files, standard input and inline texts, the flags, the usage
 // errors and the files that are not descriptions.
+#include "ToolFixture.h"
+
 #include <KestHardwareTestUtils/MhsInclusion.h>
-#include <KestHardwareTestUtils/MhsTestUtil.h>
+#include <KestHardwareTestUtils/MhsPopulation.h>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-namespace fs = std::filesystem;
-using KestBase::BaseParser;
+using namespace kest_test;
 using KestHardware::Mhs;
 using KestHardwareTestUtils::MhsInclusion;
-using KestHardwareTestUtils::MhsTestUtil;
+using KestHardwareTestUtils::MhsPopulation;
+using KestHardwareTestUtils::MhsTextForm;
 typedef Port::StringBase<char> StringBase;
-
-const std::string kTry = "Try 'kest-mhs --help' for more information.\n";
-
-std::string Examples(const char* name)
-{
-    return std::string(KEST_EXAMPLES_DIR) + "/" + name;
-}
-
-std::string Quote(const std::string& word)
-{
-    std::string out = "'";
-    for (char c : word) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Each test in a folder of its own: CTest runs them side by side.
-class Tool : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kest-tool.XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir, ignored);
-    }
-
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
-    // Runs kest-mhs with `args`, `input` on standard input, the variable
-    // removed from the environment unless `environment` sets it.
-    Result Run(const std::vector<std::string>& args, const std::string& input = std::string(),
-               const std::string& environment = std::string(),
-               const std::string& stdout_path = std::string()) const
-    {
-        const std::string in = Write(".stdin", input);
-        const std::string out = stdout_path.empty() ? dir + "/.stdout" : stdout_path;
-        const std::string err = dir + "/.stderr";
-        std::string command =
-            "env -u QOR_VANT_ALLOW_ANY_MHS_PROPERTY " + environment + " " + Quote(KEST_MHS_PATH);
-        for (const std::string& arg : args) command += " " + Quote(arg);
-        command += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = stdout_path.empty() ? ReadFile(out) : std::string();
-        result.err = ReadFile(err);
-        return result;
-    }
-
-    std::string dir;
-};
-
-void ExpectResult(const Result& got, int status, const std::string& out, const std::string& err)
-{
-    EXPECT_EQ(got.status, status);
-    EXPECT_EQ(got.out, out);
-    EXPECT_EQ(got.err, err);
-}
 
 // ---------------------------------------------------------------------------
 // check
@@ -143,7 +53,7 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         // container includes no named instance.
         {{"check", system, "-e", ""}, "", 0, system + " includes <text>\n"},
         {{"check", "-e", "", subset}, "", 1, "<text> does not include"},
-        {{"check", "-e", "", "-e", "PORT p = q"}, "", 0, "<text> includes <text>\n"},
+        {{"check", "-e", "", "-e", "PORT p = q"}, "", 0, "<text 1> includes <text 2>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -151,34 +61,91 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.err, "");
         if (c.status == 1 && !c.out.empty())
-            EXPECT_EQ(got.out.substr(0, c.out.size()), c.out) << got.out;
+            EXPECT_EQ(got.out.substr(0, c.out.size()), Native(c.out)) << got.out;
         else
-            EXPECT_EQ(got.out, c.out);
+            EXPECT_EQ(got.out, Native(c.out));
     }
 }
 
+// The library's explanation, then CONTAINED:LINE: of each statement it
+// names, in the order named.
 TEST_F(Tool, CheckPrintsTheLibrarysExplanation)
 {
     struct Case {
         const char* container;
         const char* contained;
+        std::string lines; // after the explanation
     };
     const Case cases[] = {
         {"BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END",
-         "BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 2; END"},
-        {"BEGIN a; PARAMETER INSTANCE = u; END", "BEGIN a; PARAMETER INSTANCE = v; END"},
-        {"PORT p = q, DIR = I", "PORT p = q, DIR = O"},
+         "BEGIN a\nPARAMETER INSTANCE = u\n\n  PARAMETER X = 2\nEND",
+         "<text 2>:4: expected in instance u: PARAMETER X = 2\n"},
+        {"BEGIN a; PARAMETER INSTANCE = u; END", "# v\nBEGIN a; PARAMETER INSTANCE = v; END",
+         "<text 2>:2: expected instance v: BEGIN a\n"},
+        {"PORT p = q, DIR = I", "PORT p = q, DIR = O",
+         "<text 2>:1: expected at system level: PORT p = q, DIR = O\n"},
+        // Several, in the check's order: instances first, then the system level.
+        {"PORT p = q, DIR = I; BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END",
+         "PORT p = q, DIR = O\nBEGIN b; PARAMETER INSTANCE = w; END\nBEGIN a\nPARAMETER INSTANCE = u\n"
+         "PARAMETER X = 2\nEND",
+         "<text 2>:2: expected instance w: BEGIN b\n<text 2>:5: expected in instance u: PARAMETER X = 2\n"
+         "<text 2>:1: expected at system level: PORT p = q, DIR = O\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contained);
         Mhs container;
         Mhs contained;
-        const int before = BaseParser::s_numerr;
-        MhsTestUtil::PopulateMhsFromString(c.container, &container);
-        ASSERT_EQ(MhsTestUtil::PopulateMhsFromString(c.contained, &contained), before);
+        ASSERT_EQ(MhsPopulation::Populate(c.container, &container, MhsTextForm::Lines).ErrorCount(), 0);
+        ASSERT_EQ(MhsPopulation::Populate(c.contained, &contained, MhsTextForm::Lines).ErrorCount(), 0);
         const std::string why = MhsInclusion::Explain(&container, &contained).GetString();
         ASSERT_FALSE(why.empty());
-        ExpectResult(Run({"check", "-e", c.container, "-e", c.contained}), 1, "<text> " + why + "\n", "");
+        ExpectResult(Run({"check", "-e", c.container, "-e", c.contained}), 1,
+                     "<text 1> " + why + "\n" + c.lines, "");
+    }
+}
+
+// The explanation names the first 20 shortfalls and counts the rest; the
+// lines name the same 20.
+TEST_F(Tool, CheckNamesTheLinesOfTheShortfallsItNames)
+{
+    std::string wanted;
+    for (int i = 0; i < 25; ++i) wanted += "PORT p" + std::to_string(i) + " = q\n";
+    const std::string file = Write("wanted.mhs", wanted);
+    const Result got = Run({"check", "-e", "PORT other = q", file});
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "");
+    std::string lines;
+    for (int i = 0; i < 20; ++i)
+        lines += Native("wanted.mhs:" + std::to_string(i + 1) + ": expected at system level: PORT p" +
+                        std::to_string(i) + " = q\n");
+    ASSERT_GE(got.out.size(), lines.size());
+    EXPECT_EQ(got.out.substr(got.out.size() - lines.size()), lines) << got.out;
+    EXPECT_NE(got.out.find("and 5 more"), std::string::npos) << got.out;
+}
+
+TEST_F(Tool, CheckNamesTheContainedSourceInItsLines)
+{
+    const std::string container = "BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END";
+    const std::string contained = "\n\nBEGIN a\nPARAMETER INSTANCE = u\nPARAMETER X = 2\nEND\n";
+    const std::string file = Write("contained.mhs", contained);
+    const std::string line = ":5: expected in instance u: PARAMETER X = 2\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {{"check", "-e", container, file}, "", "contained.mhs" + line},
+        {{"check", "-e", container, "-"}, contained, "<stdin>" + line},
+        {{"check", "-e", container, "-e", contained}, "", "<text 2>" + line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Result got = Run(c.args, c.input);
+        EXPECT_EQ(got.status, 1);
+        const std::string lines = Native(c.lines);
+        ASSERT_GE(got.out.size(), lines.size());
+        EXPECT_EQ(got.out.substr(got.out.size() - lines.size()), lines) << got.out;
     }
 }
 
@@ -212,13 +179,13 @@ std::string Joined(const char* line_end)
 
 std::string FaultyErrors(const std::string& source)
 {
-    return source + ":2: error: Only version 2.1.0 is supported.\n" + source +
-           ":4: error: PARAMETER value is not specified\n" + source +
-           ":4: error: Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE\n" + source +
-           ":5: error: Any thing after keyword END on the same line is ignored\n" + source +
-           ":6: error: Using END without BEGINNING a component. Line ignored\n" + source +
-           ":7: error: Only PARAMETER VERSION is allowed in MHS file\n" + source +
-           ":9: error: No END found. Every BEGIN block must have an END\n";
+    return source + ":2:1: error: Only version 2.1.0 is supported.\n" + source +
+           ":4:37: error: PARAMETER value is not specified\n" + source +
+           ":4:50: error: Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE\n" + source +
+           ":5:3: error: Any thing after keyword END on the same line is ignored\n" + source +
+           ":6:1: error: Using END without BEGINNING a component. Line ignored\n" + source +
+           ":7:1: error: Only PARAMETER VERSION is allowed in MHS file\n" + source +
+           ":9:1: error: No END found. Every BEGIN block must have an END\n";
 }
 
 // What did get in is printed all the same.
@@ -266,8 +233,8 @@ TEST_F(Tool, ParseStripsTheLineBreaksOfReportTexts)
     // end in a line break of their own; one line each all the same.
     const std::string file = Write("dup.mhs", "BEGIN cpu\nPORT p = 1\nPORT p = 2\nEND\n");
     ExpectResult(Run({"parse", file}), 2, "BEGIN cpu\nPORT p = 1\nEND\n",
-                 file + ":3: error: PORT is already added\n" + file +
-                     ":4: error: IP cpu does not have instance name\n");
+                 file + ":3:1: error: PORT is already added\n" + file +
+                     ":4:1: error: IP cpu does not have instance name\n");
 }
 
 TEST_F(Tool, CheckShowsTheErrorsOfBothAndAnswersNothing)
@@ -276,11 +243,11 @@ TEST_F(Tool, CheckShowsTheErrorsOfBothAndAnswersNothing)
         Write("container.mhs", "PARAMETER VERSION = 2.1.0\nPORTX\nBUS_INTERFACE b = c\n");
     const std::string contained = Write("contained.mhs", "\n\nEND\n");
     ExpectResult(Run({"check", container, contained}), 2, "",
-                 container + ":3: error: Syntax error. Unsupported keyword.\n" + contained +
-                     ":3: error: Using END without BEGINNING a component. Line ignored\n");
+                 container + ":3:1: error: Syntax error. Unsupported keyword.\n" + contained +
+                     ":3:1: error: Using END without BEGINNING a component. Line ignored\n");
     // An error on one side only is enough, whatever the answer would be.
     ExpectResult(Run({"check", "-e", "PORT p = q", "-e", "PORT p = q; END"}), 2, "",
-                 "<text>:1: error: Using END without BEGINNING a component. Line ignored\n");
+                 "<text 2>:1:13: error: Using END without BEGINNING a component. Line ignored\n");
 }
 
 TEST_F(Tool, ParsePrintsACleanDescriptionAndSucceeds)
@@ -290,11 +257,112 @@ TEST_F(Tool, ParsePrintsACleanDescriptionAndSucceeds)
     EXPECT_EQ(got.err, "");
     // The print is a description of its own: parsed again it prints the same.
     const std::string reprint = Write("reprint.mhs", got.out);
-    ExpectResult(Run({"parse", reprint}), 0, got.out, "");
+    ExpectResult(Run({"parse", reprint}), 0, FromNative(got.out), "");
     ExpectResult(Run({"check", Examples("system.mhs"), reprint}), 0,
                  Examples("system.mhs") + " includes " + reprint + "\n", "");
     ExpectResult(Run({"check", reprint, Examples("system.mhs")}), 0,
                  reprint + " includes " + Examples("system.mhs") + "\n", "");
+}
+
+// The column is that of the statement's first non-blank byte, a tab
+// counting one as every other byte does; the line counts CR LF, LF and a
+// lone CR alike.
+TEST_F(Tool, ErrorsGiveTheColumnOfTheStatement)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string err; // after "board.mhs:"
+    };
+    const Case cases[] = {
+        {"blanks and a tab", "PORT a = b\n  \tFOO = 1\n", "2:4: error: Syntax error. Unsupported keyword.\n"},
+        {"after a ';'", "PORT a = b;  FOO = 1\n", "1:14: error: Syntax error. Unsupported keyword.\n"},
+        {"after empty statements", ";; ;FOO = 1", "1:5: error: Syntax error. Unsupported keyword.\n"},
+        {"CR LF", "PORT a = b\r\n\r\n END\r\n",
+         "3:2: error: Using END without BEGINNING a component. Line ignored\n"},
+        {"lone CR", "PORT a = b\r\rFOO = 1\r", "3:1: error: Syntax error. Unsupported keyword.\n"},
+        {"two on one line", "BEGIN cpu; PARAMETER INSTANCE = c0; PARAMETER X; END; END",
+         "1:37: error: PARAMETER value is not specified\nboard.mhs:1:55: error: Using END without BEGINNING "
+         "a "
+         "component. Line ignored\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result got = Run({"parse", Write("board.mhs", c.text)});
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.err, Native("board.mhs:" + c.err));
+    }
+}
+
+// One -e text is <text>; several are numbered in the order given, whatever
+// the files between them.
+TEST_F(Tool, InlineTextsAreNumberedWhenThereAreSeveral)
+{
+    const std::string file = Write("board.mhs", "PORT p = q\n");
+    const std::string bad = "PORT p = q\nEND";
+    const std::string error = ":2:1: error: Using END without BEGINNING a component. Line ignored\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"check", "-e", bad, file}, 2, "", "<text>" + error},
+        {{"check", file, "-e", bad}, 2, "", "<text>" + error},
+        {{"check", "-e", bad, "-e", bad}, 2, "", "<text 1>" + error + "<text 2>" + error},
+        {{"check", "-e", "PORT p = q", "-e", bad}, 2, "", "<text 2>" + error},
+        {{"--trace", "check", "-e", "PORT p = q", "-e", ""}, 0, "<text 1> includes <text 2>\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ExpectResult(Run(c.args), c.status, c.out, c.err);
+    }
+}
+
+// A UTF-8 byte-order mark, as editors on Windows save it, is no part of the
+// first statement: the file parses as without it, and lines and columns
+// are those the editor shows. Only the very start holds one.
+TEST_F(Tool, ByteOrderMarkIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string board = "PARAMETER VERSION = 2.1.0\r\nPORT a = b, DIR = I\r\n";
+    const std::string print = "PARAMETER VERSION = 2.1.0\nPORT a = b, DIR = I\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool on_stdin;
+        int status;
+        std::string out;
+        std::string err; // after the source's name
+    };
+    const Case cases[] = {
+        {"file", bom + board, false, 0, print, ""},
+        {"standard input", bom + board, true, 0, print, ""},
+        {"only the mark", bom, false, 0, "", ""},
+        {"error on line 1", bom + "FOO = 1\nPORT a = b", false, 2, "PORT a = b\n",
+         ":1:1: error: Syntax error. Unsupported keyword.\n"},
+        {"error on line 2", bom + "PORT a = b\n  FOO = 1", true, 2, "PORT a = b\n",
+         ":2:3: error: Syntax error. Unsupported keyword.\n"},
+        {"not at the start", "PORT a = b\n" + bom + "PORT c = d\n", false, 2, "PORT a = b\n",
+         ":2:1: error: Syntax error. Unsupported keyword.\n"},
+        {"binary after it", bom + std::string("PORT a = b\n\0", 12), false, 2, "",
+         ": binary file (NUL byte on line 2), not a description\n"},
+        {"binary at once", bom + std::string("\0", 1), true, 2, "",
+         ": binary file (NUL byte on line 1), not a description\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = c.on_stdin ? "<stdin>" : Write("board.mhs", c.text);
+        const Result got = Run({"parse", c.on_stdin ? "-" : source}, c.on_stdin ? c.text : "");
+        const bool unreadable = c.err.rfind(": binary", 0) == 0;
+        ExpectResult(got, c.status, c.out,
+                     c.err.empty() ? "" : (unreadable ? "kest-mhs: " : "") + source + c.err);
+    }
+    // Either side of a check.
+    const std::string container = Write("container.mhs", bom + board);
+    ExpectResult(Run({"check", container, "-"}, bom + "PORT a = b\r\n"), 0,
+                 "container.mhs includes <stdin>\n", "");
 }
 
 // ---------------------------------------------------------------------------
@@ -306,10 +374,10 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
     const std::string plain = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q\nEND\n";
     const std::string with_dir = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q, DIR = I\nEND\n";
     const std::string refused =
-        "<text>:1: error: Can not overwrite any sub-properties on PORT in MHS file.\n";
+        "<text>:1:35: error: Can not overwrite any sub-properties on PORT in MHS file.\n";
     struct Case {
         std::vector<std::string> flags;
-        std::string environment;
+        std::string allow_any_property; // the variable's value in the caller's environment
         int status;
         std::string out;
         std::string err;
@@ -318,7 +386,7 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
         {{}, "", 2, plain, refused},
         {{"--allow-any-property"}, "", 0, with_dir, ""},
         // Without the flag the variable of the caller's environment counts.
-        {{}, "QOR_VANT_ALLOW_ANY_MHS_PROPERTY=yes", 0, with_dir, ""},
+        {{}, "yes", 0, with_dir, ""},
         {{"--trace"}, "", 2, plain, "<text>: trace: QOR_VANT_ALLOW_ANY_MHS_PROPERTY=\n" + refused},
         {{"--trace", "--allow-any-property"},
          "",
@@ -330,8 +398,8 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
     for (const Case& c : cases) {
         std::vector<std::string> args = c.flags;
         args.insert(args.end(), {"parse", "-e", text});
-        SCOPED_TRACE(::testing::PrintToString(args) + " " + c.environment);
-        ExpectResult(Run(args, "", c.environment), c.status, c.out, c.err);
+        SCOPED_TRACE(::testing::PrintToString(args) + " " + c.allow_any_property);
+        ExpectResult(Run(args, "", c.allow_any_property), c.status, c.out, c.err);
     }
 }
 
@@ -342,8 +410,8 @@ TEST_F(Tool, HelpAndVersion)
     const Result help = Run({"check", "--help", "x"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
-                             "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n",
+    EXPECT_EQ(help.out.rfind(Native("Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
+                                    "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"),
                              0),
               0u)
         << help.out;
@@ -366,10 +434,18 @@ TEST_F(Tool, DescriptionArgumentForms)
         {{"-e", text, "parse"}, "PORT p = q\n"},
         {{"parse", "--", file}, "PORT p = q\n"},
         {{"check", "-qe", text, "--", file}, ""},
+        // getopt_long's ways: a long option cut short while it stays
+        // unambiguous, options after operands, "-" after "--" still
+        // standard input, and the order of texts and files kept.
+        {{"parse", "--expr=" + text}, "PORT p = q\n"},
+        {{"parse", "--ex", text, "--form=t"}, "PORT p = q\n"},
+        {{"check", "-e", text, "-", "--qu", "--allow"}, ""},
+        {{"check", "--", "-", file}, "<stdin> includes -q\n"},
+        {{"check", "-", "--format", "text", "--", file}, "<stdin> includes -q\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        ExpectResult(Run(c.args), 0, c.out, "");
+        ExpectResult(Run(c.args, text), 0, c.out, "");
     }
 }
 
@@ -388,11 +464,21 @@ TEST_F(Tool, UsageErrors)
         {{"parse"}, "kest-mhs: parse: missing DESCRIPTION operand\n"},
         {{"parse", system, "other.mhs"}, "kest-mhs: extra operand 'other.mhs'\n"},
         {{"parse", system, "-e", "X"}, "kest-mhs: extra operand '<text>'\n"},
+        {{"parse", "-e", "X", "-e", "Y"}, "kest-mhs: extra operand '<text 2>'\n"},
         {{"parse", "-e"}, "kest-mhs: option requires an argument -- 'e'\n"},
         {{"parse", "--expression"}, "kest-mhs: option '--expression' requires an argument\n"},
         {{"--frob", "parse", system}, "kest-mhs: unrecognized option '--frob'\n"},
         {{"parse", "-x", system}, "kest-mhs: invalid option -- 'x'\n"},
         {{"--trace=yes", "parse", system}, "kest-mhs: option '--trace' doesn't allow an argument\n"},
+        // Cut short, an option is named in full.
+        {{"--qu=1", "check", system, system}, "kest-mhs: option '--quiet' doesn't allow an argument\n"},
+        {{"parse", "--expr"}, "kest-mhs: option '--expression' requires an argument\n"},
+        {{"parse", "-qx", system}, "kest-mhs: invalid option -- 'x'\n"},
+        {{"parse", "--format"}, "kest-mhs: option '--format' requires an argument\n"},
+        {{"parse", "--format=xml", system},
+         "kest-mhs: invalid argument 'xml' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n"},
+        {{"parse", "--format=", system},
+         "kest-mhs: invalid argument '' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n"},
         {{"check", "-", "-"}, "kest-mhs: standard input ('-') can be read only once\n"},
         // The first problem met ends the run, --help after it included.
         {{"--frob", "--help"}, "kest-mhs: unrecognized option '--frob'\n"},
@@ -434,10 +520,12 @@ TEST_F(Tool, FilesThatCannotBeRead)
         {{"parse", "-"},
          std::string("PORT a = b\r\nPORT c = d\r\n\r\0", 26),
          "kest-mhs: <stdin>: binary file (NUL byte on line 4), not a description\n"},
+#if !defined(_WIN32)
         // Reading stops at the first NUL: an endless device is no problem.
         {{"parse", "/dev/zero"},
          "",
          "kest-mhs: /dev/zero: binary file (NUL byte on line 1), not a description\n"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -445,11 +533,14 @@ TEST_F(Tool, FilesThatCannotBeRead)
     }
 }
 
+// Both need what Windows lacks: a mode that locks out the owner, and a
+// device that is always full.
+#if !defined(_WIN32)
 TEST_F(Tool, UnreadableFile)
 {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string locked = Write("locked.mhs", "PORT p = q\n");
-    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(chmod(Path(locked).c_str(), 0), 0);
     ExpectResult(Run({"parse", locked}), 2, "", "kest-mhs: " + locked + ": Permission denied\n");
 }
 
@@ -470,6 +561,7 @@ TEST_F(Tool, WriteErrorIsTrouble)
     EXPECT_EQ(got.status, 2);
     EXPECT_EQ(got.err, "kest-mhs: write error: No space left on device\n");
 }
+#endif
 
 TEST_F(Tool, HugeFileIsReadInFull)
 {
@@ -489,7 +581,7 @@ TEST_F(Tool, HugeFileIsReadInFull)
     const std::string file = Write("huge.mhs", text);
     ExpectResult(Run({"parse", file}), 2, print,
                  file + ":" + std::to_string(2 + 6 * instances) +
-                     ": error: No END found. Every BEGIN block must have an END\n");
+                     ":1: error: No END found. Every BEGIN block must have an END\n");
 }
 
 } // namespace

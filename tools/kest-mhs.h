@@ -1,0 +1,68 @@
+// What the two halves of kest-mhs share: the command line and text output
+// in kest-mhs.cpp, the JSON documents in kest-mhs-json.cpp.
+#ifndef KEST_MHS_TOOL_H
+#define KEST_MHS_TOOL_H
+
+#include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsPopulation.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace KestMhs {
+
+using KestHardware::Mhs;
+using KestHardwareTestUtils::MhsPopulation;
+typedef Port::StringBase<char> StringBase;
+
+const char* const kProgram = "kest-mhs";
+
+// Exit statuses as diff and grep use them.
+enum Status { STATUS_YES = 0, STATUS_NO = 1, STATUS_TROUBLE = 2 };
+
+enum Format { FORMAT_TEXT, FORMAT_JSON };
+
+// Where a description comes from.
+struct Source {
+    enum Kind { FILE_PATH, STANDARD_INPUT, INLINE_TEXT } kind;
+    std::string argument; // the path, or the text itself
+    std::string name;     // as reports name it: the path, <stdin>, <text> or <text N>
+};
+
+// One thing wrong with a description: a report of its population, or the
+// reason it could not be read.
+struct Problem {
+    std::string source;
+    int line = 0; // 0: no position (a file that cannot be opened)
+    int column = 0;
+    std::string message; // without the source, and without a line break
+    bool unreadable = false;
+};
+
+// A description as a command works on it: read, then populated.
+struct Description {
+    const Source* source = nullptr;
+    std::string content;
+    std::unique_ptr<Mhs> mhs;
+    std::unique_ptr<MhsPopulation> record;
+};
+
+struct Position {
+    int line = 0; // 0 when the population did not make the component
+    int column = 0;
+};
+
+// Where `record`'s population made `comp`.
+Position PositionOf(const MhsPopulation& record, const KestBase::PsfComp* comp);
+
+// The documents of --format=json, written to standard output. Without
+// shortfalls (or a description) there is no answer: a description has
+// errors or could not be read.
+void WriteCheckDocument(const KestHardwareTestUtils::MhsShortfallList* shortfalls,
+                        const Description* contained, const std::vector<Problem>& problems);
+void WriteParseDocument(const Description* description, const std::vector<Problem>& problems);
+
+} // namespace KestMhs
+
+#endif // KEST_MHS_TOOL_H
