@@ -77,12 +77,12 @@ configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/KestHardwareTestUtilsConfig.cmake.in
   ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}Config.cmake
   INSTALL_DESTINATION ${KEST_CMAKE_PACKAGE_DIR})
-# The shared libraries carry the major version in their SOVERSION, so the
-# package promises what they promise: any version of the same major.
+# The package promises what the shared libraries' SOVERSION promises: any
+# version of the same major (and, before 1.0, of the same minor).
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}ConfigVersion.cmake
   VERSION ${PROJECT_VERSION}
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY ${KEST_PACKAGE_COMPATIBILITY})
 install(FILES
     ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}Config.cmake
     ${PROJECT_BINARY_DIR}/${KEST_PACKAGE_NAME}ConfigVersion.cmake
