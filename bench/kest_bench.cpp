@@ -564,6 +564,16 @@ int main(int argc, char** argv)
 {
     // Sub-properties of ports and parameters are part of every generated text.
     Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+    // Every iteration frees a description of megabytes. By default the
+    // allocator then gives the top of its heap back to the system or not,
+    // and maps large blocks of its own or not, as the blocks freed before
+    // happened to lie, and an iteration pays for the pages it touches anew:
+    // in one build and not in another, in one row and not in the next. Kept
+    // memory and no mapping below 32 MB leave the rows the work they name.
+    if (std::getenv("KEST_BENCH_DEFAULT_ALLOCATOR") == nullptr) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, -1);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -597,46 +597,130 @@ int Port_Env::UnsetEnv(const char* name)
 
 namespace {
 
-std::vector<std::string>& DebugLines()
+struct Piece {
+    const char* text;
+    std::size_t length;
+};
+
+// The debug log. Its lines stand one after another in one buffer of
+// characters, each ending where the next begins, so that keeping a line
+// allocates nothing of its own: the parsers trace every sub-property they
+// read. The list of strings that GetDebugLines hands out is made from the
+// buffer when asked for, and made again only once the log has changed.
+class DebugLog {
+public:
+    // Keeps the pieces as one line.
+    void Keep(const Piece* pieces, std::size_t count);
+    const std::vector<std::string>& Lines();
+    void Clear();
+
+private:
+    std::size_t StartOf(std::size_t line) const { return line == 0 ? 0 : m_ends[line - 1]; }
+    void DropOldestFifth();
+
+    std::vector<char> m_chars;
+    std::vector<std::size_t> m_ends;  // where each line ends in m_chars
+    std::size_t m_first = 0;          // the oldest line kept; those before it are dropped
+    std::vector<std::string> m_lines;
+    bool m_lines_current = true;
+};
+
+void DebugLog::Keep(const Piece* pieces, std::size_t count)
 {
-    static std::vector<std::string> lines;
-    return lines;
+    if (m_ends.size() - m_first >= Port_MsgManData::kDebugLogLimit) {
+        DropOldestFifth();
+    }
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        total += pieces[i].length;
+    }
+    // The line is kept whole or, when its end cannot be noted, not at all.
+    const std::size_t old_size = m_chars.size();
+    m_chars.resize(old_size + total);
+    char* out = m_chars.data() + old_size;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(out, pieces[i].text, pieces[i].length);
+        out += pieces[i].length;
+    }
+    try {
+        m_ends.push_back(m_chars.size());
+    } catch (...) {
+        m_chars.resize(old_size);
+        throw;
+    }
+    m_lines_current = false;
+}
+
+// The lines dropped stay in the buffer until they are as many as those
+// kept, so each character is moved down a few times at most.
+void DebugLog::DropOldestFifth()
+{
+    m_first += Port_MsgManData::kDebugLogLimit / 5;
+    m_lines_current = false;
+    if (m_first < m_ends.size() - m_first) {
+        return;
+    }
+    const std::size_t dropped = StartOf(m_first);
+    m_chars.erase(m_chars.begin(), m_chars.begin() + static_cast<std::ptrdiff_t>(dropped));
+    m_ends.erase(m_ends.begin(), m_ends.begin() + static_cast<std::ptrdiff_t>(m_first));
+    for (std::size_t& end : m_ends) {
+        end -= dropped;
+    }
+    m_first = 0;
+}
+
+const std::vector<std::string>& DebugLog::Lines()
+{
+    if (!m_lines_current) {
+        m_lines.clear();
+        m_lines.reserve(m_ends.size() - m_first);
+        for (std::size_t line = m_first; line < m_ends.size(); ++line) {
+            m_lines.emplace_back(m_chars.data() + StartOf(line), m_ends[line] - StartOf(line));
+        }
+        m_lines_current = true;
+    }
+    return m_lines;
+}
+
+void DebugLog::Clear()
+{
+    m_chars.clear();
+    m_ends.clear();
+    m_first = 0;
+    m_lines.clear();
+    m_lines_current = true;
+}
+
+DebugLog& TheDebugLog()
+{
+    static DebugLog log;
+    return log;
 }
 
 Port_DebugListener* s_debug_listener = nullptr;
 
-void KeepDebugLine(std::string&& line)
+void KeepDebugLine(const Piece* pieces, std::size_t count)
 {
     if (s_debug_listener != nullptr) {
+        std::string line;
+        for (std::size_t i = 0; i < count; ++i) {
+            line.append(pieces[i].text, pieces[i].length);
+        }
         s_debug_listener->OnDebugLine(line);
     }
-    std::vector<std::string>& log = DebugLines();
-    if (log.size() >= Port_MsgManData::kDebugLogLimit) {
-        // A fifth at a time: each line is moved a few times at most.
-        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(Port_MsgManData::kDebugLogLimit / 5));
-    }
-    log.push_back(std::move(line));
+    TheDebugLog().Keep(pieces, count);
 }
 
-}  // namespace
-
-namespace {
+const std::size_t kMostPieces = 9;
 
 // The parsers trace with %s conversions only, one or two per line and one
 // line per statement or pair; putting those lines together by hand costs a
-// fraction of two vsnprintf passes. One pass over the format measures each
-// piece, and the line is then allocated once and filled. False, with `line`
-// untouched, for any other conversion or for more pieces than a trace has.
-bool FormatStringsOnly(const char* format, va_list args, std::string& line)
+// fraction of two vsnprintf passes. One pass over the format finds the
+// pieces of the line. False for any other conversion or for more pieces
+// than a trace has.
+bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPieces], std::size_t& count)
 {
-    struct Piece {
-        const char* text;
-        std::size_t length;
-    };
-    const std::size_t kMostPieces = 9;
-    Piece pieces[kMostPieces];
-    std::size_t count = 0;
-    std::size_t total = 0;
+    count = 0;
     const char* run = format;
     while (const char* percent = std::strchr(run, '%')) {
         if (count + 3 > kMostPieces) {
@@ -657,13 +741,6 @@ bool FormatStringsOnly(const char* format, va_list args, std::string& line)
         run = percent + 2;
     }
     pieces[count++] = Piece{run, std::strlen(run)};
-    for (std::size_t i = 0; i < count; ++i) {
-        total += pieces[i].length;
-    }
-    line.reserve(total);
-    for (std::size_t i = 0; i < count; ++i) {
-        line.append(pieces[i].text, pieces[i].length);
-    }
     return true;
 }
 
@@ -679,12 +756,13 @@ void Port_MsgManData::debugStub(const char* format, ...)
     {
         va_list strings_only;
         va_copy(strings_only, args);
-        std::string line;
-        const bool done = FormatStringsOnly(format, strings_only, line);
+        Piece pieces[kMostPieces];
+        std::size_t count = 0;
+        const bool split = SplitStringsOnly(format, strings_only, pieces, count);
         va_end(strings_only);
-        if (done) {
+        if (split) {
             va_end(args);
-            KeepDebugLine(std::move(line));
+            KeepDebugLine(pieces, count);
             return;
         }
     }
@@ -699,19 +777,20 @@ void Port_MsgManData::debugStub(const char* format, ...)
         line.resize(static_cast<std::size_t>(needed));
     }
     va_end(args);
-    KeepDebugLine(std::move(line));
+    const Piece whole = {line.data(), line.size()};
+    KeepDebugLine(&whole, 1);
 }
 
 const std::size_t Port_MsgManData::kDebugLogLimit;
 
 const std::vector<std::string>& Port_MsgManData::GetDebugLines()
 {
-    return DebugLines();
+    return TheDebugLog().Lines();
 }
 
 void Port_MsgManData::ClearDebugLines()
 {
-    DebugLines().clear();
+    TheDebugLog().Clear();
 }
 
 Port_DebugListener::~Port_DebugListener() = default;
