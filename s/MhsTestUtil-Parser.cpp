@@ -83,31 +83,60 @@ struct Span {
     std::size_t Length() const { return static_cast<std::size_t>(last - first); }
 };
 
-bool InSet(const char* set, char ch)
+// A set of characters looked up rather than searched for: the trims test
+// the characters at both ends of every word.
+class CharSet {
+public:
+    explicit CharSet(const char* chars) : m_has()
+    {
+        for (; *chars != '\0'; ++chars) m_has[static_cast<unsigned char>(*chars)] = true;
+    }
+    bool Has(char ch) const { return m_has[static_cast<unsigned char>(ch)]; }
+
+private:
+    bool m_has[256];
+};
+
+const CharSet& Spaces()
 {
-    for (; *set != '\0'; ++set)
-        if (*set == ch) return true;
-    return false;
+    static const CharSet spaces(BaseParser::SPACESET);
+    return spaces;
 }
 
-void TrimFront(Span& text, const char* set)
+const CharSet& Blanks()
 {
-    while (text.first != text.last && InSet(set, *text.first)) ++text.first;
+    static const CharSet blanks(s_blank_chars);
+    return blanks;
 }
 
-void TrimBoth(Span& text, const char* set)
+void TrimFront(Span& text, const CharSet& set)
+{
+    while (text.first != text.last && set.Has(*text.first)) ++text.first;
+}
+
+void TrimBoth(Span& text, const CharSet& set)
 {
     TrimFront(text, set);
-    while (text.last != text.first && InSet(set, text.last[-1])) --text.last;
+    while (text.last != text.first && set.Has(text.last[-1])) --text.last;
 }
 
 // The portability library's comparison mode 1: ASCII letters in either case.
-char Folded(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+struct FoldTable {
+    constexpr FoldTable() : to()
+    {
+        for (int ch = 0; ch < 256; ++ch) to[ch] = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    }
+    char to[256];
+};
+constexpr FoldTable kFold;
 
 bool SameFolded(const char* text, const char* keyword, std::size_t length)
 {
-    for (std::size_t i = 0; i < length; ++i)
-        if (keyword[i] == '\0' || Folded(text[i]) != Folded(keyword[i])) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (keyword[i] == '\0' ||
+            kFold.to[static_cast<unsigned char>(text[i])] != kFold.to[static_cast<unsigned char>(keyword[i])])
+            return false;
+    }
     return keyword[length] == '\0';
 }
 
@@ -130,7 +159,7 @@ void DropKeyword(Span& statement, const Port_Range& range)
 {
     const std::size_t end = range.GetEnd() + 1;
     statement.first += end < statement.Length() ? end : statement.Length();
-    TrimFront(statement, BaseParser::SPACESET);
+    TrimFront(statement, Spaces());
 }
 
 // What BaseParser::GetWordTillChar and GetTokenTillChar return, by their
@@ -143,7 +172,7 @@ Span TakeWord(Span& text, char ch)
     char* const stop = static_cast<char*>(std::memchr(text.first, ch, text.Length()));
     Span word = {text.first, stop != nullptr ? stop : text.last};
     text.first = stop != nullptr ? stop + 1 : text.last;
-    TrimBoth(word, BaseParser::SPACESET);
+    TrimBoth(word, Spaces());
     *word.last = '\0';  // a blank, the `ch`, or the statement's own end
     return word;
 }
@@ -547,8 +576,9 @@ Span Prepared(const StringBase& raw, std::string& buffer)
         Report("Statement holds a NUL byte: the rest of it is not read");
         last = static_cast<const char*>(nul);
     }
-    while (first != last && InSet(s_blank_chars, *first)) ++first;
-    while (last != first && InSet(s_blank_chars, last[-1])) --last;
+    const CharSet& blanks = Blanks();
+    while (first != last && blanks.Has(*first)) ++first;
+    while (last != first && blanks.Has(last[-1])) --last;
     buffer.assign(first, last);
     Span working = {&buffer[0], &buffer[0] + buffer.size()};
     for (char* quote = working.first;
@@ -575,7 +605,7 @@ void ParseStatement(const StringBase& raw, std::string& buffer)
     BaseParser::CheckAddGlobalComment(s_mhs);
 
     // With its comment gone, the statement cannot start with '#' either.
-    TrimBoth(statement, BaseParser::SPACESET);
+    TrimBoth(statement, Spaces());
     if (statement.IsEmpty()) return;
     *statement.last = '\0';  // the comment is the services' own by now
     BaseParser::s_first_comp_read = 1;

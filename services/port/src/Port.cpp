@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -609,8 +610,9 @@ struct Piece {
 // buffer when asked for, and made again only once the log has changed.
 class DebugLog {
 public:
-    // Keeps the pieces as one line.
-    void Keep(const Piece* pieces, std::size_t count);
+    // Room for a line of `length` characters, which Commit then keeps.
+    char* Room(std::size_t length);
+    void Commit(std::size_t length);
     const std::vector<std::string>& Lines();
     void Clear();
 
@@ -618,36 +620,41 @@ private:
     std::size_t StartOf(std::size_t line) const { return line == 0 ? 0 : m_ends[line - 1]; }
     void DropOldestFifth();
 
-    std::vector<char> m_chars;
+    std::unique_ptr<char[]> m_chars;
+    std::size_t m_size = 0;  // characters of the lines, the dropped ones included
+    std::size_t m_capacity = 0;
     std::vector<std::size_t> m_ends;  // where each line ends in m_chars
     std::size_t m_first = 0;          // the oldest line kept; those before it are dropped
     std::vector<std::string> m_lines;
     bool m_lines_current = true;
 };
 
-void DebugLog::Keep(const Piece* pieces, std::size_t count)
+char* DebugLog::Room(std::size_t length)
 {
     if (m_ends.size() - m_first >= Port_MsgManData::kDebugLogLimit) {
         DropOldestFifth();
     }
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        total += pieces[i].length;
+    if (length > m_capacity - m_size) {
+        std::size_t capacity = m_capacity < 4096 ? 4096 : 2 * m_capacity;
+        if (capacity - m_size < length) {
+            capacity = m_size + length;
+        }
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (m_size != 0) {
+            std::memcpy(grown.get(), m_chars.get(), m_size);
+        }
+        m_chars = std::move(grown);
+        m_capacity = capacity;
     }
-    // The line is kept whole or, when its end cannot be noted, not at all.
-    const std::size_t old_size = m_chars.size();
-    m_chars.resize(old_size + total);
-    char* out = m_chars.data() + old_size;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(out, pieces[i].text, pieces[i].length);
-        out += pieces[i].length;
-    }
-    try {
-        m_ends.push_back(m_chars.size());
-    } catch (...) {
-        m_chars.resize(old_size);
-        throw;
-    }
+    return m_chars.get() + m_size;
+}
+
+// The line counts only once its end is noted, so one that cannot be is not
+// kept at all.
+void DebugLog::Commit(std::size_t length)
+{
+    m_ends.push_back(m_size + length);
+    m_size += length;
     m_lines_current = false;
 }
 
@@ -661,7 +668,8 @@ void DebugLog::DropOldestFifth()
         return;
     }
     const std::size_t dropped = StartOf(m_first);
-    m_chars.erase(m_chars.begin(), m_chars.begin() + static_cast<std::ptrdiff_t>(dropped));
+    std::memmove(m_chars.get(), m_chars.get() + dropped, m_size - dropped);
+    m_size -= dropped;
     m_ends.erase(m_ends.begin(), m_ends.begin() + static_cast<std::ptrdiff_t>(m_first));
     for (std::size_t& end : m_ends) {
         end -= dropped;
@@ -675,7 +683,7 @@ const std::vector<std::string>& DebugLog::Lines()
         m_lines.clear();
         m_lines.reserve(m_ends.size() - m_first);
         for (std::size_t line = m_first; line < m_ends.size(); ++line) {
-            m_lines.emplace_back(m_chars.data() + StartOf(line), m_ends[line] - StartOf(line));
+            m_lines.emplace_back(m_chars.get() + StartOf(line), m_ends[line] - StartOf(line));
         }
         m_lines_current = true;
     }
@@ -684,7 +692,7 @@ const std::vector<std::string>& DebugLog::Lines()
 
 void DebugLog::Clear()
 {
-    m_chars.clear();
+    m_size = 0;
     m_ends.clear();
     m_first = 0;
     m_lines.clear();
@@ -699,16 +707,23 @@ DebugLog& TheDebugLog()
 
 Port_DebugListener* s_debug_listener = nullptr;
 
-void KeepDebugLine(const Piece* pieces, std::size_t count)
+void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
 {
     if (s_debug_listener != nullptr) {
         std::string line;
+        line.reserve(length);
         for (std::size_t i = 0; i < count; ++i) {
             line.append(pieces[i].text, pieces[i].length);
         }
         s_debug_listener->OnDebugLine(line);
     }
-    TheDebugLog().Keep(pieces, count);
+    DebugLog& log = TheDebugLog();
+    char* out = log.Room(length);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(out, pieces[i].text, pieces[i].length);
+        out += pieces[i].length;
+    }
+    log.Commit(length);
 }
 
 const std::size_t kMostPieces = 9;
@@ -716,11 +731,13 @@ const std::size_t kMostPieces = 9;
 // The parsers trace with %s conversions only, one or two per line and one
 // line per statement or pair; putting those lines together by hand costs a
 // fraction of two vsnprintf passes. One pass over the format finds the
-// pieces of the line. False for any other conversion or for more pieces
-// than a trace has.
-bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPieces], std::size_t& count)
+// pieces of the line and their length. False for any other conversion or
+// for more pieces than a trace has.
+bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPieces], std::size_t& count,
+                      std::size_t& length)
 {
     count = 0;
+    length = 0;
     const char* run = format;
     while (const char* percent = std::strchr(run, '%')) {
         if (count + 3 > kMostPieces) {
@@ -738,9 +755,11 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
         } else {
             return false;
         }
+        length += pieces[count - 2].length + pieces[count - 1].length;
         run = percent + 2;
     }
     pieces[count++] = Piece{run, std::strlen(run)};
+    length += pieces[count - 1].length;
     return true;
 }
 
@@ -758,11 +777,12 @@ void Port_MsgManData::debugStub(const char* format, ...)
         va_copy(strings_only, args);
         Piece pieces[kMostPieces];
         std::size_t count = 0;
-        const bool split = SplitStringsOnly(format, strings_only, pieces, count);
+        std::size_t length = 0;
+        const bool split = SplitStringsOnly(format, strings_only, pieces, count, length);
         va_end(strings_only);
         if (split) {
             va_end(args);
-            KeepDebugLine(pieces, count);
+            KeepDebugLine(pieces, count, length);
             return;
         }
     }
@@ -778,7 +798,7 @@ void Port_MsgManData::debugStub(const char* format, ...)
     }
     va_end(args);
     const Piece whole = {line.data(), line.size()};
-    KeepDebugLine(&whole, 1);
+    KeepDebugLine(&whole, 1, line.size());
 }
 
 const std::size_t Port_MsgManData::kDebugLogLimit;
