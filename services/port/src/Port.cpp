@@ -690,12 +690,16 @@ const std::vector<std::string>& DebugLog::Lines()
     return m_lines;
 }
 
+// Gives the memory back too: a log cleared between populations then costs
+// each of them what its own lines take.
 void DebugLog::Clear()
 {
+    m_chars.reset();
     m_size = 0;
-    m_ends.clear();
+    m_capacity = 0;
+    std::vector<std::size_t>().swap(m_ends);
     m_first = 0;
-    m_lines.clear();
+    std::vector<std::string>().swap(m_lines);
     m_lines_current = true;
 }
 
