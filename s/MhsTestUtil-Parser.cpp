@@ -87,8 +87,9 @@ struct Span {
 // the characters at both ends of every word.
 class CharSet {
 public:
-    explicit CharSet(const char* chars) : m_has()
+    void Fill(const char* chars)
     {
+        std::memset(m_has, 0, sizeof m_has);
         for (; *chars != '\0'; ++chars) m_has[static_cast<unsigned char>(*chars)] = true;
     }
     bool Has(char ch) const { return m_has[static_cast<unsigned char>(ch)]; }
@@ -97,17 +98,9 @@ private:
     bool m_has[256];
 };
 
-const CharSet& Spaces()
-{
-    static const CharSet spaces(BaseParser::SPACESET);
-    return spaces;
-}
-
-const CharSet& Blanks()
-{
-    static const CharSet blanks(s_blank_chars);
-    return blanks;
-}
+// SPACESET and s_blank_chars, filled at the start of every parse.
+CharSet s_spaces;
+CharSet s_blanks;
 
 void TrimFront(Span& text, const CharSet& set)
 {
@@ -159,7 +152,7 @@ void DropKeyword(Span& statement, const Port_Range& range)
 {
     const std::size_t end = range.GetEnd() + 1;
     statement.first += end < statement.Length() ? end : statement.Length();
-    TrimFront(statement, Spaces());
+    TrimFront(statement, s_spaces);
 }
 
 // What BaseParser::GetWordTillChar and GetTokenTillChar return, by their
@@ -169,10 +162,12 @@ void DropKeyword(Span& statement, const Port_Range& range)
 // and the context they take names the construct for reports they never make.
 Span TakeWord(Span& text, char ch)
 {
-    char* const stop = static_cast<char*>(std::memchr(text.first, ch, text.Length()));
-    Span word = {text.first, stop != nullptr ? stop : text.last};
-    text.first = stop != nullptr ? stop + 1 : text.last;
-    TrimBoth(word, Spaces());
+    char* at = text.first;
+    while (at != text.last && s_spaces.Has(*at)) ++at;
+    Span word = {at, at};
+    for (; at != text.last && *at != ch; ++at)
+        if (!s_spaces.Has(*at)) word.last = at + 1;
+    text.first = at != text.last ? at + 1 : at;
     *word.last = '\0';  // a blank, the `ch`, or the statement's own end
     return word;
 }
@@ -576,9 +571,8 @@ Span Prepared(const StringBase& raw, std::string& buffer)
         Report("Statement holds a NUL byte: the rest of it is not read");
         last = static_cast<const char*>(nul);
     }
-    const CharSet& blanks = Blanks();
-    while (first != last && blanks.Has(*first)) ++first;
-    while (last != first && blanks.Has(last[-1])) --last;
+    while (first != last && s_blanks.Has(*first)) ++first;
+    while (last != first && s_blanks.Has(last[-1])) --last;
     buffer.assign(first, last);
     Span working = {&buffer[0], &buffer[0] + buffer.size()};
     for (char* quote = working.first;
@@ -605,7 +599,7 @@ void ParseStatement(const StringBase& raw, std::string& buffer)
     BaseParser::CheckAddGlobalComment(s_mhs);
 
     // With its comment gone, the statement cannot start with '#' either.
-    TrimBoth(statement, Spaces());
+    TrimBoth(statement, s_spaces);
     if (statement.IsEmpty()) return;
     *statement.last = '\0';  // the comment is the services' own by now
     BaseParser::s_first_comp_read = 1;
@@ -649,6 +643,8 @@ int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
     s_mhs = mhs;
     s_in_block = false;
+    s_spaces.Fill(BaseParser::SPACESET);
+    s_blanks.Fill(s_blank_chars);
     std::string buffer;  // each statement in turn, read and cut in place
     try {
         for (const StringBase& statement : statements) ParseStatement(statement, buffer);
