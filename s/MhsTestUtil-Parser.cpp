@@ -89,7 +89,6 @@ class CharSet {
 public:
     void Fill(const char* chars)
     {
-        std::memset(m_has, 0, sizeof m_has);
         for (; *chars != '\0'; ++chars) m_has[static_cast<unsigned char>(*chars)] = true;
     }
     bool Has(char ch) const { return m_has[static_cast<unsigned char>(ch)]; }
@@ -98,9 +97,32 @@ private:
     bool m_has[256];
 };
 
-// SPACESET and s_blank_chars, filled at the start of every parse.
+// SPACESET and s_blank_chars, both constant: filled by the first parse.
 CharSet s_spaces;
 CharSet s_blanks;
+bool s_sets_filled = false;
+
+// Room for the statement in hand, for the whole parse. Most statements fit
+// in the object itself; a longer one takes a heap block, which the longer
+// ones after it share.
+class StatementRoom {
+public:
+    // Room for `length` characters and a NUL.
+    char* For(std::size_t length)
+    {
+        if (length < sizeof m_inline) return m_inline;
+        if (length >= m_heap_size) {
+            m_heap.reset(new char[length + 1]);
+            m_heap_size = length + 1;
+        }
+        return m_heap.get();
+    }
+
+private:
+    char m_inline[200];
+    std::unique_ptr<char[]> m_heap;
+    std::size_t m_heap_size = 0;
+};
 
 void TrimFront(Span& text, const CharSet& set)
 {
@@ -123,22 +145,28 @@ struct FoldTable {
 };
 constexpr FoldTable kFold;
 
+// A keyword shorter than `length` stops the loop at its NUL, which no
+// character of a statement equals: the driver cuts statements at their first.
 bool SameFolded(const char* text, const char* keyword, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i) {
-        if (keyword[i] == '\0' ||
+        if (text[i] != keyword[i] &&
             kFold.to[static_cast<unsigned char>(text[i])] != kFold.to[static_cast<unsigned char>(keyword[i])])
             return false;
     }
     return keyword[length] == '\0';
 }
 
-// Compare(range, keyword, 1) == 0: the characters inside the range equal the
-// keyword; a text too short to hold the range never does.
+// Compare(range, keyword, 1) == 0 for a keyword's range, which starts at 0:
+// the first range.GetLength() characters equal the keyword; a text too short
+// to hold the range never does. Most tests fail at the first character, read
+// before the range: every text here ends in a NUL, which starts no keyword.
 bool StartsWith(const Span& text, const Port_Range& range, const char* keyword)
 {
-    if (range.IsEmpty()) return *keyword == '\0';
-    return range.GetEnd() < text.Length() && SameFolded(text.first + range.GetStart(), keyword, range.GetLength());
+    if (kFold.to[static_cast<unsigned char>(*text.first)] != kFold.to[static_cast<unsigned char>(*keyword)])
+        return false;
+    const std::size_t length = range.GetLength();
+    return length <= text.Length() && SameFolded(text.first, keyword, length);
 }
 
 // Compare(text, 1) == 0: the whole text.
@@ -563,7 +591,7 @@ void CloseBlock(Span& statement)
 // and with its double quotes read as blanks. The model and the services read
 // texts up to their first NUL: what follows one would vanish without a word,
 // so it is cut off with one.
-Span Prepared(const StringBase& raw, std::string& buffer)
+Span Prepared(const StringBase& raw, StatementRoom& room)
 {
     const char* first = raw.GetString();
     const char* last = first + raw.GetLength();
@@ -573,8 +601,11 @@ Span Prepared(const StringBase& raw, std::string& buffer)
     }
     while (first != last && s_blanks.Has(*first)) ++first;
     while (last != first && s_blanks.Has(last[-1])) --last;
-    buffer.assign(first, last);
-    Span working = {&buffer[0], &buffer[0] + buffer.size()};
+    const std::size_t length = static_cast<std::size_t>(last - first);
+    Span working = {room.For(length), nullptr};
+    std::memcpy(working.first, first, length);
+    working.last = working.first + length;
+    *working.last = '\0';
     for (char* quote = working.first;
          (quote = static_cast<char*>(std::memchr(quote, '"', static_cast<std::size_t>(working.last - quote))));
          ++quote)
@@ -582,10 +613,10 @@ Span Prepared(const StringBase& raw, std::string& buffer)
     return working;
 }
 
-void ParseStatement(const StringBase& raw, std::string& buffer)
+void ParseStatement(const StringBase& raw, StatementRoom& room)
 {
     ++BaseParser::s_lineno;
-    Span statement = Prepared(raw, buffer);
+    Span statement = Prepared(raw, room);
     if (statement.IsEmpty())
         ++BaseParser::s_num_empty_lines;
     else
@@ -643,11 +674,14 @@ int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
     s_mhs = mhs;
     s_in_block = false;
-    s_spaces.Fill(BaseParser::SPACESET);
-    s_blanks.Fill(s_blank_chars);
-    std::string buffer;  // each statement in turn, read and cut in place
+    if (!s_sets_filled) {
+        s_spaces.Fill(BaseParser::SPACESET);
+        s_blanks.Fill(s_blank_chars);
+        s_sets_filled = true;
+    }
+    StatementRoom room;  // each statement in turn, read and cut in place
     try {
-        for (const StringBase& statement : statements) ParseStatement(statement, buffer);
+        for (const StringBase& statement : statements) ParseStatement(statement, room);
         FinishParse();
     } catch (...) {
         ForgetParse();
