@@ -272,33 +272,26 @@ bool AnyPropertyAllowed()
 // ---------------------------------------------------------------------------
 // Sub-properties
 
-// What a checked sub-property add says, and the trace it makes of each pair
-// (none for null). Formats stay literals at the calls that use them.
+// What a checked sub-property add says. The add failure is a format, kept
+// a literal at the call that uses it.
 struct SubPropertyTexts {
     const char* name_missing;
     const char* value_missing;
     void (*add_failed)(const char* sub_name);
-    void (*trace)(const char* sub_name);
 };
 
-const SubPropertyTexts kInstanceParamSubs = {
+const SubPropertyTexts kParamSubs = {
     "property name is not specified", "property value is not specified",
-    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PARAM", sub); },
-    [](const char* sub) { Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub); }};
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PARAM", sub); }};
 const SubPropertyTexts kInstancePortSubs = {
     "property name is not specified", "property value is not specified",
-    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PORT", sub); },
-    [](const char* sub) { Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", sub); }};
-const SubPropertyTexts kSystemParamSubs = {
-    "property name is not specified", "property value is not specified",
-    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PARAM", sub); },
-    [](const char* sub) { Port_MsgManData::debugStub("\nDealing with %s\n", sub); }};
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PORT", sub); }};
 const SubPropertyTexts kSystemPortSubs = {
     "Port property name is not specified", "Port property value is not specified",
-    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PORT", sub); }, nullptr};
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PORT", sub); }};
 const SubPropertyTexts kSystemIoSubs = {
     "IO_INTERFACE property name is not specified", "IO_INTERFACE property value is not specified",
-    [](const char* sub) { ReportWith("Error adding subproperty '%s' to IO_INTERFACE", sub); }, nullptr};
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to IO_INTERFACE", sub); }};
 
 // A parameter takes its sub-properties as string copies, and with the flag
 // that lets a second value of one sub-name replace the first.
@@ -321,7 +314,6 @@ int AddSubProperty(Property& owner, const SubPair& pair)
 template <class Owner>
 NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner, const SubPair& pair)
 {
-    if (texts.trace != nullptr) texts.trace(pair.name.first);
     if (pair.name.IsEmpty()) {
         Report(texts.name_missing);
         return nullptr;
@@ -334,12 +326,18 @@ NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner, co
 }
 
 // The pairs after the value, read only when the environment variable admits
-// them; false, with nothing read, when it does not.
+// them, each traced as soon as it is taken; false, with nothing read, when
+// the variable does not admit them.
 template <class Owner>
-bool ReadAdmittedSubProperties(Span& rest, Owner& owner, const SubPropertyTexts& texts)
+bool ReadAdmittedSubProperties(Span& rest, Owner& owner, const SubPropertyTexts& texts,
+                               void (*trace)(const char* sub_name))
 {
     if (!AnyPropertyAllowed()) return false;
-    while (!rest.IsEmpty()) AddCheckedSubProperty(texts, owner, TakePair(rest));
+    while (!rest.IsEmpty()) {
+        const SubPair pair = TakePair(rest);
+        trace(pair.name.first);
+        AddCheckedSubProperty(texts, owner, pair);
+    }
     return true;
 }
 
@@ -374,7 +372,10 @@ void ParseInstanceParameter(Entry& entry)
         fresh->SetValue(entry.value.first);
         param = fresh.get();
     }
-    if (!entry.rest.IsEmpty() && !ReadAdmittedSubProperties(entry.rest, *param, kInstanceParamSubs))
+    const auto trace = [](const char* sub) {
+        Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub);
+    };
+    if (!entry.rest.IsEmpty() && !ReadAdmittedSubProperties(entry.rest, *param, kParamSubs, trace))
         Report("Can not overwrite any sub-property on PARAMETER in MHS file.");
 
     // Stamped after its sub-properties, and joins after them; the INSTANCE
@@ -390,7 +391,10 @@ void ParseInstancePort(Entry& entry)
     // Unlike the interfaces, a port joins before its sub-properties, and a
     // refused port still collects them (into `owner`, which then drops it).
     if (!AddToInstance(MhsInst::NODE_PORT, owner)) Report("PORT is already added\n");
-    if (!entry.rest.IsEmpty() && !ReadAdmittedSubProperties(entry.rest, port, kInstancePortSubs))
+    const auto trace = [](const char* sub) {
+        Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", sub);
+    };
+    if (!entry.rest.IsEmpty() && !ReadAdmittedSubProperties(entry.rest, port, kInstancePortSubs, trace))
         Report("Can not overwrite any sub-properties on PORT in MHS file.");
 }
 
@@ -475,7 +479,8 @@ void ParseSystemParameter(Entry& entry)
         return;
     }
     // The variable is read for every such parameter, pairs or none.
-    if (!ReadAdmittedSubProperties(entry.rest, *param, kSystemParamSubs)) {
+    const auto trace = [](const char* sub) { Port_MsgManData::debugStub("\nDealing with %s\n", sub); };
+    if (!ReadAdmittedSubProperties(entry.rest, *param, kParamSubs, trace)) {
         Report("Only PARAMETER VERSION is allowed in MHS file");
         return;
     }
