@@ -1,7 +1,7 @@
 // The statement driver and the statement parsers: one prepared statement at
 // a time, from the list that the split made, into the description in hand.
 //
-// Each statement is copied once into the parse's own buffer and read there in
+// Each statement is copied once into room of the parse's own and read there in
 // place: keywords are compared where they stand, and each word is ended with
 // a NUL where its separator or first trailing blank stood, so that the copy
 // the model makes of it is the only other one.
@@ -73,7 +73,7 @@ void ReportWith(const char* format, ...)
 // ---------------------------------------------------------------------------
 // Statements in place
 
-// Characters of the statement in hand, in the parse's buffer. A word taken
+// Characters of the statement in hand, in the parse's room. A word taken
 // off a statement has a NUL at `last`, so `first` is its C string too.
 struct Span {
     char* first;
@@ -112,8 +112,9 @@ public:
     {
         if (length < sizeof m_inline) return m_inline;
         if (length >= m_heap_size) {
-            m_heap.reset(new char[length + 1]);
-            m_heap_size = length + 1;
+            const std::size_t size = length + 1 > 2 * m_heap_size ? length + 1 : 2 * m_heap_size;
+            m_heap.reset(new char[size]);
+            m_heap_size = size;
         }
         return m_heap.get();
     }
@@ -135,7 +136,8 @@ void TrimBoth(Span& text, const CharSet& set)
     while (text.last != text.first && set.Has(text.last[-1])) --text.last;
 }
 
-// The portability library's comparison mode 1: ASCII letters in either case.
+// Letter case as the portability library's comparison mode 1 ignores it:
+// ASCII letters only, whatever the locale.
 struct FoldTable {
     constexpr FoldTable() : to()
     {
@@ -500,19 +502,6 @@ struct KeywordRow {
     void (*parse)(Entry& entry);
 };
 
-const KeywordRow kInstanceKeywords[] = {
-    {RANGE9, "PARAMETER", "PARAMETER name is not specified", ParseInstanceParameter},
-    {RANGE4, "PORT", "PORT name is not specified", ParseInstancePort},
-    {RANGE13, "BUS_INTERFACE", "BUS_INTERFACE name is not specified", ParseInstanceBusInterface},
-    {RANGE12, "IO_INTERFACE", "IO_INTERFACE name is not specified", ParseInstanceIoInterface},
-};
-
-const KeywordRow kSystemKeywords[] = {
-    {RANGE12, "IO_INTERFACE", "IO_INTERFACE name is not specified", ParseSystemIoInterface},
-    {RANGE4, "PORT", "Port name is not specified", ParseSystemPort},
-    {RANGE9, "PARAMETER", "PARAMETER name is not specified", ParseSystemParameter},
-};
-
 // The row whose keyword heads the statement takes it, once its name and
 // value are read; an empty name is reported instead. False when no row's
 // keyword heads it.
@@ -535,16 +524,28 @@ bool ParseKeywordStatement(Span& statement, const KeywordRow (&rows)[N])
     return false;
 }
 
+// The tables are made on their first use, not when the library loads: a
+// DLL reads the addresses of another's ranges at run time.
 void ParseInstanceStatement(Span& statement)
 {
+    static const KeywordRow keywords[] = {
+        {RANGE9, "PARAMETER", "PARAMETER name is not specified", ParseInstanceParameter},
+        {RANGE4, "PORT", "PORT name is not specified", ParseInstancePort},
+        {RANGE13, "BUS_INTERFACE", "BUS_INTERFACE name is not specified", ParseInstanceBusInterface},
+        {RANGE12, "IO_INTERFACE", "IO_INTERFACE name is not specified", ParseInstanceIoInterface},
+    };
     // The text names three of the four keywords; IO_INTERFACE is accepted too.
-    if (!ParseKeywordStatement(statement, kInstanceKeywords))
-        Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
+    if (!ParseKeywordStatement(statement, keywords)) Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
 }
 
 void ParseSystemStatement(Span& statement)
 {
-    if (!ParseKeywordStatement(statement, kSystemKeywords)) Report("Syntax error. Unsupported keyword.");
+    static const KeywordRow keywords[] = {
+        {RANGE12, "IO_INTERFACE", "IO_INTERFACE name is not specified", ParseSystemIoInterface},
+        {RANGE4, "PORT", "Port name is not specified", ParseSystemPort},
+        {RANGE9, "PARAMETER", "PARAMETER name is not specified", ParseSystemParameter},
+    };
+    if (!ParseKeywordStatement(statement, keywords)) Report("Syntax error. Unsupported keyword.");
 }
 
 // ---------------------------------------------------------------------------
@@ -592,7 +593,7 @@ void CloseBlock(Span& statement)
     if (!statement.IsEmpty()) Report("Any thing after keyword END on the same line is ignored");
 }
 
-// The statement's own copy in `buffer`, without blanks and tabs at its ends
+// The statement's own copy in the parse's room, without blanks and tabs at its ends
 // and with its double quotes read as blanks. The model and the services read
 // texts up to their first NUL: what follows one would vanish without a word,
 // so it is cut off with one.
@@ -627,7 +628,7 @@ void ParseStatement(const StringBase& raw, StatementRoom& room)
     else
         BaseParser::s_num_empty_lines = 0;
 
-    // What follows the first '#' is the comment, up to the buffer's NUL.
+    // What follows the first '#' is the comment, up to the statement's NUL.
     if (char* hash = static_cast<char*>(std::memchr(statement.first, '#', statement.Length()))) {
         if (hash + 1 != statement.last) BaseParser::AddToComment(hash + 1);
         statement.last = hash;
