@@ -46,7 +46,10 @@ std::unique_ptr<MhsInst> s_open_inst;
 
 const char* const kAllowAnyPropertyVariable = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
 
-void Report(const char* text) { BaseParser::PARSEERR(text); }
+void Report(const char* text)
+{
+    BaseParser::PARSEERR(text);
+}
 
 void ReportWith(const char* format, ...) KEST_PORT_PRINTF(1, 2);
 
@@ -141,7 +144,8 @@ void TrimBoth(Span& text, const CharSet& set)
 struct FoldTable {
     constexpr FoldTable() : to()
     {
-        for (int ch = 0; ch < 256; ++ch) to[ch] = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        for (int ch = 0; ch < 256; ++ch)
+            to[ch] = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
     }
     char to[256];
 };
@@ -172,7 +176,10 @@ bool StartsWith(const Span& text, const Port_Range& range, const char* keyword)
 }
 
 // Compare(text, 1) == 0: the whole text.
-bool Equals(const Span& text, const char* other) { return SameFolded(text.first, other, text.Length()); }
+bool Equals(const Span& text, const char* other)
+{
+    return SameFolded(text.first, other, text.Length());
+}
 
 // Remove(range), then Trim(SPACESET, 0), for a keyword's range, which starts
 // at 0. The driver leaves no SPACESET character at the end of a statement,
@@ -198,7 +205,7 @@ Span TakeWord(Span& text, char ch)
     for (; at != text.last && *at != ch; ++at)
         if (!s_spaces.Has(*at)) word.last = at + 1;
     text.first = at != text.last ? at + 1 : at;
-    *word.last = '\0';  // a blank, the `ch`, or the statement's own end
+    *word.last = '\0'; // a blank, the `ch`, or the statement's own end
     return word;
 }
 
@@ -235,8 +242,7 @@ void Stamp(PsfComp* entry)
 
 // A new entry of the statement in hand, with its line and the pending
 // comment; held by the caller until the model takes it.
-template <class Made, class... Texts>
-std::unique_ptr<Made> NewEntry(Texts... texts)
+template <class Made, class... Texts> std::unique_ptr<Made> NewEntry(Texts... texts)
 {
     std::unique_ptr<Made> entry(new Made(texts...));
     Stamp(entry.get());
@@ -245,8 +251,7 @@ std::unique_ptr<Made> NewEntry(Texts... texts)
 
 // Hands the object to the instance being built; false, the object staying
 // with the caller, when the instance already holds one of that name.
-template <class Made>
-bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Made>& prop)
+template <class Made> bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Made>& prop)
 {
     if (s_cur_inst->AddProperty(kind, prop.get()) == -1) return false;
     prop.release();
@@ -255,8 +260,7 @@ bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Made>& prop)
 
 // The description appends without any test, and from then on owns the
 // object: its answer is not a verdict to act on.
-template <class Made>
-void AddToMhs(Mhs::NodeType kind, std::unique_ptr<Made>& comp)
+template <class Made> void AddToMhs(Mhs::NodeType kind, std::unique_ptr<Made>& comp)
 {
     s_mhs->AddPsfComp(kind, comp.get());
     comp.release();
@@ -266,7 +270,7 @@ void AddToMhs(Mhs::NodeType kind, std::unique_ptr<Made>& comp)
 bool AnyPropertyAllowed()
 {
     const char* value = Port_Env::GetEnv(kAllowAnyPropertyVariable);
-    if (value == nullptr) value = "";  // read as unset, as an empty string would
+    if (value == nullptr) value = ""; // read as unset, as an empty string would
     Port_MsgManData::debugStub("%s=%s\n", kAllowAnyPropertyVariable, value);
     return *value != '\0';
 }
@@ -414,8 +418,7 @@ const InterfaceTexts kBusInterface = {MhsInst::NODE_BUS_INTERFACE, "BUS_INTERFAC
 const InterfaceTexts kIoInterface = {MhsInst::NODE_IO_INTERFACE, "IO_INTERFACE value is not specified",
                                      "IO_INTERFACE is already added", "Unknown IO_INTERFACE sub-property"};
 
-template <class Interface>
-void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
+template <class Interface> void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
 {
     if (entry.value.IsEmpty()) Report(texts.value_missing);
     std::unique_ptr<Interface> object = NewEntry<Interface>(entry.name.first, entry.value.first);
@@ -435,9 +438,15 @@ void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
     if (!AddToInstance(texts.node, object)) Report(texts.refused);
 }
 
-void ParseInstanceBusInterface(Entry& entry) { ParseInstanceInterface<BusIf>(entry, kBusInterface); }
+void ParseInstanceBusInterface(Entry& entry)
+{
+    ParseInstanceInterface<BusIf>(entry, kBusInterface);
+}
 
-void ParseInstanceIoInterface(Entry& entry) { ParseInstanceInterface<IoIf>(entry, kIoInterface); }
+void ParseInstanceIoInterface(Entry& entry)
+{
+    ParseInstanceInterface<IoIf>(entry, kIoInterface);
+}
 
 // ---------------------------------------------------------------------------
 // System-level statements
@@ -505,8 +514,7 @@ struct KeywordRow {
 // The row whose keyword heads the statement takes it, once its name and
 // value are read; an empty name is reported instead. False when no row's
 // keyword heads it.
-template <std::size_t N>
-bool ParseKeywordStatement(Span& statement, const KeywordRow (&rows)[N])
+template <std::size_t N> bool ParseKeywordStatement(Span& statement, const KeywordRow (&rows)[N])
 {
     for (const KeywordRow& row : rows) {
         if (!StartsWith(statement, row.range, row.keyword)) continue;
@@ -535,7 +543,8 @@ void ParseInstanceStatement(Span& statement)
         {RANGE12, "IO_INTERFACE", "IO_INTERFACE name is not specified", ParseInstanceIoInterface},
     };
     // The text names three of the four keywords; IO_INTERFACE is accepted too.
-    if (!ParseKeywordStatement(statement, keywords)) Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
+    if (!ParseKeywordStatement(statement, keywords))
+        Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
 }
 
 void ParseSystemStatement(Span& statement)
@@ -577,7 +586,7 @@ void OpenBlock(Span& statement)
         s_cur_inst = nullptr;
     }
     s_in_block = true;
-    DropKeyword(statement, RANGE6);  // six characters, not five: the keyword and the one after it
+    DropKeyword(statement, RANGE6); // six characters, not five: the keyword and the one after it
     StartInstance(statement);
 }
 
@@ -613,7 +622,8 @@ Span Prepared(const StringBase& raw, StatementRoom& room)
     working.last = working.first + length;
     *working.last = '\0';
     for (char* quote = working.first;
-         (quote = static_cast<char*>(std::memchr(quote, '"', static_cast<std::size_t>(working.last - quote))));
+         (quote =
+              static_cast<char*>(std::memchr(quote, '"', static_cast<std::size_t>(working.last - quote))));
          ++quote)
         *quote = ' ';
     return working;
@@ -638,7 +648,7 @@ void ParseStatement(const StringBase& raw, StatementRoom& room)
     // With its comment gone, the statement cannot start with '#' either.
     TrimBoth(statement, s_spaces);
     if (statement.IsEmpty()) return;
-    *statement.last = '\0';  // the comment is the services' own by now
+    *statement.last = '\0'; // the comment is the services' own by now
     BaseParser::s_first_comp_read = 1;
 
     if (StartsWith(statement, RANGE5, "BEGIN"))
@@ -674,7 +684,7 @@ void FinishParse()
     ForgetParse();
 }
 
-}  // namespace
+} // namespace
 
 int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
@@ -685,7 +695,7 @@ int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
         s_blanks.Fill(s_blank_chars);
         s_sets_filled = true;
     }
-    StatementRoom room;  // each statement in turn, read and cut in place
+    StatementRoom room; // each statement in turn, read and cut in place
     try {
         for (const StringBase& statement : statements) ParseStatement(statement, room);
         FinishParse();
@@ -696,4 +706,4 @@ int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
     return BaseParser::s_numerr;
 }
 
-}  // namespace KestHardwareTestUtils
+} // namespace KestHardwareTestUtils
