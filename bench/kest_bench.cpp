@@ -173,7 +173,8 @@ void AddSystemLevel(std::vector<EntryData>& out, int first, int count)
                        {{"DIR", (i % 3 == 0) ? "I" : (i % 3 == 1) ? "O" : "IO"},
                         {"SIGIS", "DATA"},
                         {"VEC", Printed("[%d:0]", i % 32)}}});
-        out.push_back({KIND_IO_INTERFACE, Printed("ext_io_%d", i), Printed("ext_bus_%d", i), {{"IO_STANDARD", "LVCMOS33"}}});
+        out.push_back(
+            {KIND_IO_INTERFACE, Printed("ext_io_%d", i), Printed("ext_bus_%d", i), {{"IO_STANDARD", "LVCMOS33"}}});
     }
 }
 
@@ -197,7 +198,8 @@ InstanceData MakeInstance(int index, bool altered)
     for (int k = 0; k < 8; ++k)
         e.push_back({KIND_PARAMETER, Printed("C_OPTION_%d", k), Printed("%d", (index * 31 + k) % 97), {}});
     e.push_back({KIND_BUS_INTERFACE, "S_AXI", Printed("axi_bus_%d", index % 8), {}});
-    e.push_back({KIND_BUS_INTERFACE, "M_AXI", Printed("mem_bus_%d", index % 4), {{"POSITION", Printed("%d", index % 3)}}});
+    e.push_back(
+        {KIND_BUS_INTERFACE, "M_AXI", Printed("mem_bus_%d", index % 4), {{"POSITION", Printed("%d", index % 3)}}});
     e.push_back({KIND_IO_INTERFACE, "IO_IF_0", Printed("block_%d_io", index), {}});
     e.push_back({KIND_PORT,
                  "S_AXI_ACLK",

@@ -131,7 +131,8 @@ TEST_F(DriverTest, KeywordsArePrefixTests)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        const Population p = PopulateFresh(std::string("BEGIN ip; PARAMETER INSTANCE = u1; ") + c.statement + "; END");
+        const Population p =
+            PopulateFresh(std::string("BEGIN ip; PARAMETER INSTANCE = u1; ") + c.statement + "; END");
         EXPECT_EQ(p.result, 0);
         EXPECT_TRUE(p.reports.empty());
         ASSERT_EQ(p.instances.size(), 1u);

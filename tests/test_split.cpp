@@ -118,7 +118,8 @@ TEST_F(SplitTest, TrailingSemicolonChangesNothing)
         EXPECT_EQ(with_semicolon.result, plain.result);
         EXPECT_EQ(with_semicolon.reports, plain.reports);
         EXPECT_EQ(BaseParser::s_lineno, plain_lines);
-        EXPECT_EQ(Str(MhsInclusion::PrintMhs(with_semicolon.mhs.get())), Str(MhsInclusion::PrintMhs(plain.mhs.get())));
+        EXPECT_EQ(Str(MhsInclusion::PrintMhs(with_semicolon.mhs.get())),
+                  Str(MhsInclusion::PrintMhs(plain.mhs.get())));
         const bool plain_end = plain.mhs->GetEndComment() != nullptr;
         ASSERT_EQ(with_semicolon.mhs->GetEndComment() != nullptr, plain_end);
         if (plain_end) {

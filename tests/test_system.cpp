@@ -436,15 +436,15 @@ TEST_F(SystemStatements, WordsReadAsTheServicesSplitThem)
     const char* const words[] = {"a", "x_1", "two words", "w\tx", "[7:0]", "0x1F", "v\r1", "LVCMOS33"};
     std::mt19937 random(2024);
     const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
-    const auto padded = [&](const std::string& word) {
-        return pads[pick(std::size(pads))] + word + pads[pick(std::size(pads))];
+    const auto padded = [&](const std::string& text) {
+        return pads[pick(std::size(pads))] + text + pads[pick(std::size(pads))];
     };
+    const auto word = [&]() { return std::string(words[pick(std::size(words))]); };
     for (int round = 0; round < 300; ++round) {
-        std::string rest = padded(words[pick(std::size(words))]) + "=" + padded(words[pick(std::size(words))]);
+        std::string rest = padded(word()) + "=" + padded(word());
         const std::size_t pairs = pick(4);
         for (std::size_t k = 0; k < pairs; ++k)
-            rest += "," + padded("s" + std::to_string(k) + (pick(2) == 0 ? "" : " b")) + "=" +
-                    padded(words[pick(std::size(words))]);
+            rest += "," + padded("s" + std::to_string(k) + (pick(2) == 0 ? "" : " b")) + "=" + padded(word());
         SCOPED_TRACE("IO_INTERFACE " + rest);
 
         StringBase text(rest.c_str());
