@@ -1,13 +1,15 @@
 // Population and inclusion benchmarks over small texts and over generated
-// descriptions of about 1, 4 and 16 MB, with the split-and-copy floor that
-// population is measured against and the peak memory of a populated
-// description per byte of text.
+// descriptions of about 1, 4 and 16 MB, with the two baselines population is
+// measured against (the same description built through the model's API, and
+// the split-and-copy floor) and the peak memory of a populated description
+// per byte of text.
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +17,20 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using KestBase::BaseParser;
+using KestBase::Property;
+using KestHardware::BusIf;
+using KestHardware::HwPort;
+using KestHardware::HwPortUtil;
+using KestHardware::IoIf;
 using KestHardware::Mhs;
+using KestHardware::MhsInst;
+using KestHardware::Param;
 using KestHardwareTestUtils::MhsTestUtil;
 typedef Port::StringBase<char> StringBase;
 
@@ -72,62 +82,144 @@ void operator delete[](void* block, std::size_t) noexcept { Return(block); }
 namespace {
 
 // ---------------------------------------------------------------------------
-// Texts
+// Descriptions as data
+//
+// Every description is held as the texts of its entries, in statement order;
+// the text that population reads and the direct build through the model's
+// API are both made from that one source.
 
-const char* const kSmallText =
-    "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PARAMETER C_WIDTH = 32; PORT clk = sys_clk; END";
+enum Kind { KIND_PARAMETER, KIND_PORT, KIND_BUS_INTERFACE, KIND_IO_INTERFACE };
 
-void AppendSystemLevel(std::string& out, int first, int count)
+struct EntryData {
+    Kind kind;
+    std::string name;
+    std::string value;
+    std::vector<std::pair<std::string, std::string>> subs;
+};
+
+struct InstanceData {
+    std::string ipname;
+    std::string name;  // its INSTANCE parameter, the block's first statement
+    std::vector<EntryData> entries;
+};
+
+struct DescriptionData {
+    std::vector<EntryData> head;  // system level, before the instances
+    std::vector<InstanceData> instances;
+    std::vector<EntryData> tail;  // and after them
+};
+
+const char* KeywordOf(Kind kind)
 {
-    char line[160];
+    switch (kind) {
+    case KIND_PARAMETER: return "PARAMETER";
+    case KIND_PORT: return "PORT";
+    case KIND_BUS_INTERFACE: return "BUS_INTERFACE";
+    case KIND_IO_INTERFACE: return "IO_INTERFACE";
+    }
+    return "";
+}
+
+void AppendStatement(std::string& out, const EntryData& e)
+{
+    out += KeywordOf(e.kind);
+    out += ' ';
+    out += e.name;
+    out += " = ";
+    out += e.value;
+    for (const auto& sub : e.subs) {
+        out += ", ";
+        out += sub.first;
+        out += " = ";
+        out += sub.second;
+    }
+    out += ';';
+}
+
+void AppendInstance(std::string& out, const InstanceData& inst)
+{
+    out += "BEGIN " + inst.ipname + ";PARAMETER INSTANCE = " + inst.name + ";";
+    for (const EntryData& e : inst.entries) AppendStatement(out, e);
+    out += "END;";
+}
+
+std::string TextOf(const DescriptionData& d)
+{
+    std::string out;
+    for (const EntryData& e : d.head) AppendStatement(out, e);
+    for (const InstanceData& inst : d.instances) AppendInstance(out, inst);
+    for (const EntryData& e : d.tail) AppendStatement(out, e);
+    return out;
+}
+
+std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Printed(const char* format, ...)
+{
+    char line[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
+void AddSystemLevel(std::vector<EntryData>& out, int first, int count)
+{
     for (int i = first; i < first + count; ++i) {
-        std::snprintf(line, sizeof line, "PORT ext_sig_%d = ext_net_%d, DIR = %s, SIGIS = DATA, VEC = [%d:0];",
-                      i, i, (i % 3 == 0) ? "I" : (i % 3 == 1) ? "O" : "IO", i % 32);
-        out += line;
-        std::snprintf(line, sizeof line, "IO_INTERFACE ext_io_%d = ext_bus_%d, IO_STANDARD = LVCMOS33;", i, i);
-        out += line;
+        out.push_back({KIND_PORT,
+                       Printed("ext_sig_%d", i),
+                       Printed("ext_net_%d", i),
+                       {{"DIR", (i % 3 == 0) ? "I" : (i % 3 == 1) ? "O" : "IO"},
+                        {"SIGIS", "DATA"},
+                        {"VEC", Printed("[%d:0]", i % 32)}}});
+        out.push_back(
+            {KIND_IO_INTERFACE, Printed("ext_io_%d", i), Printed("ext_bus_%d", i), {{"IO_STANDARD", "LVCMOS33"}}});
     }
 }
 
 // One instance block of about a kilobyte: parameters (some with
 // sub-properties), bus and IO interfaces, and ports with sub-properties.
-void AppendInstance(std::string& out, int index, bool altered)
+InstanceData MakeInstance(int index, bool altered)
 {
-    char line[200];
-    auto add = [&out](const char* text) { out += text; };
-    std::snprintf(line, sizeof line, "BEGIN axi_block_%d;PARAMETER INSTANCE = block_%d;", index % 7, index);
-    add(line);
-    add("PARAMETER HW_VER = 1.01.a;");
-    std::snprintf(line, sizeof line, "PARAMETER C_BASEADDR = 0x%08X, ADDR_TYPE = REGISTER, MIN_SIZE = 0x1000;",
-                  0x40000000u + static_cast<unsigned>(index) * 0x10000u);
-    add(line);
-    std::snprintf(line, sizeof line, "PARAMETER C_HIGHADDR = 0x%08X, ADDR_TYPE = REGISTER;",
-                  0x4000FFFFu + static_cast<unsigned>(index) * 0x10000u);
-    add(line);
-    for (int k = 0; k < 8; ++k) {
-        std::snprintf(line, sizeof line, "PARAMETER C_OPTION_%d = %d;", k, (index * 31 + k) % 97);
-        add(line);
-    }
-    std::snprintf(line, sizeof line, "BUS_INTERFACE S_AXI = axi_bus_%d;", index % 8);
-    add(line);
-    std::snprintf(line, sizeof line, "BUS_INTERFACE M_AXI = mem_bus_%d, POSITION = %d;", index % 4, index % 3);
-    add(line);
-    std::snprintf(line, sizeof line, "IO_INTERFACE IO_IF_0 = block_%d_io;", index);
-    add(line);
-    add("PORT S_AXI_ACLK = clk_100, DIR = I, SIGIS = CLK, CLK_FREQ = 100000000;");
-    add("PORT S_AXI_ARESETN = rst_n, DIR = I, SIGIS = RST;");
-    for (int k = 0; k < 9; ++k) {
-        std::snprintf(line, sizeof line, "PORT DATA_%d = block_%d_data_%d, DIR = %s, VEC = [%d:0];", k, index, k,
-                      (k % 2 == 0) ? "I" : "O", 7 + k);
-        add(line);
-    }
-    std::snprintf(line, sizeof line, "PORT IRQ = block_%d_%s, DIR = O, SIGIS = INTERRUPT, SENSITIVITY = LEVEL_HIGH;",
-                  index, altered ? "irq_changed" : "irq");
-    add(line);
-    add("END;");
+    InstanceData inst;
+    inst.ipname = Printed("axi_block_%d", index % 7);
+    inst.name = Printed("block_%d", index);
+    std::vector<EntryData>& e = inst.entries;
+    e.push_back({KIND_PARAMETER, "HW_VER", "1.01.a", {}});
+    e.push_back({KIND_PARAMETER,
+                 "C_BASEADDR",
+                 Printed("0x%08X", 0x40000000u + static_cast<unsigned>(index) * 0x10000u),
+                 {{"ADDR_TYPE", "REGISTER"}, {"MIN_SIZE", "0x1000"}}});
+    e.push_back({KIND_PARAMETER,
+                 "C_HIGHADDR",
+                 Printed("0x%08X", 0x4000FFFFu + static_cast<unsigned>(index) * 0x10000u),
+                 {{"ADDR_TYPE", "REGISTER"}}});
+    for (int k = 0; k < 8; ++k)
+        e.push_back({KIND_PARAMETER, Printed("C_OPTION_%d", k), Printed("%d", (index * 31 + k) % 97), {}});
+    e.push_back({KIND_BUS_INTERFACE, "S_AXI", Printed("axi_bus_%d", index % 8), {}});
+    e.push_back(
+        {KIND_BUS_INTERFACE, "M_AXI", Printed("mem_bus_%d", index % 4), {{"POSITION", Printed("%d", index % 3)}}});
+    e.push_back({KIND_IO_INTERFACE, "IO_IF_0", Printed("block_%d_io", index), {}});
+    e.push_back({KIND_PORT,
+                 "S_AXI_ACLK",
+                 "clk_100",
+                 {{"DIR", "I"}, {"SIGIS", "CLK"}, {"CLK_FREQ", "100000000"}}});
+    e.push_back({KIND_PORT, "S_AXI_ARESETN", "rst_n", {{"DIR", "I"}, {"SIGIS", "RST"}}});
+    for (int k = 0; k < 9; ++k)
+        e.push_back({KIND_PORT,
+                     Printed("DATA_%d", k),
+                     Printed("block_%d_data_%d", index, k),
+                     {{"DIR", (k % 2 == 0) ? "I" : "O"}, {"VEC", Printed("[%d:0]", 7 + k)}}});
+    e.push_back({KIND_PORT,
+                 "IRQ",
+                 Printed("block_%d_%s", index, altered ? "irq_changed" : "irq"),
+                 {{"DIR", "O"}, {"SIGIS", "INTERRUPT"}, {"SENSITIVITY", "LEVEL_HIGH"}}});
+    return inst;
 }
 
 struct Description {
+    DescriptionData data;
     std::string text;
     std::string altered;  // the same but for one port of the last instance
     int instances = 0;
@@ -136,22 +228,26 @@ struct Description {
 Description Generate(std::size_t target_bytes)
 {
     Description d;
-    std::string head = "PARAMETER VERSION = 2.1.0;";
-    AppendSystemLevel(head, 0, 8);
-    std::string body;
-    std::string last;
-    for (int i = 0; head.size() + body.size() < target_bytes; ++i) {
+    d.data.head.push_back({KIND_PARAMETER, "VERSION", "2.1.0", {}});
+    AddSystemLevel(d.data.head, 0, 8);
+    AddSystemLevel(d.data.tail, 8, 8);
+    // Instances are added while the text before the last one is short of
+    // the target.
+    const std::size_t head = TextOf(DescriptionData{d.data.head, {}, {}}).size();
+    std::size_t body = 0;
+    std::size_t last = 0;
+    for (int i = 0; head + body < target_bytes; ++i) {
         body += last;
-        last.clear();
-        AppendInstance(last, i, false);
+        d.data.instances.push_back(MakeInstance(i, false));
+        std::string text;
+        AppendInstance(text, d.data.instances.back());
+        last = text.size();
         ++d.instances;
     }
-    std::string last_altered;
-    AppendInstance(last_altered, d.instances - 1, true);
-    std::string tail;
-    AppendSystemLevel(tail, 8, 8);
-    d.text = head + body + last + tail;
-    d.altered = head + body + last_altered + tail;
+    d.text = TextOf(d.data);
+    DescriptionData altered = d.data;
+    altered.instances.back() = MakeInstance(d.instances - 1, true);
+    d.altered = TextOf(altered);
     return d;
 }
 
@@ -161,6 +257,94 @@ const Description& DescriptionOfSize(std::size_t megabytes)
     std::unique_ptr<Description>& slot = made[megabytes];
     if (!slot) slot.reset(new Description(Generate(megabytes << 20)));
     return *slot;
+}
+
+// The small text of the benchmarks, and the same description as data.
+const char* const kSmallText =
+    "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PARAMETER C_WIDTH = 32; PORT clk = sys_clk; END";
+
+const DescriptionData& SmallData()
+{
+    static const DescriptionData data = {
+        {}, {{"cpu", "cpu_0", {{KIND_PARAMETER, "C_WIDTH", "32", {}}, {KIND_PORT, "clk", "sys_clk", {}}}}}, {}};
+    return data;
+}
+
+// ---------------------------------------------------------------------------
+// The direct build: the objects population makes, made through the model's
+// API as a test author who writes no text would make them. No line stamps
+// and no comments, which only a text has.
+
+void BuildInstanceEntry(MhsInst& inst, const EntryData& e)
+{
+    switch (e.kind) {
+    case KIND_PARAMETER: {
+        std::unique_ptr<Param> param(new Param(e.name.c_str()));
+        param->SetValue(e.value.c_str());
+        for (const auto& sub : e.subs) param->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
+        if (inst.AddProperty(MhsInst::NODE_PARAMETER, param.get()) == 0) param.release();
+        return;
+    }
+    case KIND_PORT: {
+        // Joins before its sub-properties, as population adds it.
+        HwPort* port = new HwPort(e.name.c_str(), e.value.c_str());
+        std::unique_ptr<HwPort> owner(port);
+        if (inst.AddProperty(MhsInst::NODE_PORT, port) == 0) owner.release();
+        for (const auto& sub : e.subs) port->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
+        return;
+    }
+    case KIND_BUS_INTERFACE:
+    case KIND_IO_INTERFACE: {
+        std::unique_ptr<Property> object(e.kind == KIND_BUS_INTERFACE
+                                             ? static_cast<Property*>(new BusIf(e.name.c_str(), e.value.c_str()))
+                                             : new IoIf(e.name.c_str(), e.value.c_str()));
+        for (const auto& sub : e.subs) object->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
+        const MhsInst::NodeType kind =
+            e.kind == KIND_BUS_INTERFACE ? MhsInst::NODE_BUS_INTERFACE : MhsInst::NODE_IO_INTERFACE;
+        if (inst.AddProperty(kind, object.get()) == 0) object.release();
+        return;
+    }
+    }
+}
+
+void BuildSystemEntry(Mhs& mhs, const EntryData& e)
+{
+    switch (e.kind) {
+    case KIND_PARAMETER: {
+        Param* param = new Param(e.name.c_str());
+        param->SetValue(e.value.c_str());
+        for (const auto& sub : e.subs) param->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
+        mhs.AddPsfComp(Mhs::NODE_PARAMETER, param);
+        return;
+    }
+    case KIND_PORT: {
+        HwPort* port = new HwPort(e.name.c_str(), e.value.c_str());
+        mhs.AddPsfComp(Mhs::NODE_PORT, port);
+        for (const auto& sub : e.subs) port->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
+        HwPortUtil::AssignDirectionDefaults(port);
+        return;
+    }
+    case KIND_BUS_INTERFACE:  // no system level of its own
+    case KIND_IO_INTERFACE: {
+        IoIf* io = new IoIf(e.name.c_str(), e.value.c_str());
+        mhs.AddPsfComp(Mhs::NODE_IO_INTERFACE, io);
+        for (const auto& sub : e.subs) io->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
+        return;
+    }
+    }
+}
+
+void BuildDirect(const DescriptionData& d, Mhs& mhs)
+{
+    for (const EntryData& e : d.head) BuildSystemEntry(mhs, e);
+    for (const InstanceData& data : d.instances) {
+        MhsInst* inst = new MhsInst();
+        mhs.AddPsfComp(Mhs::NODE_INSTANCE, inst);
+        inst->SetValue(data.ipname.c_str());
+        inst->SetName(data.name.c_str());
+        for (const EntryData& e : data.entries) BuildInstanceEntry(*inst, e);
+    }
+    for (const EntryData& e : d.tail) BuildSystemEntry(mhs, e);
 }
 
 // The parser's logs grow with every statement; an iteration starts clean.
@@ -193,6 +377,36 @@ void BM_PopulateSmallText(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::strlen(kSmallText)));
 }
 BENCHMARK(BM_PopulateSmallText);
+
+// The description that the population of `text` makes and the direct build
+// of `data` must include each other before the build is timed against it.
+bool SameAsPopulated(const std::string& text, const DescriptionData& data, benchmark::State& state)
+{
+    ClearLogs();
+    Mhs populated;
+    Mhs built;
+    Populate(text, populated, state);
+    BuildDirect(data, built);
+    ClearLogs();
+    const bool same = MhsTestUtil::DoesMhsIncludeMhs(&populated, &built) == 1 &&
+                      MhsTestUtil::DoesMhsIncludeMhs(&built, &populated) == 1 &&
+                      populated.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).size() ==
+                          built.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).size();
+    if (!same) state.SkipWithError("the direct build differs from the population");
+    return same;
+}
+
+void BM_DirectBuildSmallText(benchmark::State& state)
+{
+    if (!SameAsPopulated(kSmallText, SmallData(), state)) return;
+    for (auto _ : state) {
+        Mhs mhs;
+        BuildDirect(SmallData(), mhs);
+        benchmark::DoNotOptimize(&mhs);
+        ClearLogs();
+    }
+}
+BENCHMARK(BM_DirectBuildSmallText);
 
 void BM_SmallTextIncludedByString(benchmark::State& state)
 {
@@ -252,6 +466,23 @@ void BM_PopulateGenerated(benchmark::State& state)
     SetPerByte(state, d);
 }
 BENCHMARK(BM_PopulateGenerated)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_DirectBuildGenerated(benchmark::State& state)
+{
+    const Description& d = DescriptionOfSize(static_cast<std::size_t>(state.range(0)));
+    if (!SameAsPopulated(d.text, d.data, state)) return;
+    for (auto _ : state) {
+        std::unique_ptr<Mhs> mhs(new Mhs());
+        BuildDirect(d.data, *mhs);
+        benchmark::DoNotOptimize(mhs.get());
+        state.PauseTiming();
+        mhs.reset();
+        ClearLogs();
+        state.ResumeTiming();
+    }
+    SetPerByte(state, d);
+}
+BENCHMARK(BM_DirectBuildGenerated)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void IncludeGenerated(benchmark::State& state, bool altered)
 {
@@ -335,6 +566,16 @@ int main(int argc, char** argv)
 {
     // Sub-properties of ports and parameters are part of every generated text.
     Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+    // Every iteration frees a description of megabytes. By default the
+    // allocator then gives the top of its heap back to the system or not,
+    // and maps large blocks of its own or not, as the blocks freed before
+    // happened to lie, and an iteration pays for the pages it touches anew:
+    // in one build and not in another, in one row and not in the next. Kept
+    // memory and no mapping below 32 MB leave the rows the work they name.
+    if (std::getenv("KEST_BENCH_DEFAULT_ALLOCATOR") == nullptr) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, -1);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,15 +1,23 @@
 // The statement driver and the statement parsers: one prepared statement at
 // a time, from the list that the split made, into the description in hand.
+//
+// Each statement is copied once into room of the parse's own and read there in
+// place: keywords are compared where they stand, and each word is ended with
+// a NUL where its separator or first trailing blank stood, so that the copy
+// the model makes of it is the only other one.
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace KestHardwareTestUtils {
 
 using KestBase::BaseParser;
 using KestBase::NameValue;
-using KestBase::RANGE1;
+using KestBase::PsfComp;
 using KestBase::RANGE12;
 using KestBase::RANGE13;
 using KestBase::RANGE3;
@@ -38,35 +46,212 @@ std::unique_ptr<MhsInst> s_open_inst;
 
 const char* const kAllowAnyPropertyVariable = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
 
-void Report(const char* text) { BaseParser::PARSEERR(text); }
-
-void ReportWith(const char* format, const StringBase& argument)
+void Report(const char* text)
 {
-    Report(StringBase::doFormat(format, argument.GetString()));
+    BaseParser::PARSEERR(text);
 }
 
-bool StartsWith(const StringBase& statement, const Port_Range& range, const char* keyword)
+void ReportWith(const char* format, ...) KEST_PORT_PRINTF(1, 2);
+
+// doFormat takes its arguments as `...` only, so a format handed on can
+// reach it unchecked; this formats with the standard library's va_list
+// form instead, which the compiler checks through the attribute above.
+void ReportWith(const char* format, ...)
 {
-    return statement.Compare(range, StringBase(keyword), 1) == 0;
+    va_list args;
+    va_start(args, format);
+    va_list sizing;
+    va_copy(sizing, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    std::string text;
+    if (needed > 0) {
+        text.resize(static_cast<std::size_t>(needed));
+        std::vsnprintf(&text[0], text.size() + 1, format, args);
+    }
+    va_end(args);
+    Report(text.c_str());
 }
 
-void DropKeyword(StringBase& statement, const Port_Range& range)
+// ---------------------------------------------------------------------------
+// Statements in place
+
+// Characters of the statement in hand, in the parse's room. A word taken
+// off a statement has a NUL at `last`, so `first` is its C string too.
+struct Span {
+    char* first;
+    char* last;
+
+    bool IsEmpty() const { return first == last; }
+    std::size_t Length() const { return static_cast<std::size_t>(last - first); }
+};
+
+// A set of characters looked up rather than searched for: the trims test
+// the characters at both ends of every word.
+class CharSet {
+public:
+    void Fill(const char* chars)
+    {
+        for (; *chars != '\0'; ++chars) m_has[static_cast<unsigned char>(*chars)] = true;
+    }
+    bool Has(char ch) const { return m_has[static_cast<unsigned char>(ch)]; }
+
+private:
+    bool m_has[256];
+};
+
+// SPACESET and s_blank_chars, both constant: filled by the first parse.
+CharSet s_spaces;
+CharSet s_blanks;
+bool s_sets_filled = false;
+
+// Room for the statement in hand, for the whole parse. Most statements fit
+// in the object itself; a longer one takes a heap block, which the longer
+// ones after it share.
+class StatementRoom {
+public:
+    // Room for `length` characters and a NUL.
+    char* For(std::size_t length)
+    {
+        if (length < sizeof m_inline) return m_inline;
+        if (length >= m_heap_size) {
+            const std::size_t size = length + 1 > 2 * m_heap_size ? length + 1 : 2 * m_heap_size;
+            m_heap.reset(new char[size]);
+            m_heap_size = size;
+        }
+        return m_heap.get();
+    }
+
+private:
+    char m_inline[200];
+    std::unique_ptr<char[]> m_heap;
+    std::size_t m_heap_size = 0;
+};
+
+void TrimFront(Span& text, const CharSet& set)
 {
-    statement.Remove(range);
-    statement.Trim(BaseParser::SPACESET, 0);
+    while (text.first != text.last && set.Has(*text.first)) ++text.first;
 }
 
-// Read afresh at every use, and every read traced.
-StringBase ReadAllowAnyProperty()
+void TrimBoth(Span& text, const CharSet& set)
 {
-    StringBase value(Port_Env::GetEnv(kAllowAnyPropertyVariable));
-    Port_MsgManData::debugStub("%s=%s\n", kAllowAnyPropertyVariable, value.GetString());
-    return value;
+    TrimFront(text, set);
+    while (text.last != text.first && set.Has(text.last[-1])) --text.last;
+}
+
+// Letter case as the portability library's comparison mode 1 ignores it:
+// ASCII letters only, whatever the locale.
+struct FoldTable {
+    constexpr FoldTable() : to()
+    {
+        for (int ch = 0; ch < 256; ++ch)
+            to[ch] = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    }
+    char to[256];
+};
+constexpr FoldTable kFold;
+
+// A keyword shorter than `length` stops the loop at its NUL, which no
+// character of a statement equals: the driver cuts statements at their first.
+bool SameFolded(const char* text, const char* keyword, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] != keyword[i] &&
+            kFold.to[static_cast<unsigned char>(text[i])] != kFold.to[static_cast<unsigned char>(keyword[i])])
+            return false;
+    }
+    return keyword[length] == '\0';
+}
+
+// Compare(range, keyword, 1) == 0 for a keyword's range, which starts at 0:
+// the first range.GetLength() characters equal the keyword; a text too short
+// to hold the range never does. Most tests fail at the first character, read
+// before the range: every text here ends in a NUL, which starts no keyword.
+bool StartsWith(const Span& text, const Port_Range& range, const char* keyword)
+{
+    if (kFold.to[static_cast<unsigned char>(*text.first)] != kFold.to[static_cast<unsigned char>(*keyword)])
+        return false;
+    const std::size_t length = range.GetLength();
+    return length <= text.Length() && SameFolded(text.first, keyword, length);
+}
+
+// Compare(text, 1) == 0: the whole text.
+bool Equals(const Span& text, const char* other)
+{
+    return SameFolded(text.first, other, text.Length());
+}
+
+// Remove(range), then Trim(SPACESET, 0), for a keyword's range, which starts
+// at 0. The driver leaves no SPACESET character at the end of a statement,
+// and this none at its start, so the trims the rules give the port,
+// interface and IP name texts again find nothing to do.
+void DropKeyword(Span& statement, const Port_Range& range)
+{
+    const std::size_t end = range.GetEnd() + 1;
+    statement.first += end < statement.Length() ? end : statement.Length();
+    TrimFront(statement, s_spaces);
+}
+
+// What BaseParser::GetWordTillChar and GetTokenTillChar return, by their
+// rule, taken here in place: the text before the first `ch` without SPACESET
+// characters around it, that text and the `ch` taken off the front, the
+// whole rest without a `ch`. Their copies would be one more of each word,
+// and the context they take names the construct for reports they never make.
+Span TakeWord(Span& text, char ch)
+{
+    char* at = text.first;
+    while (at != text.last && s_spaces.Has(*at)) ++at;
+    Span word = {at, at};
+    for (; at != text.last && *at != ch; ++at)
+        if (!s_spaces.Has(*at)) word.last = at + 1;
+    text.first = at != text.last ? at + 1 : at;
+    *word.last = '\0'; // a blank, the `ch`, or the statement's own end
+    return word;
+}
+
+struct SubPair {
+    Span name;
+    Span value;
+};
+
+// Both halves are taken before either is tested, so a pair with an empty
+// name is consumed whole.
+SubPair TakePair(Span& statement)
+{
+    SubPair pair;
+    pair.name = TakeWord(statement, '=');
+    pair.value = TakeWord(statement, ',');
+    return pair;
+}
+
+// The statement after its keyword: name and value taken, the pairs after them.
+struct Entry {
+    Span name;
+    Span value;
+    Span rest;
+};
+
+// ---------------------------------------------------------------------------
+// Entries and their hand-over
+
+void Stamp(PsfComp* entry)
+{
+    BaseParser::SetFileInfo(entry);
+    BaseParser::AssociateComment(entry);
+}
+
+// A new entry of the statement in hand, with its line and the pending
+// comment; held by the caller until the model takes it.
+template <class Made, class... Texts> std::unique_ptr<Made> NewEntry(Texts... texts)
+{
+    std::unique_ptr<Made> entry(new Made(texts...));
+    Stamp(entry.get());
+    return entry;
 }
 
 // Hands the object to the instance being built; false, the object staying
 // with the caller, when the instance already holds one of that name.
-bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Property>& prop)
+template <class Made> bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Made>& prop)
 {
     if (s_cur_inst->AddProperty(kind, prop.get()) == -1) return false;
     prop.release();
@@ -75,382 +260,312 @@ bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Property>& prop)
 
 // The description appends without any test, and from then on owns the
 // object: its answer is not a verdict to act on.
-template <class Comp>
-void AddToMhs(Mhs::NodeType kind, std::unique_ptr<Comp>& comp)
+template <class Made> void AddToMhs(Mhs::NodeType kind, std::unique_ptr<Made>& comp)
 {
     s_mhs->AddPsfComp(kind, comp.get());
     comp.release();
 }
 
+// Read afresh at every use, and every read traced.
+bool AnyPropertyAllowed()
+{
+    const char* value = Port_Env::GetEnv(kAllowAnyPropertyVariable);
+    if (value == nullptr) value = ""; // read as unset, as an empty string would
+    Port_MsgManData::debugStub("%s=%s\n", kAllowAnyPropertyVariable, value);
+    return *value != '\0';
+}
+
 // ---------------------------------------------------------------------------
 // Sub-properties
 
-struct SubPair {
-    StringBase name;
-    StringBase value;
-};
-
-// Both halves are taken before either is tested, so a pair with an empty
-// name is consumed whole.
-SubPair TakePair(StringBase& statement, const StringBase& context)
-{
-    SubPair pair;
-    pair.name = BaseParser::GetWordTillChar(statement, '=', context);
-    pair.value = BaseParser::GetTokenTillChar(statement, ',', context);
-    return pair;
-}
-
-struct SubTexts {
+// What a checked sub-property add says. The add failure is a format, kept
+// a literal at the call that uses it.
+struct SubPropertyTexts {
     const char* name_missing;
     const char* value_missing;
-    const char* add_failed;  // format, the sub-name for %s
+    void (*add_failed)(const char* sub_name);
 };
 
-const SubTexts kParamSubTexts = {"property name is not specified", "property value is not specified",
-                                 "Error adding subproperty '%s' to PARAM"};
-const SubTexts kInstancePortSubTexts = {"property name is not specified",
-                                        "property value is not specified",
-                                        "Error adding subproperty '%s' to PORT"};
+const SubPropertyTexts kParamSubs = {
+    "property name is not specified", "property value is not specified",
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PARAM", sub); }};
+const SubPropertyTexts kInstancePortSubs = {
+    "property name is not specified", "property value is not specified",
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PORT", sub); }};
+const SubPropertyTexts kSystemPortSubs = {
+    "Port property name is not specified", "Port property value is not specified",
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to PORT", sub); }};
+const SubPropertyTexts kSystemIoSubs = {
+    "IO_INTERFACE property name is not specified", "IO_INTERFACE property value is not specified",
+    [](const char* sub) { ReportWith("Error adding subproperty '%s' to IO_INTERFACE", sub); }};
 
-// The checked add shared by parameters and ports at both levels: an empty
-// sub-name skips the pair, an empty sub-value is reported and added all the
-// same, and the sub-component is stamped whether or not the add succeeded.
-// Returns the sub-component found under the sub-name, or null.
-template <class Add>
-NameValue* AddCheckedSubProperty(const SubTexts& texts, Property& owner, const SubPair& pair, Add add)
+// A parameter takes its sub-properties as string copies, and with the flag
+// that lets a second value of one sub-name replace the first.
+int AddSubProperty(Param& owner, const SubPair& pair)
+{
+    return owner.CreateAddPsfCompSetValue(StringBase(pair.name.first, pair.name.Length()),
+                                          StringBase(pair.value.first, pair.value.Length()), true);
+}
+
+int AddSubProperty(Property& owner, const SubPair& pair)
+{
+    return owner.CreateAddPsfCompSetValue(pair.name.first, pair.value.first);
+}
+
+// The checked add shared by parameters and ports at both levels and by
+// system IO interfaces: an empty sub-name skips the pair, an empty sub-value
+// is reported and added all the same, and the sub-component is stamped
+// whether or not the add succeeded. Returns the sub-component found under
+// the sub-name, or null.
+template <class Owner>
+NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner, const SubPair& pair)
 {
     if (pair.name.IsEmpty()) {
         Report(texts.name_missing);
         return nullptr;
     }
     if (pair.value.IsEmpty()) Report(texts.value_missing);
-    if (add(pair) != 0) ReportWith(texts.add_failed, pair.name);
-    NameValue* sub = owner.GetPsfCompByName(pair.name);
+    if (AddSubProperty(owner, pair) != 0) texts.add_failed(pair.name.first);
+    NameValue* sub = owner.GetPsfCompByName(pair.name.first);
     BaseParser::SetFileInfo(sub);
     return sub;
+}
+
+// The pairs after the value, read only when the environment variable admits
+// them, each traced as soon as it is taken; false, with nothing read, when
+// the variable does not admit them.
+template <class Owner>
+bool ReadAdmittedSubProperties(Span& rest, Owner& owner, const SubPropertyTexts& texts,
+                               void (*trace)(const char* sub_name))
+{
+    if (!AnyPropertyAllowed()) return false;
+    while (!rest.IsEmpty()) {
+        const SubPair pair = TakePair(rest);
+        trace(pair.name.first);
+        AddCheckedSubProperty(texts, owner, pair);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
 // Instance statements
 
-void ParseInstanceParameter(StringBase& statement)
+// The value names the instance; the INSTANCE parameter that SetName keeps
+// takes the rest of the statement. Null if the model breaks that promise.
+Param* NameInstance(const Span& value)
 {
-    // Made once: a copy of a string shares its characters.
-    static const StringBase kContext("while parsing HDL parameter");
-    const StringBase name = BaseParser::GetWordTillChar(statement, '=', kContext);
-    const StringBase value = BaseParser::GetTokenTillChar(statement, ',', kContext);
-
-    if (name.IsEmpty()) {
-        Report("PARAMETER name is not specified");
-        return;
-    }
-    if (value.IsEmpty()) Report("PARAMETER value is not specified");
-
-    std::unique_ptr<Property> fresh;
-    Param* param = nullptr;
-    if (StartsWith(name, RANGE8, "INSTANCE")) {
-        s_cur_inst->SetName(value);
-        if (value.GetCharCount(' ') != 0 || value.GetCharCount('\t') != 0)
-            ReportWith("INSTANCE name '%s' contains space", value);
-        // Every parameter of an instance that this parser builds is a Param,
-        // the one SetName makes included. A static cast: a dynamic one would
-        // make this library emit, and export, the type information of Param.
-        param = static_cast<Param*>(
-            s_cur_inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"));
-        // The model promises this parameter after SetName; without it there
-        // is nothing to attach the rest of the statement to.
-        if (param == nullptr) return;
-    } else {
-        param = new Param(name);
-        fresh.reset(param);
-        param->SetValue(value);
-    }
-
-    if (!statement.IsEmpty()) {
-        if (ReadAllowAnyProperty().IsEmpty()) {
-            Report("Can not overwrite any sub-property on PARAMETER in MHS file.");
-        } else {
-            StringBase context(kContext);
-            context += name;  // no separator: the sub-properties are read with this text
-            while (!statement.IsEmpty()) {
-                const SubPair pair = TakePair(statement, context);
-                Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n",
-                                           pair.name.GetString());
-                AddCheckedSubProperty(kParamSubTexts, *param, pair, [param](const SubPair& p) {
-                    return param->CreateAddPsfCompSetValue(p.name, p.value, true);
-                });
-            }
-        }
-    }
-
-    BaseParser::SetFileInfo(param);
-    BaseParser::AssociateComment(param);
-    // The INSTANCE parameter is the instance's own already.
-    if (param->GetName().Compare("INSTANCE", 1) != 0 && !AddToInstance(MhsInst::NODE_PARAMETER, fresh))
-        Report("PARAMETER is already added.");
+    s_cur_inst->SetName(value.first);
+    if (std::memchr(value.first, ' ', value.Length()) != nullptr ||
+        std::memchr(value.first, '\t', value.Length()) != nullptr)
+        ReportWith("INSTANCE name '%s' contains space", value.first);
+    // Every parameter of an instance that this parser builds is a Param,
+    // the one SetName makes included. A static cast: a dynamic one would
+    // make this library emit, and export, the type information of Param.
+    return static_cast<Param*>(s_cur_inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"));
 }
 
-void ParseInstancePort(StringBase& statement)
+void ParseInstanceParameter(Entry& entry)
 {
-    static const StringBase context("while parsing HDL Signal");  // made once, shared by its copies
-    statement.Trim(s_blank_chars, 2);
-    const StringBase name = BaseParser::GetWordTillChar(statement, '=', context);
-    const StringBase value = BaseParser::GetTokenTillChar(statement, ',', context);
-    if (name.IsEmpty()) {
-        Report("PORT name is not specified");
-        return;
-    }
+    if (entry.value.IsEmpty()) Report("PARAMETER value is not specified");
 
-    HwPort* port = new HwPort(name, value);
-    std::unique_ptr<Property> owner(port);
-    BaseParser::SetFileInfo(port);
-    BaseParser::AssociateComment(port);
+    std::unique_ptr<Param> fresh;
+    Param* param = nullptr;
+    if (StartsWith(entry.name, RANGE8, "INSTANCE")) {
+        param = NameInstance(entry.value);
+        if (param == nullptr) return;
+    } else {
+        fresh.reset(new Param(entry.name.first));
+        fresh->SetValue(entry.value.first);
+        param = fresh.get();
+    }
+    const auto trace = [](const char* sub) {
+        Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub);
+    };
+    if (!entry.rest.IsEmpty() && !ReadAdmittedSubProperties(entry.rest, *param, kParamSubs, trace))
+        Report("Can not overwrite any sub-property on PARAMETER in MHS file.");
+
+    // Stamped after its sub-properties, and joins after them; the INSTANCE
+    // parameter is the instance's own already.
+    Stamp(param);
+    if (fresh && !AddToInstance(MhsInst::NODE_PARAMETER, fresh)) Report("PARAMETER is already added.");
+}
+
+void ParseInstancePort(Entry& entry)
+{
+    std::unique_ptr<HwPort> owner = NewEntry<HwPort>(entry.name.first, entry.value.first);
+    HwPort& port = *owner;
     // Unlike the interfaces, a port joins before its sub-properties, and a
     // refused port still collects them (into `owner`, which then drops it).
     if (!AddToInstance(MhsInst::NODE_PORT, owner)) Report("PORT is already added\n");
-
-    if (statement.IsEmpty()) return;
-    if (ReadAllowAnyProperty().IsEmpty()) {
+    const auto trace = [](const char* sub) {
+        Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", sub);
+    };
+    if (!entry.rest.IsEmpty() && !ReadAdmittedSubProperties(entry.rest, port, kInstancePortSubs, trace))
         Report("Can not overwrite any sub-properties on PORT in MHS file.");
-        return;
-    }
-    while (!statement.IsEmpty()) {
-        const SubPair pair = TakePair(statement, context);
-        Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", pair.name.GetString());
-        AddCheckedSubProperty(kInstancePortSubTexts, *port, pair, [port](const SubPair& p) {
-            return port->CreateAddPsfCompSetValue(p.name, p.value);
-        });
-    }
 }
 
-// What tells a bus interface statement from an IO interface statement.
-struct InterfaceKind {
-    const char* context;
-    MhsInst::NodeType kind;
-    const char* name_missing;
+// What tells a bus interface statement from an IO interface statement,
+// beside the class made.
+struct InterfaceTexts {
+    MhsInst::NodeType node;
     const char* value_missing;
     const char* refused;
     const char* unknown_sub;
-    Property* (*make)(const char* name, const char* value);
 };
 
-const InterfaceKind kBusInterface = {
-    "while parsing Bus Interface",
-    MhsInst::NODE_BUS_INTERFACE,
-    "BUS_INTERFACE name is not specified",
-    "BUS_INTERFACE value is not specified",
-    "BUS_INTERFACE is already added",
-    "Unknown BUS_INTERFACE sub-property",
-    [](const char* name, const char* value) -> Property* { return new BusIf(name, value); }};
+const InterfaceTexts kBusInterface = {MhsInst::NODE_BUS_INTERFACE, "BUS_INTERFACE value is not specified",
+                                      "BUS_INTERFACE is already added", "Unknown BUS_INTERFACE sub-property"};
+const InterfaceTexts kIoInterface = {MhsInst::NODE_IO_INTERFACE, "IO_INTERFACE value is not specified",
+                                     "IO_INTERFACE is already added", "Unknown IO_INTERFACE sub-property"};
 
-const InterfaceKind kIoInterface = {
-    "while parsing IO Interface",
-    MhsInst::NODE_IO_INTERFACE,
-    "IO_INTERFACE name is not specified",
-    "IO_INTERFACE value is not specified",
-    "IO_INTERFACE is already added",
-    "Unknown IO_INTERFACE sub-property",
-    [](const char* name, const char* value) -> Property* { return new IoIf(name, value); }};
-
-// The context texts, made once: a copy of a string shares its characters.
-const StringBase& ContextOf(const InterfaceKind& kind)
+template <class Interface> void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
 {
-    static const StringBase bus_context(kBusInterface.context);
-    static const StringBase io_context(kIoInterface.context);
-    return &kind == &kBusInterface ? bus_context : io_context;  // the only two kinds
-}
-
-void ParseInstanceInterface(StringBase& statement, const InterfaceKind& kind)
-{
-    const StringBase& context = ContextOf(kind);
-    statement.Trim(s_blank_chars, 2);
-    const StringBase name = BaseParser::GetWordTillChar(statement, '=', context);
-    const StringBase value = BaseParser::GetTokenTillChar(statement, ',', context);
-    if (name.IsEmpty()) {
-        Report(kind.name_missing);
-        return;
-    }
-    if (value.IsEmpty()) Report(kind.value_missing);
-
-    std::unique_ptr<Property> object(kind.make(name, value));
-    BaseParser::SetFileInfo(object.get());
-    BaseParser::AssociateComment(object.get());
+    if (entry.value.IsEmpty()) Report(texts.value_missing);
+    std::unique_ptr<Interface> object = NewEntry<Interface>(entry.name.first, entry.value.first);
 
     // Read whatever the environment says; an empty sub-name fails both the
     // POSITION test and the add.
-    while (!statement.IsEmpty()) {
-        const SubPair pair = TakePair(statement, context);
-        if (!StartsWith(pair.name, RANGE8, "POSITION")) Report(kind.unknown_sub);
-        if (object->CreateAddPsfCompSetValue(pair.name, pair.value) != 0) {
-            ReportWith("Error while adding subproperty %s\n", pair.name);
-        } else if (NameValue* sub = object->GetPsfCompByName(pair.name)) {
+    while (!entry.rest.IsEmpty()) {
+        const SubPair pair = TakePair(entry.rest);
+        if (!StartsWith(pair.name, RANGE8, "POSITION")) Report(texts.unknown_sub);
+        if (object->CreateAddPsfCompSetValue(pair.name.first, pair.value.first) != 0) {
+            ReportWith("Error while adding subproperty %s\n", pair.name.first);
+        } else if (NameValue* sub = object->GetPsfCompByName(pair.name.first)) {
             BaseParser::SetFileInfo(sub);
         }
     }
     // An interface joins only once all its sub-properties are in it.
-    if (!AddToInstance(kind.kind, object)) Report(kind.refused);
+    if (!AddToInstance(texts.node, object)) Report(texts.refused);
 }
 
-void ParseInstanceBusInterface(StringBase& statement) { ParseInstanceInterface(statement, kBusInterface); }
-
-void ParseInstanceIoInterface(StringBase& statement) { ParseInstanceInterface(statement, kIoInterface); }
-
-struct InstanceKeyword {
-    const Port_RangeXL& range;
-    const char* keyword;
-    void (*parse)(StringBase& statement);
-};
-
-void ParseInstanceStatement(StringBase& statement)
+void ParseInstanceBusInterface(Entry& entry)
 {
-    // In order; the first match wins.
-    const InstanceKeyword keywords[] = {
-        {RANGE9, "PARAMETER", ParseInstanceParameter},
-        {RANGE4, "PORT", ParseInstancePort},
-        {RANGE13, "BUS_INTERFACE", ParseInstanceBusInterface},
-        {RANGE12, "IO_INTERFACE", ParseInstanceIoInterface},
-    };
-    for (const InstanceKeyword& row : keywords) {
-        if (StartsWith(statement, row.range, row.keyword)) {
-            DropKeyword(statement, row.range);
-            row.parse(statement);
-            return;
-        }
-    }
-    // The text names three of the four keywords; IO_INTERFACE is accepted too.
-    Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
+    ParseInstanceInterface<BusIf>(entry, kBusInterface);
+}
+
+void ParseInstanceIoInterface(Entry& entry)
+{
+    ParseInstanceInterface<IoIf>(entry, kIoInterface);
 }
 
 // ---------------------------------------------------------------------------
 // System-level statements
 
-const SubTexts kSystemIoSubTexts = {"IO_INTERFACE property name is not specified",
-                                    "IO_INTERFACE property value is not specified",
-                                    "Error adding subproperty '%s' to IO_INTERFACE"};
-const SubTexts kSystemPortSubTexts = {"Port property name is not specified",
-                                      "Port property value is not specified",
-                                      "Error adding subproperty '%s' to PORT"};
-
-void ParseSystemIoInterface(StringBase& statement, const StringBase& context, const StringBase& name,
-                            const StringBase& value)
+void ParseSystemIoInterface(Entry& entry)
 {
-    IoIf* io = new IoIf(name, value);
-    std::unique_ptr<IoIf> owner(io);
-    BaseParser::SetFileInfo(io);
-    BaseParser::AssociateComment(io);
+    std::unique_ptr<IoIf> owner = NewEntry<IoIf>(entry.name.first, entry.value.first);
+    IoIf& io = *owner;
     AddToMhs(Mhs::NODE_IO_INTERFACE, owner);
-
-    while (!statement.IsEmpty()) {
-        const SubPair pair = TakePair(statement, context);
-        AddCheckedSubProperty(kSystemIoSubTexts, *io, pair, [io](const SubPair& p) {
-            return io->CreateAddPsfCompSetValue(p.name, p.value);
-        });
-    }
+    while (!entry.rest.IsEmpty()) AddCheckedSubProperty(kSystemIoSubs, io, TakePair(entry.rest));
 }
 
-void ParseSystemPort(StringBase& statement, const StringBase& context, const StringBase& name,
-                     const StringBase& value)
+void ParseSystemPort(Entry& entry)
 {
-    HwPort* port = new HwPort(name, value);
-    std::unique_ptr<HwPort> owner(port);
-    BaseParser::SetFileInfo(port);
-    BaseParser::AssociateComment(port);
+    std::unique_ptr<HwPort> owner = NewEntry<HwPort>(entry.name.first, entry.value.first);
+    HwPort& port = *owner;
     AddToMhs(Mhs::NODE_PORT, owner);
 
     // One message string for the whole statement: a check that finds nothing
     // wrong leaves the last complaint in it.
     StringBase message;
-    while (!statement.IsEmpty()) {
-        const SubPair pair = TakePair(statement, context);
-        NameValue* sub = AddCheckedSubProperty(kSystemPortSubTexts, *port, pair, [port](const SubPair& p) {
-            return port->CreateAddPsfCompSetValue(p.name, p.value);
-        });
+    while (!entry.rest.IsEmpty()) {
+        const SubPair pair = TakePair(entry.rest);
+        NameValue* sub = AddCheckedSubProperty(kSystemPortSubs, port, pair);
         if (sub != nullptr && HwPortUtil::CheckSubPropertyValue(sub, message) != 0) Report(message);
         // Whatever the add and the check said.
-        if (pair.name.Compare("DIR", 1) == 0) HwPortUtil::AssignDirectionDefaults(port);
+        if (Equals(pair.name, "DIR")) HwPortUtil::AssignDirectionDefaults(&port);
     }
 }
 
-void ParseSystemParameter(StringBase& statement, const StringBase& context, const StringBase& name,
-                          const StringBase& value)
+void ParseSystemParameter(Entry& entry)
 {
-    if (value.IsEmpty()) Report("PARAMETER value is not specified");
+    if (entry.value.IsEmpty()) Report("PARAMETER value is not specified");
+    std::unique_ptr<Param> param = NewEntry<Param>(entry.name.first);
+    param->SetValue(entry.value.first);
 
-    Param* param = new Param(name);
-    std::unique_ptr<Param> owner(param);
-    BaseParser::SetFileInfo(param);
-    param->SetValue(value);
-    BaseParser::AssociateComment(param);
-
-    if (StartsWith(name, RANGE7, "VERSION")) {
-        if (value.Compare("2.1.0", 1) != 0) Report("Only version 2.1.0 is supported.");
+    if (StartsWith(entry.name, RANGE7, "VERSION")) {
+        if (!Equals(entry.value, "2.1.0")) Report("Only version 2.1.0 is supported.");
         // Added whatever its value; pairs after the version are not read.
-        AddToMhs(Mhs::NODE_PARAMETER, owner);
+        AddToMhs(Mhs::NODE_PARAMETER, param);
         return;
     }
-
-    if (ReadAllowAnyProperty().IsEmpty()) {
+    // The variable is read for every such parameter, pairs or none.
+    const auto trace = [](const char* sub) { Port_MsgManData::debugStub("\nDealing with %s\n", sub); };
+    if (!ReadAdmittedSubProperties(entry.rest, *param, kParamSubs, trace)) {
         Report("Only PARAMETER VERSION is allowed in MHS file");
         return;
     }
-    while (!statement.IsEmpty()) {
-        const SubPair pair = TakePair(statement, context);
-        Port_MsgManData::debugStub("\nDealing with %s\n", pair.name.GetString());
-        AddCheckedSubProperty(kParamSubTexts, *param, pair, [param](const SubPair& p) {
-            return param->CreateAddPsfCompSetValue(p.name, p.value, true);
-        });
-    }
     // Unlike ports and IO interfaces, a system parameter joins after its
     // sub-properties.
-    AddToMhs(Mhs::NODE_PARAMETER, owner);
+    AddToMhs(Mhs::NODE_PARAMETER, param);
 }
 
-struct SystemKeyword {
+// ---------------------------------------------------------------------------
+// Keywords
+
+// One row per keyword at either level; in order, the first match wins.
+struct KeywordRow {
     const Port_RangeXL& range;
     const char* keyword;
-    const char* context;
     const char* name_missing;
-    void (*parse)(StringBase& statement, const StringBase& context, const StringBase& name,
-                  const StringBase& value);
+    void (*parse)(Entry& entry);
 };
 
-void ParseSystemStatement(StringBase& statement)
+// The row whose keyword heads the statement takes it, once its name and
+// value are read; an empty name is reported instead. False when no row's
+// keyword heads it.
+template <std::size_t N> bool ParseKeywordStatement(Span& statement, const KeywordRow (&rows)[N])
 {
-    // In order; the first match wins.
-    const SystemKeyword keywords[] = {
-        {RANGE12, "IO_INTERFACE", "Error parsing system port in MHS file\n", "IO_INTERFACE name is not specified",
-         ParseSystemIoInterface},
-        {RANGE4, "PORT", "Error parsing system port in MHS file\n", "Port name is not specified", ParseSystemPort},
-        {RANGE9, "PARAMETER", "Error parsing system attribute in MHS file\n", "PARAMETER name is not specified",
-         ParseSystemParameter},
-    };
-    for (const SystemKeyword& row : keywords) {
+    for (const KeywordRow& row : rows) {
         if (!StartsWith(statement, row.range, row.keyword)) continue;
         DropKeyword(statement, row.range);
-        const StringBase context(row.context);
-        const StringBase name = BaseParser::GetWordTillChar(statement, '=', context);
-        const StringBase value = BaseParser::GetTokenTillChar(statement, ',', context);
-        if (name.IsEmpty()) {
+        Entry entry;
+        entry.name = TakeWord(statement, '=');
+        entry.value = TakeWord(statement, ',');
+        entry.rest = statement;
+        if (entry.name.IsEmpty())
             Report(row.name_missing);
-            return;
-        }
-        row.parse(statement, context, name, value);
-        return;
+        else
+            row.parse(entry);
+        return true;
     }
-    Report("Syntax error. Unsupported keyword.");
+    return false;
+}
+
+// The tables are made on their first use, not when the library loads: a
+// DLL reads the addresses of another's ranges at run time.
+void ParseInstanceStatement(Span& statement)
+{
+    static const KeywordRow keywords[] = {
+        {RANGE9, "PARAMETER", "PARAMETER name is not specified", ParseInstanceParameter},
+        {RANGE4, "PORT", "PORT name is not specified", ParseInstancePort},
+        {RANGE13, "BUS_INTERFACE", "BUS_INTERFACE name is not specified", ParseInstanceBusInterface},
+        {RANGE12, "IO_INTERFACE", "IO_INTERFACE name is not specified", ParseInstanceIoInterface},
+    };
+    // The text names three of the four keywords; IO_INTERFACE is accepted too.
+    if (!ParseKeywordStatement(statement, keywords))
+        Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
+}
+
+void ParseSystemStatement(Span& statement)
+{
+    static const KeywordRow keywords[] = {
+        {RANGE12, "IO_INTERFACE", "IO_INTERFACE name is not specified", ParseSystemIoInterface},
+        {RANGE4, "PORT", "Port name is not specified", ParseSystemPort},
+        {RANGE9, "PARAMETER", "PARAMETER name is not specified", ParseSystemParameter},
+    };
+    if (!ParseKeywordStatement(statement, keywords)) Report("Syntax error. Unsupported keyword.");
 }
 
 // ---------------------------------------------------------------------------
 // Blocks
 
-void StartInstance(StringBase& statement)
+// What is left is the IP name, unchecked.
+void StartInstance(const Span& ipname)
 {
-    statement.Trim(BaseParser::SPACESET, 1);  // what is left is the IP name, unchecked
-    s_open_inst.reset(new MhsInst());
+    s_open_inst = NewEntry<MhsInst>();
     s_cur_inst = s_open_inst.get();
-    BaseParser::SetFileInfo(s_cur_inst);
-    BaseParser::AssociateComment(s_cur_inst);
-    s_cur_inst->SetValue(statement);
+    s_cur_inst->SetValue(ipname.first);
     BaseParser::SetFileInfo(s_cur_inst->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME"));
 }
 
@@ -458,11 +573,11 @@ void StartInstance(StringBase& statement)
 void FinishInstance()
 {
     if (s_cur_inst->GetName().IsEmpty())
-        ReportWith("IP %s does not have instance name\n", s_cur_inst->GetValueStr());
+        ReportWith("IP %s does not have instance name\n", s_cur_inst->GetValueStr().GetString());
     AddToMhs(Mhs::NODE_INSTANCE, s_open_inst);
 }
 
-void OpenBlock(StringBase& statement)
+void OpenBlock(Span& statement)
 {
     if (s_in_block) {
         Report("Using BEGIN when previous component has not END. Use END for the previous instance. "
@@ -471,48 +586,69 @@ void OpenBlock(StringBase& statement)
         s_cur_inst = nullptr;
     }
     s_in_block = true;
-    DropKeyword(statement, RANGE6);  // six characters, not five: the keyword and the one after it
+    DropKeyword(statement, RANGE6); // six characters, not five: the keyword and the one after it
     StartInstance(statement);
 }
 
-void CloseBlock(StringBase& statement)
+void CloseBlock(Span& statement)
 {
-    statement.Remove(RANGE3);
     if (!s_in_block) {
         Report("Using END without BEGINNING a component. Line ignored");
         return;
     }
     s_in_block = false;
     FinishInstance();
-    statement.Trim(BaseParser::SPACESET, 0);
+    DropKeyword(statement, RANGE3);
     if (!statement.IsEmpty()) Report("Any thing after keyword END on the same line is ignored");
 }
 
-void ParseStatement(const StringBase& raw)
+// The statement's own copy in the parse's room, without blanks and tabs at its ends
+// and with its double quotes read as blanks. The model and the services read
+// texts up to their first NUL: what follows one would vanish without a word,
+// so it is cut off with one.
+Span Prepared(const StringBase& raw, StatementRoom& room)
+{
+    const char* first = raw.GetString();
+    const char* last = first + raw.GetLength();
+    if (const void* nul = std::memchr(first, '\0', raw.GetLength())) {
+        Report("Statement holds a NUL byte: the rest of it is not read");
+        last = static_cast<const char*>(nul);
+    }
+    while (first != last && s_blanks.Has(*first)) ++first;
+    while (last != first && s_blanks.Has(last[-1])) --last;
+    const std::size_t length = static_cast<std::size_t>(last - first);
+    Span working = {room.For(length), nullptr};
+    std::memcpy(working.first, first, length);
+    working.last = working.first + length;
+    *working.last = '\0';
+    for (char* quote = working.first;
+         (quote =
+              static_cast<char*>(std::memchr(quote, '"', static_cast<std::size_t>(working.last - quote))));
+         ++quote)
+        *quote = ' ';
+    return working;
+}
+
+void ParseStatement(const StringBase& raw, StatementRoom& room)
 {
     ++BaseParser::s_lineno;
-    StringBase working(raw);
-    // The model and the services read texts up to their first NUL: what
-    // follows one would vanish without a word, so it is cut off with one.
-    if (const void* nul = std::memchr(working.GetString(), '\0', working.GetLength())) {
-        Report("Statement holds a NUL byte: the rest of it is not read");
-        working.Reduce(Port_Range::FromStartAndLength(
-            0, static_cast<std::size_t>(static_cast<const char*>(nul) - working.GetString())));
-    }
-    working.Trim(s_blank_chars, 2);
-    working.ReplaceChars('"', ' ');
-    if (working.IsEmpty())
+    Span statement = Prepared(raw, room);
+    if (statement.IsEmpty())
         ++BaseParser::s_num_empty_lines;
     else
         BaseParser::s_num_empty_lines = 0;
 
-    // The working string keeps what follows the first '#': the comment.
-    StringBase statement = BaseParser::GetWordTillChar(working, '#', StringBase());
-    if (!working.IsEmpty()) BaseParser::AddToComment(working);
+    // What follows the first '#' is the comment, up to the statement's NUL.
+    if (char* hash = static_cast<char*>(std::memchr(statement.first, '#', statement.Length()))) {
+        if (hash + 1 != statement.last) BaseParser::AddToComment(hash + 1);
+        statement.last = hash;
+    }
     BaseParser::CheckAddGlobalComment(s_mhs);
 
-    statement.Trim(s_blank_chars, 2);
-    if (statement.IsEmpty() || StartsWith(statement, RANGE1, "#")) return;
+    // With its comment gone, the statement cannot start with '#' either.
+    TrimBoth(statement, s_spaces);
+    if (statement.IsEmpty()) return;
+    *statement.last = '\0'; // the comment is the services' own by now
     BaseParser::s_first_comp_read = 1;
 
     if (StartsWith(statement, RANGE5, "BEGIN"))
@@ -548,14 +684,20 @@ void FinishParse()
     ForgetParse();
 }
 
-}  // namespace
+} // namespace
 
 int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
     s_mhs = mhs;
     s_in_block = false;
+    if (!s_sets_filled) {
+        s_spaces.Fill(BaseParser::SPACESET);
+        s_blanks.Fill(s_blank_chars);
+        s_sets_filled = true;
+    }
+    StatementRoom room; // each statement in turn, read and cut in place
     try {
-        for (const StringBase& statement : statements) ParseStatement(statement);
+        for (const StringBase& statement : statements) ParseStatement(statement, room);
         FinishParse();
     } catch (...) {
         ForgetParse();
@@ -564,4 +706,4 @@ int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
     return BaseParser::s_numerr;
 }
 
-}  // namespace KestHardwareTestUtils
+} // namespace KestHardwareTestUtils

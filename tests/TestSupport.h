@@ -122,6 +122,27 @@ inline std::string CommentOf(const PsfComp* comp)
     return Str(comp->GetComment()->GetComment());
 }
 
+// One population of a fresh description, with the parser services reset
+// first: what it returned, the reports it made, in order, and the instances
+// it added (which live as long as `mhs`).
+struct Population {
+    int result;
+    std::vector<Report> reports;
+    std::unique_ptr<Mhs> mhs;
+    std::vector<const MhsInst*> instances;
+};
+
+inline Population PopulateFresh(const std::string& text)
+{
+    BaseParser::ResetState();
+    Population p;
+    p.mhs.reset(new Mhs());
+    p.result = MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), p.mhs.get());
+    p.reports = Reports();
+    p.instances = Instances(*p.mhs);
+    return p;
+}
+
 // Resets the parser services and the environment variable, and owns a fresh
 // description for each test.
 class MhsFixture : public ::testing::Test {

@@ -103,13 +103,11 @@ TEST_F(DriverTest, BlockStates)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        BaseParser::ResetState();
-        Mhs local;
-        const int result = MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local);
-        EXPECT_EQ(Reports(), c.reports);
-        EXPECT_EQ(result, static_cast<int>(c.reports.size()));
-        EXPECT_EQ(BaseParser::s_numerr, result);
-        EXPECT_EQ(InstanceLabels(local), c.instances);
+        const Population p = PopulateFresh(c.text);
+        EXPECT_EQ(p.reports, c.reports);
+        EXPECT_EQ(p.result, static_cast<int>(c.reports.size()));
+        EXPECT_EQ(BaseParser::s_numerr, p.result);
+        EXPECT_EQ(InstanceLabels(*p.mhs), c.instances);
     }
 }
 
@@ -133,14 +131,12 @@ TEST_F(DriverTest, KeywordsArePrefixTests)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        BaseParser::ResetState();
-        Mhs local;
-        const std::string text = std::string("BEGIN ip; PARAMETER INSTANCE = u1; ") + c.statement + "; END";
-        EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &local), 0);
-        EXPECT_TRUE(Reports().empty());
-        const std::vector<const MhsInst*> all = Instances(local);
-        ASSERT_EQ(all.size(), 1u);
-        EXPECT_EQ(EntryTexts(all[0]->GetPropSeqRef(c.kind)), c.entries);
+        const Population p =
+            PopulateFresh(std::string("BEGIN ip; PARAMETER INSTANCE = u1; ") + c.statement + "; END");
+        EXPECT_EQ(p.result, 0);
+        EXPECT_TRUE(p.reports.empty());
+        ASSERT_EQ(p.instances.size(), 1u);
+        EXPECT_EQ(EntryTexts(p.instances[0]->GetPropSeqRef(c.kind)), c.entries);
     }
 }
 
@@ -167,15 +163,12 @@ TEST_F(DriverTest, BeginTakesTheIpNameAfterSixCharacters)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        BaseParser::ResetState();
-        Mhs local;
-        const std::string text = std::string(c.statement) + "; PARAMETER INSTANCE = u1; END";
-        EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &local), 0);
-        EXPECT_TRUE(Reports().empty());
-        const std::vector<const MhsInst*> all = Instances(local);
-        ASSERT_EQ(all.size(), 1u);
-        EXPECT_EQ(Str(all[0]->GetValueStr()), c.ipname);
-        const Property* ipname = all[0]->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME");
+        const Population p = PopulateFresh(std::string(c.statement) + "; PARAMETER INSTANCE = u1; END");
+        EXPECT_EQ(p.result, 0);
+        EXPECT_TRUE(p.reports.empty());
+        ASSERT_EQ(p.instances.size(), 1u);
+        EXPECT_EQ(Str(p.instances[0]->GetValueStr()), c.ipname);
+        const Property* ipname = p.instances[0]->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME");
         ASSERT_NE(ipname, nullptr);
         EXPECT_EQ(Str(ipname->GetValueStr()), c.ipname);
         EXPECT_EQ(ipname->GetLineNo(), 1);
@@ -210,16 +203,14 @@ TEST_F(DriverTest, StatementPreparationAndCounters)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text: '") + c.text + "'");
-        BaseParser::ResetState();
-        Mhs local;
-        MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local);
+        const Population p = PopulateFresh(c.text);
         EXPECT_EQ(BaseParser::s_lineno, c.lines);
         EXPECT_EQ(BaseParser::s_num_empty_lines, c.empty_lines);
         EXPECT_EQ(BaseParser::s_first_comp_read, c.first_comp_read);
-        EXPECT_EQ(FileComments(local), c.file_comments);
-        EXPECT_EQ(EndComment(local), c.end_comment);
+        EXPECT_EQ(FileComments(*p.mhs), c.file_comments);
+        EXPECT_EQ(EndComment(*p.mhs), c.end_comment);
         EXPECT_EQ(BaseParser::s_comment, nullptr);
-        EXPECT_TRUE(Instances(local).empty());
+        EXPECT_TRUE(p.instances.empty());
     }
 }
 
@@ -265,19 +256,18 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        BaseParser::ResetState();
-        Mhs local;
-        EXPECT_EQ(MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local), 0);
-        EXPECT_TRUE(Reports().empty());
+        const Population p = PopulateFresh(c.text);
+        EXPECT_EQ(p.result, 0);
+        EXPECT_TRUE(p.reports.empty());
 
-        EXPECT_EQ(FileComments(local), c.file_comments);
-        EXPECT_EQ(EndComment(local), c.end_comment);
+        EXPECT_EQ(FileComments(*p.mhs), c.file_comments);
+        EXPECT_EQ(EndComment(*p.mhs), c.end_comment);
 
         std::vector<std::string> instance_comments;
-        for (const MhsInst* inst : Instances(local)) instance_comments.push_back(CommentOf(inst));
+        for (const MhsInst* inst : p.instances) instance_comments.push_back(CommentOf(inst));
         EXPECT_EQ(instance_comments, c.instance_comments);
-        ASSERT_FALSE(Instances(local).empty());
-        const MhsInst* first = Instances(local)[0];
+        ASSERT_FALSE(p.instances.empty());
+        const MhsInst* first = p.instances[0];
         EXPECT_EQ(Params(first), c.params);
         std::vector<std::string> param_comments;
         for (const Property* p : first->GetPropSeqRef(MhsInst::NODE_PARAMETER))

@@ -119,20 +119,17 @@ TEST_F(ParameterTest, Statements)
         SCOPED_TRACE(std::string(c.statements) + (c.variable != nullptr
                                                       ? std::string(" with the variable '") + c.variable + "'"
                                                       : std::string(" without the variable")));
-        BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
         if (c.variable != nullptr)
             AllowAnyProperty(c.variable);
         else
             Port_Env::UnsetEnv(AllowAnyPropertyVariable());
 
-        Mhs local;
-        const std::string text = std::string("BEGIN ip; ") + c.statements + "; END";
-        const int result = MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &local);
-        EXPECT_EQ(Reports(), c.reports);
-        EXPECT_EQ(result, static_cast<int>(c.reports.size()));
+        const Population p = PopulateFresh(std::string("BEGIN ip; ") + c.statements + "; END");
+        EXPECT_EQ(p.reports, c.reports);
+        EXPECT_EQ(p.result, static_cast<int>(c.reports.size()));
         EXPECT_EQ(Port_MsgManData::GetDebugLines(), c.traces);
-        const std::vector<const MhsInst*> all = Instances(local);
+        const std::vector<const MhsInst*>& all = p.instances;
         ASSERT_EQ(all.size(), 1u);
         EXPECT_EQ(Str(all[0]->GetName()), c.name);
         EXPECT_EQ(Str(all[0]->GetValueStr()), "ip");
@@ -141,7 +138,7 @@ TEST_F(ParameterTest, Statements)
              {MhsInst::NODE_PORT, MhsInst::NODE_BUS_INTERFACE, MhsInst::NODE_IO_INTERFACE})
             EXPECT_TRUE(all[0]->GetPropSeqRef(kind).empty()) << "kind " << kind;
         for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_PORT, Mhs::NODE_IO_INTERFACE})
-            EXPECT_TRUE(local.GetPsfCompSeqRef(kind).empty()) << "kind " << kind;
+            EXPECT_TRUE(p.mhs->GetPsfCompSeqRef(kind).empty()) << "kind " << kind;
     }
 }
 

@@ -32,17 +32,18 @@ using StringBase = Port::StringBase<char>;
 
 const char* const kTestVariable = "KEST_SERVICES_TEST_VARIABLE";
 
+// The parser services' counters, comment and report log, the debug log and
+// the test's variable, as a fresh process has them: before and after each
+// test, and before each case of a table that needs that.
 class ServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+
+    static void Reset()
     {
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
-        Port_Env::UnsetEnv(kTestVariable);
-    }
-    void TearDown() override
-    {
-        BaseParser::ResetState();
         Port_Env::UnsetEnv(kTestVariable);
     }
 };
@@ -525,7 +526,7 @@ TEST_F(ServicesTest, GlobalCommentNeedsAFileAnEmptyLineAndNoComponentYet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BaseParser::ResetState();
+        Reset();
         if (c.comment) {
             BaseParser::AddToComment("header");
         }

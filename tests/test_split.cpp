@@ -44,18 +44,16 @@ TEST_F(SplitTest, EverySemicolonEndsOneStatement)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
-        BaseParser::ResetState();
-        Mhs local;
-        const int result = MhsTestUtil::PopulateMhsFromString(StringBase(c.text), &local);
+        const Population p = PopulateFresh(c.text);
 
         std::vector<Report> expected;
         for (int line : c.end_statements) expected.push_back(Report{line, kEndWithoutBegin});
-        EXPECT_EQ(Reports(), expected);
-        EXPECT_EQ(result, static_cast<int>(c.end_statements.size()));
+        EXPECT_EQ(p.reports, expected);
+        EXPECT_EQ(p.result, static_cast<int>(c.end_statements.size()));
         EXPECT_EQ(BaseParser::s_lineno, c.statements);
         EXPECT_EQ(BaseParser::s_num_empty_lines, c.trailing_empty);
-        EXPECT_TRUE(Instances(local).empty());
-        EXPECT_TRUE(local.GetPsfCompSeqRef(Mhs::NODE_PARAMETER).empty());
+        EXPECT_TRUE(p.instances.empty());
+        EXPECT_TRUE(p.mhs->GetPsfCompSeqRef(Mhs::NODE_PARAMETER).empty());
     }
 }
 
@@ -113,25 +111,20 @@ TEST_F(SplitTest, TrailingSemicolonChangesNothing)
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        BaseParser::ResetState();
-        Mhs plain;
-        const int plain_result = MhsTestUtil::PopulateMhsFromString(StringBase(text), &plain);
-        const std::vector<Report> plain_reports = Reports();
+        const Population plain = PopulateFresh(text);
         const int plain_lines = BaseParser::s_lineno;
 
-        BaseParser::ResetState();
-        Mhs with_semicolon;
-        const int result = MhsTestUtil::PopulateMhsFromString(StringBase((std::string(text) + ";").c_str()),
-                                                              &with_semicolon);
-        EXPECT_EQ(result, plain_result);
-        EXPECT_EQ(Reports(), plain_reports);
+        const Population with_semicolon = PopulateFresh(std::string(text) + ";");
+        EXPECT_EQ(with_semicolon.result, plain.result);
+        EXPECT_EQ(with_semicolon.reports, plain.reports);
         EXPECT_EQ(BaseParser::s_lineno, plain_lines);
-        EXPECT_EQ(Str(MhsInclusion::PrintMhs(&with_semicolon)), Str(MhsInclusion::PrintMhs(&plain)));
-        const bool plain_end = plain.GetEndComment() != nullptr;
-        ASSERT_EQ(with_semicolon.GetEndComment() != nullptr, plain_end);
+        EXPECT_EQ(Str(MhsInclusion::PrintMhs(with_semicolon.mhs.get())),
+                  Str(MhsInclusion::PrintMhs(plain.mhs.get())));
+        const bool plain_end = plain.mhs->GetEndComment() != nullptr;
+        ASSERT_EQ(with_semicolon.mhs->GetEndComment() != nullptr, plain_end);
         if (plain_end) {
-            EXPECT_EQ(Str(with_semicolon.GetEndComment()->GetComment()),
-                      Str(plain.GetEndComment()->GetComment()));
+            EXPECT_EQ(Str(with_semicolon.mhs->GetEndComment()->GetComment()),
+                      Str(plain.mhs->GetEndComment()->GetComment()));
         }
     }
 }

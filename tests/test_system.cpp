@@ -7,15 +7,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
+using kest_test::BaseParser;
 using kest_test::EntryTexts;
 using kest_test::Mhs;
 using kest_test::Report;
 using kest_test::Str;
+using kest_test::StringBase;
 using kest_test::kSystemSyntax;
 using KestHardware::HwPort;
 using KestHardware::NameValue;
@@ -420,6 +424,49 @@ TEST_F(SystemStatements, SystemLevelAroundABlock)
                 ::testing::ElementsAre("clk = sys_clk"));
     EXPECT_THAT(EntryTexts(inst->GetPropSeqRef(KestHardware::MhsInst::NODE_IO_INTERFACE)),
                 ::testing::ElementsAre("gpio = g"));
+}
+
+// The parser takes the words off a statement itself, by the rule of the
+// services' splitters. Whatever blanks, tabs and line breaks stand around
+// and inside the words, an entry holds what GetWordTillChar and
+// GetTokenTillChar take off the same text.
+TEST_F(SystemStatements, WordsReadAsTheServicesSplitThem)
+{
+    const char* const pads[] = {"", " ", "\t", "  ", " \t ", "\r\n", "\t\r \n"};
+    const char* const words[] = {"a", "x_1", "two words", "w\tx", "[7:0]", "0x1F", "v\r1", "LVCMOS33"};
+    std::mt19937 random(2024);
+    const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const auto padded = [&](const std::string& text) {
+        return pads[pick(std::size(pads))] + text + pads[pick(std::size(pads))];
+    };
+    const auto word = [&]() { return std::string(words[pick(std::size(words))]); };
+    for (int round = 0; round < 300; ++round) {
+        std::string rest = padded(word()) + "=" + padded(word());
+        const std::size_t pairs = pick(4);
+        for (std::size_t k = 0; k < pairs; ++k)
+            rest += "," + padded("s" + std::to_string(k) + (pick(2) == 0 ? "" : " b")) + "=" + padded(word());
+        SCOPED_TRACE("IO_INTERFACE " + rest);
+
+        StringBase text(rest.c_str());
+        std::vector<std::string> expected;
+        do {
+            expected.push_back(Str(BaseParser::GetWordTillChar(text, '=', "")));
+            expected.push_back(Str(BaseParser::GetTokenTillChar(text, ',', "")));
+        } while (!text.IsEmpty());
+
+        SetUp();
+        EXPECT_EQ(Populate(("IO_INTERFACE " + rest).c_str()), 0);
+        const std::vector<PsfComp*>& made = mhs->GetPsfCompSeqRef(Mhs::NODE_IO_INTERFACE);
+        ASSERT_EQ(made.size(), 1u);
+        const Property* io = static_cast<const Property*>(made[0]);
+        std::vector<std::string> read = {Str(io->GetName()), Str(io->GetValueStr())};
+        for (const NameValue* sub : io->GetPsfCompSeqRef()) {
+            read.push_back(Str(sub->GetName()));
+            read.push_back(Str(sub->GetValueStr()));
+        }
+        EXPECT_EQ(read, expected);
+        TearDown();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -597,46 +598,150 @@ int Port_Env::UnsetEnv(const char* name)
 
 namespace {
 
-std::vector<std::string>& DebugLines()
+struct Piece {
+    const char* text;
+    std::size_t length;
+};
+
+// The debug log. Its lines stand one after another in one buffer of
+// characters, each ending where the next begins, so that keeping a line
+// allocates nothing of its own: the parsers trace every sub-property they
+// read. The list of strings that GetDebugLines hands out is made from the
+// buffer when asked for, and made again only once the log has changed.
+class DebugLog {
+public:
+    // Room for a line of `length` characters, which Commit then keeps.
+    char* Room(std::size_t length);
+    void Commit(std::size_t length);
+    const std::vector<std::string>& Lines();
+    void Clear();
+
+private:
+    std::size_t StartOf(std::size_t line) const { return line == 0 ? 0 : m_ends[line - 1]; }
+    void DropOldestFifth();
+
+    std::unique_ptr<char[]> m_chars;
+    std::size_t m_size = 0;  // characters of the lines, the dropped ones included
+    std::size_t m_capacity = 0;
+    std::vector<std::size_t> m_ends;  // where each line ends in m_chars
+    std::size_t m_first = 0;          // the oldest line kept; those before it are dropped
+    std::vector<std::string> m_lines;
+    bool m_lines_current = true;
+};
+
+char* DebugLog::Room(std::size_t length)
 {
-    static std::vector<std::string> lines;
-    return lines;
+    if (m_ends.size() - m_first >= Port_MsgManData::kDebugLogLimit) {
+        DropOldestFifth();
+    }
+    if (length > m_capacity - m_size) {
+        std::size_t capacity = m_capacity < 4096 ? 4096 : 2 * m_capacity;
+        if (capacity - m_size < length) {
+            capacity = m_size + length;
+        }
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (m_size != 0) {
+            std::memcpy(grown.get(), m_chars.get(), m_size);
+        }
+        m_chars = std::move(grown);
+        m_capacity = capacity;
+    }
+    return m_chars.get() + m_size;
+}
+
+// The line counts only once its end is noted, so one that cannot be is not
+// kept at all.
+void DebugLog::Commit(std::size_t length)
+{
+    m_ends.push_back(m_size + length);
+    m_size += length;
+    m_lines_current = false;
+}
+
+// The lines dropped stay in the buffer until they are as many as those
+// kept, so each character is moved down a few times at most.
+void DebugLog::DropOldestFifth()
+{
+    m_first += Port_MsgManData::kDebugLogLimit / 5;
+    m_lines_current = false;
+    if (m_first < m_ends.size() - m_first) {
+        return;
+    }
+    const std::size_t dropped = StartOf(m_first);
+    std::memmove(m_chars.get(), m_chars.get() + dropped, m_size - dropped);
+    m_size -= dropped;
+    m_ends.erase(m_ends.begin(), m_ends.begin() + static_cast<std::ptrdiff_t>(m_first));
+    for (std::size_t& end : m_ends) {
+        end -= dropped;
+    }
+    m_first = 0;
+}
+
+const std::vector<std::string>& DebugLog::Lines()
+{
+    if (!m_lines_current) {
+        m_lines.clear();
+        m_lines.reserve(m_ends.size() - m_first);
+        for (std::size_t line = m_first; line < m_ends.size(); ++line) {
+            m_lines.emplace_back(m_chars.get() + StartOf(line), m_ends[line] - StartOf(line));
+        }
+        m_lines_current = true;
+    }
+    return m_lines;
+}
+
+// Gives the memory back too: a log cleared between populations then costs
+// each of them what its own lines take.
+void DebugLog::Clear()
+{
+    m_chars.reset();
+    m_size = 0;
+    m_capacity = 0;
+    std::vector<std::size_t>().swap(m_ends);
+    m_first = 0;
+    std::vector<std::string>().swap(m_lines);
+    m_lines_current = true;
+}
+
+DebugLog& TheDebugLog()
+{
+    static DebugLog log;
+    return log;
 }
 
 Port_DebugListener* s_debug_listener = nullptr;
 
-void KeepDebugLine(std::string&& line)
+void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
 {
     if (s_debug_listener != nullptr) {
+        std::string line;
+        line.reserve(length);
+        for (std::size_t i = 0; i < count; ++i) {
+            line.append(pieces[i].text, pieces[i].length);
+        }
         s_debug_listener->OnDebugLine(line);
     }
-    std::vector<std::string>& log = DebugLines();
-    if (log.size() >= Port_MsgManData::kDebugLogLimit) {
-        // A fifth at a time: each line is moved a few times at most.
-        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(Port_MsgManData::kDebugLogLimit / 5));
+    DebugLog& log = TheDebugLog();
+    char* out = log.Room(length);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(out, pieces[i].text, pieces[i].length);
+        out += pieces[i].length;
     }
-    log.push_back(std::move(line));
+    log.Commit(length);
 }
 
-}  // namespace
-
-namespace {
+const std::size_t kMostPieces = 9;
 
 // The parsers trace with %s conversions only, one or two per line and one
 // line per statement or pair; putting those lines together by hand costs a
-// fraction of two vsnprintf passes. One pass over the format measures each
-// piece, and the line is then allocated once and filled. False, with `line`
-// untouched, for any other conversion or for more pieces than a trace has.
-bool FormatStringsOnly(const char* format, va_list args, std::string& line)
+// fraction of two vsnprintf passes. One pass over the format finds the
+// pieces of the line and their length. False for any other conversion or
+// for more pieces than a trace has.
+bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPieces], std::size_t& count,
+                      std::size_t& length)
 {
-    struct Piece {
-        const char* text;
-        std::size_t length;
-    };
-    const std::size_t kMostPieces = 9;
-    Piece pieces[kMostPieces];
-    std::size_t count = 0;
-    std::size_t total = 0;
+    count = 0;
+    length = 0;
     const char* run = format;
     while (const char* percent = std::strchr(run, '%')) {
         if (count + 3 > kMostPieces) {
@@ -654,16 +759,11 @@ bool FormatStringsOnly(const char* format, va_list args, std::string& line)
         } else {
             return false;
         }
+        length += pieces[count - 2].length + pieces[count - 1].length;
         run = percent + 2;
     }
     pieces[count++] = Piece{run, std::strlen(run)};
-    for (std::size_t i = 0; i < count; ++i) {
-        total += pieces[i].length;
-    }
-    line.reserve(total);
-    for (std::size_t i = 0; i < count; ++i) {
-        line.append(pieces[i].text, pieces[i].length);
-    }
+    length += pieces[count - 1].length;
     return true;
 }
 
@@ -679,12 +779,14 @@ void Port_MsgManData::debugStub(const char* format, ...)
     {
         va_list strings_only;
         va_copy(strings_only, args);
-        std::string line;
-        const bool done = FormatStringsOnly(format, strings_only, line);
+        Piece pieces[kMostPieces];
+        std::size_t count = 0;
+        std::size_t length = 0;
+        const bool split = SplitStringsOnly(format, strings_only, pieces, count, length);
         va_end(strings_only);
-        if (done) {
+        if (split) {
             va_end(args);
-            KeepDebugLine(std::move(line));
+            KeepDebugLine(pieces, count, length);
             return;
         }
     }
@@ -699,19 +801,20 @@ void Port_MsgManData::debugStub(const char* format, ...)
         line.resize(static_cast<std::size_t>(needed));
     }
     va_end(args);
-    KeepDebugLine(std::move(line));
+    const Piece whole = {line.data(), line.size()};
+    KeepDebugLine(&whole, 1, line.size());
 }
 
 const std::size_t Port_MsgManData::kDebugLogLimit;
 
 const std::vector<std::string>& Port_MsgManData::GetDebugLines()
 {
-    return DebugLines();
+    return TheDebugLog().Lines();
 }
 
 void Port_MsgManData::ClearDebugLines()
 {
-    DebugLines().clear();
+    TheDebugLog().Clear();
 }
 
 Port_DebugListener::~Port_DebugListener() = default;

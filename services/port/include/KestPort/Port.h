@@ -195,6 +195,8 @@ public:
     // Test hooks. The log keeps the most recent lines only: at
     // kDebugLogLimit lines the oldest fifth is dropped.
     static const std::size_t kDebugLogLimit = 10000;
+    // The lines kept when it is called; a later trace shows in the list
+    // that the next call returns, which is the same object.
     static const std::vector<std::string>& GetDebugLines();
     static void ClearDebugLines();
 };
