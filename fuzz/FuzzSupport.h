@@ -22,6 +22,7 @@ inline void StartInput(std::uint8_t flags)
         Port_Env::UnsetEnv(allow_any_property);
     KestBase::BaseParser::ResetState();
     Port_MsgManData::ClearDebugLines();
+    Port_MsgManData::KeepDebugLines(true);
 }
 
 // Aborts, which the fuzzer reports as a finding, when a property fails.

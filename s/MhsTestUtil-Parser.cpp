@@ -1,10 +1,13 @@
 // The statement driver and the statement parsers: one prepared statement at
-// a time, from the list that the split made, into the description in hand.
+// a time, from the list that the split made or straight from the text, into
+// the description in hand.
 //
 // Each statement is copied once into room of the parse's own and read there in
 // place: keywords are compared where they stand, and each word is ended with
 // a NUL where its separator or first trailing blank stood, so that the copy
 // the model makes of it is the only other one.
+#include "MhsTestUtil-Driver.h"
+
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <cstdarg>
@@ -606,11 +609,10 @@ void CloseBlock(Span& statement)
 // and with its double quotes read as blanks. The model and the services read
 // texts up to their first NUL: what follows one would vanish without a word,
 // so it is cut off with one.
-Span Prepared(const StringBase& raw, StatementRoom& room)
+Span Prepared(const char* first, std::size_t raw_length, StatementRoom& room)
 {
-    const char* first = raw.GetString();
-    const char* last = first + raw.GetLength();
-    if (const void* nul = std::memchr(first, '\0', raw.GetLength())) {
+    const char* last = first + raw_length;
+    if (const void* nul = std::memchr(first, '\0', raw_length)) {
         Report("Statement holds a NUL byte: the rest of it is not read");
         last = static_cast<const char*>(nul);
     }
@@ -629,10 +631,10 @@ Span Prepared(const StringBase& raw, StatementRoom& room)
     return working;
 }
 
-void ParseStatement(const StringBase& raw, StatementRoom& room)
+void ParseStatement(const char* raw, std::size_t raw_length, StatementRoom& room)
 {
     ++BaseParser::s_lineno;
-    Span statement = Prepared(raw, room);
+    Span statement = Prepared(raw, raw_length, room);
     if (statement.IsEmpty())
         ++BaseParser::s_num_empty_lines;
     else
@@ -684,9 +686,9 @@ void FinishParse()
     ForgetParse();
 }
 
-} // namespace
-
-int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
+// What every parse does before its first statement and after its last, and
+// when an exception cuts it short; `each` parses the statements in between.
+template <class Each> int Parse(Mhs* mhs, Each each)
 {
     s_mhs = mhs;
     s_in_block = false;
@@ -697,13 +699,59 @@ int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
     }
     StatementRoom room; // each statement in turn, read and cut in place
     try {
-        for (const StringBase& statement : statements) ParseStatement(statement, room);
+        each(room);
         FinishParse();
     } catch (...) {
         ForgetParse();
         throw;
     }
     return BaseParser::s_numerr;
+}
+
+// The end of the statement that starts at `p`, and how many characters end
+// it there (two for CR LF, none at the end of the text).
+const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t& width)
+{
+    width = 1;
+    if (!lines) {
+        const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+        if (semicolon != nullptr) return static_cast<const char*>(semicolon);
+    } else {
+        for (; p != end; ++p) {
+            if (*p == ';' || *p == '\n') return p;
+            if (*p == '\r') {
+                if (p + 1 != end && p[1] == '\n') width = 2;
+                return p;
+            }
+        }
+    }
+    width = 0;
+    return end;
+}
+
+} // namespace
+
+int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
+{
+    return Parse(mhs, [&statements](StatementRoom& room) {
+        for (const StringBase& statement : statements)
+            ParseStatement(statement.GetString(), statement.GetLength(), room);
+    });
+}
+
+int driver::ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, StatementWatcher* watcher)
+{
+    return Parse(mhs, [=](StatementRoom& room) {
+        const char* const end = text + length;
+        for (const char* p = text; p != end;) {
+            std::size_t width = 0;
+            const char* const stop = StatementEnd(p, end, lines, width);
+            if (watcher != nullptr)
+                watcher->OnStatement(static_cast<std::size_t>(p - text), static_cast<std::size_t>(stop - text));
+            ParseStatement(p, static_cast<std::size_t>(stop - p), room);
+            p = stop + width;
+        }
+    });
 }
 
 } // namespace KestHardwareTestUtils

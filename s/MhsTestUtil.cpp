@@ -1,6 +1,8 @@
 // Population entry, statement split and the population record; the
 // inclusion checks, their explanations and the statement syntax printer they
 // are written in.
+#include "MhsTestUtil-Driver.h"
+
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
@@ -105,38 +107,38 @@ StringBase WithoutTrailingLineBreaks(const char* text)
 
 }  // namespace
 
-// The one way a text becomes a description, for PopulateMhsFromString, for
-// a record and for the text checks; the caller holds the population lock.
+// Records a population while it runs: the span of each statement as the
+// driver meets it, and each report as it is made.
 class MhsPopulationBuilder {
 public:
     typedef MhsPopulation::Span Span;
 
-    // Without spans to note, a text of statements goes the short way.
-    static int Populate(StringBase text, Mhs* mhs, MhsTextForm form, std::vector<Span>* spans,
-                        KestBase::ParseErrorListener* listener)
-    {
-        std::vector<StringBase> statements;
-        std::vector<Span> unneeded;
-        if (form == MhsTextForm::Statements && spans == nullptr)
-            SplitAtSemicolons(text, statements);
-        else
-            Split(text, form, statements, spans != nullptr ? *spans : unneeded);
-        if (listener == nullptr) return MhsTestUtil::ParseStringLines(statements, mhs);
-        const KestBase::ScopedParseErrorListener listening(listener);
-        return MhsTestUtil::ParseStringLines(statements, mhs);
-    }
-
-    // Fills a record while its population runs.
-    class Recorder : public KestBase::ParseErrorListener {
+    class Recorder : public KestBase::ParseErrorListener, public driver::StatementWatcher {
     public:
         explicit Recorder(MhsPopulation& record) : m_record(record) {}
 
-        void Run(StringBase text, Mhs* mhs, MhsTextForm form)
+        void Run(const StringBase& text, Mhs* mhs, MhsTextForm form)
         {
             m_record.m_form = form;
-            m_record.m_text = text;  // the split's own copy of the buffer is made by its change
+            m_record.m_text = text;  // shared, not copied: the driver only reads it
             m_record.m_first_stamp = BaseParser::s_lineno;
-            Populate(std::move(text), mhs, form, &m_record.m_spans, this);
+            const KestBase::ScopedParseErrorListener listening(this);
+            driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, this);
+        }
+
+        // Statements come in text order: the line breaks between the last
+        // one and this one are counted once.
+        void OnStatement(std::size_t start, std::size_t end) override
+        {
+            const char* const text = m_record.m_text.GetString();
+            for (; m_scanned < start; ++m_scanned) {
+                const char c = text[m_scanned];
+                if (c != '\n' && c != '\r') continue;
+                if (c == '\r' && m_scanned + 1 < start && text[m_scanned + 1] == '\n') ++m_scanned;
+                ++m_line;
+                m_line_start = m_scanned + 1;
+            }
+            m_record.m_spans.push_back(Span{start, end, m_line_start, m_line});
         }
 
         void OnParseError(int line, const char* message) override
@@ -148,6 +150,9 @@ public:
 
     private:
         MhsPopulation& m_record;
+        std::size_t m_scanned = 0;     // characters counted for lines so far
+        std::size_t m_line_start = 0;  // where the line of m_scanned starts
+        int m_line = 1;
     };
 
     // Counts the errors of a population, for the checks that want no more.
@@ -156,57 +161,12 @@ public:
         void OnParseError(int, const char*) override { ++errors; }
         int errors = 0;
     };
-
-private:
-    // The split that notes each statement's span: the statement ends become
-    // NULs, as in SplitAtSemicolons. In the Lines form a line break ends a
-    // statement too, CR LF as one.
-    static void Split(StringBase& text, MhsTextForm form, std::vector<StringBase>& statements,
-                      std::vector<Span>& spans)
-    {
-        const char* const p = text.GetString();
-        const std::size_t length = text.GetLength();
-        const bool lines = form == MhsTextForm::Lines;
-        Span open = {0, 0, 0, 1};  // the statement being read, from its start
-        std::size_t line_start = 0;
-        int line = 1;
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = p[i];
-            if (c != ';' && !IsLineBreak(c)) continue;
-            const std::size_t width = c == '\r' && i + 1 < length && p[i + 1] == '\n' ? 2 : 1;
-            if (c != ';') {
-                ++line;
-                line_start = i + width;
-            }
-            if (c == ';' || lines) {
-                open.end = i;
-                spans.push_back(open);
-                open = Span{i + width, 0, line_start, line};
-            }
-            i += width - 1;
-        }
-        if (open.start != length) {
-            open.end = length;
-            spans.push_back(open);
-        }
-
-        text.ReplaceChars(';', '\0');
-        if (lines) {
-            text.ReplaceChars('\n', '\0');
-            text.ReplaceChars('\r', '\0');
-        }
-        statements.reserve(statements.size() + spans.size());
-        for (const Span& span : spans) {
-            statements.push_back(text);
-            statements.back().Reduce(Port_Range::FromStartAndLength(span.start, span.end - span.start));
-        }
-    }
 };
 
 int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
 {
     const std::lock_guard<std::mutex> hold(PopulationLock());
-    return MhsPopulationBuilder::Populate(std::move(text), mhs, MhsTextForm::Statements, nullptr, nullptr);
+    return driver::ParseText(text.GetString(), text.GetLength(), false, mhs, nullptr);
 }
 
 int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& statements)
@@ -233,7 +193,7 @@ MhsPopulation MhsPopulation::Populate(StringBase text, Mhs* mhs, MhsTextForm for
     MhsPopulation record;
     MhsPopulationBuilder::Recorder recorder(record);
     const std::lock_guard<std::mutex> hold(PopulationLock());
-    recorder.Run(std::move(text), mhs, form);
+    recorder.Run(text, mhs, form);
     return record;
 }
 
@@ -514,7 +474,8 @@ bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsC
     MhsPopulationBuilder::Counter counter;
     {
         const std::lock_guard<std::mutex> hold(PopulationLock());
-        MhsPopulationBuilder::Populate(std::move(text), &local, options.form, nullptr, &counter);
+        const KestBase::ScopedParseErrorListener listening(&counter);
+        driver::ParseText(text.GetString(), text.GetLength(), options.form == MhsTextForm::Lines, &local, nullptr);
     }
     return counter.errors == 0 && Includes(container, &local, options);
 }

@@ -151,6 +151,7 @@ protected:
     {
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
+        Port_MsgManData::KeepDebugLines(true);
         Port_Env::UnsetEnv(AllowAnyPropertyVariable());
         mhs.reset(new Mhs());
     }
@@ -160,6 +161,7 @@ protected:
         Port_Env::UnsetEnv(AllowAnyPropertyVariable());
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
+        Port_MsgManData::KeepDebugLines(false);
     }
 
     static void AllowAnyProperty(const char* value = "1") { Port_Env::SetEnv(AllowAnyPropertyVariable(), value); }

@@ -38,12 +38,17 @@ const char* const kTestVariable = "KEST_SERVICES_TEST_VARIABLE";
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void TearDown() override
+    {
+        Reset();
+        Port_MsgManData::KeepDebugLines(false);
+    }
 
     static void Reset()
     {
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
+        Port_MsgManData::KeepDebugLines(true);
         Port_Env::UnsetEnv(kTestVariable);
     }
 };
@@ -318,6 +323,33 @@ TEST_F(ServicesTest, DebugStubKeepsFormattedLinesInOrder)
 
     Port_MsgManData::ClearDebugLines();
     EXPECT_TRUE(Port_MsgManData::GetDebugLines().empty());
+}
+
+// Without a listener and with the log not kept, a trace goes nowhere; a
+// listener receives every line whether the log is kept or not.
+TEST_F(ServicesTest, DebugStubKeepsLinesOnlyWhenAsked)
+{
+    struct Lines : Port_DebugListener {
+        void OnDebugLine(const std::string& line) override { seen.push_back(line); }
+        std::vector<std::string> seen;
+    } listened;
+
+    Port_MsgManData::KeepDebugLines(false);
+    Port_MsgManData::debugStub("%s=%s\n", "A", "1");
+    EXPECT_TRUE(Port_MsgManData::GetDebugLines().empty());
+    {
+        const Port_ScopedDebugListener listening(&listened);
+        Port_MsgManData::debugStub("%s=%s\n", "B", "2");
+    }
+    EXPECT_TRUE(Port_MsgManData::GetDebugLines().empty());
+    Port_MsgManData::KeepDebugLines(true);
+    {
+        const Port_ScopedDebugListener listening(&listened);
+        Port_MsgManData::debugStub("%s=%s\n", "C", "3");
+    }
+    Port_MsgManData::debugStub("%s=%s\n", "D", "4");
+    EXPECT_EQ(listened.seen, (std::vector<std::string>{"B=2\n", "C=3\n"}));
+    EXPECT_EQ(Port_MsgManData::GetDebugLines(), (std::vector<std::string>{"C=3\n", "D=4\n"}));
 }
 
 std::vector<std::pair<Port_InitKind, int>>& ObservedInits()

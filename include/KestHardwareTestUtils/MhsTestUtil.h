@@ -32,8 +32,6 @@ public:
     static unsigned char DoesMhsIncludeStr(const Mhs* container, StringBase text);
 
 private:
-    friend class MhsPopulationBuilder;
-
     static int ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs);
     static int BreakStringIntoLines(StringBase text, std::vector<StringBase>& statements);
     static unsigned char CheckSubProperties(const Property* contained, const Property* container);

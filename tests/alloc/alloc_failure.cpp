@@ -160,6 +160,7 @@ protected:
     void SetUp() override
     {
         ResetLogs();
+        Port_MsgManData::KeepDebugLines(true);
         Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
         // What a process makes once, on first use, is made before any
         // counting starts.
@@ -174,6 +175,7 @@ protected:
         g_armed = false;
         Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
         ResetLogs();
+        Port_MsgManData::KeepDebugLines(false);
     }
 
     // The reports and traces kept by the services, and the counters.

@@ -115,6 +115,7 @@ protected:
     {
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
+        Port_MsgManData::KeepDebugLines(true);
         Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
     }
     void TearDown() override
@@ -122,6 +123,7 @@ protected:
         Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
+        Port_MsgManData::KeepDebugLines(false);
     }
 
     static void ExpectFourTimes(const Tally& small, const Tally& large)

@@ -48,6 +48,7 @@ TEST(FlatMemory, TextChecksDoNotGrowTheProcess)
     // for the port's sub-property, and an unknown keyword is reported.
     const char* const text = "BEGIN c; PARAMETER INSTANCE = c0; PORT p = q, DIR = I; END; FOO";
     Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
+    Port_MsgManData::KeepDebugLines(true);  // what a test hook that reads them would do
     Mhs board;
     MhsTestUtil::PopulateMhsFromString("BEGIN c; PARAMETER INSTANCE = c0; PORT p = q; END", &board);
 

@@ -710,6 +710,7 @@ DebugLog& TheDebugLog()
 }
 
 Port_DebugListener* s_debug_listener = nullptr;
+bool s_keep_debug_lines = false;
 
 void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
 {
@@ -720,6 +721,9 @@ void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
             line.append(pieces[i].text, pieces[i].length);
         }
         s_debug_listener->OnDebugLine(line);
+    }
+    if (!s_keep_debug_lines) {
+        return;
     }
     DebugLog& log = TheDebugLog();
     char* out = log.Room(length);
@@ -771,7 +775,7 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
 
 void Port_MsgManData::debugStub(const char* format, ...)
 {
-    if (format == nullptr) {
+    if (format == nullptr || (s_debug_listener == nullptr && !s_keep_debug_lines)) {
         return;
     }
     va_list args;
@@ -810,6 +814,11 @@ const std::size_t Port_MsgManData::kDebugLogLimit;
 const std::vector<std::string>& Port_MsgManData::GetDebugLines()
 {
     return TheDebugLog().Lines();
+}
+
+void Port_MsgManData::KeepDebugLines(bool keep)
+{
+    s_keep_debug_lines = keep;
 }
 
 void Port_MsgManData::ClearDebugLines()

@@ -188,12 +188,16 @@ public:
 };
 
 // Debug sink. Each formatted trace goes to the installed listener, if any,
-// and is kept in a log; nothing is printed unless a caller asks for it.
+// and to the log while the log is kept; nothing is printed unless a caller
+// asks for it. With neither, a trace is dropped as it arrives, unformatted,
+// as a debug sink does whose output is switched off.
 class KEST_PORT_API Port_MsgManData {
 public:
     static void debugStub(const char* format, ...) KEST_PORT_PRINTF(1, 2);
-    // Test hooks. The log keeps the most recent lines only: at
-    // kDebugLogLimit lines the oldest fifth is dropped.
+    // Test hooks. The log is kept only while KeepDebugLines(true) holds (not
+    // at start), and keeps the most recent lines only: at kDebugLogLimit
+    // lines the oldest fifth is dropped.
+    static void KeepDebugLines(bool keep);
     static const std::size_t kDebugLogLimit = 10000;
     // The lines kept when it is called; a later trace shows in the list
     // that the next call returns, which is the same object.
