@@ -609,10 +609,28 @@ void CloseBlock(Span& statement)
 // and with its double quotes read as blanks. The model and the services read
 // texts up to their first NUL: what follows one would vanish without a word,
 // so it is cut off with one.
-Span Prepared(const char* first, std::size_t raw_length, StatementRoom& room)
+// Which of the characters that a statement's preparation looks for a text
+// holds at all: a text without any of one kind spares every statement that
+// search. Statements of unknown origin are searched.
+struct TextHolds {
+    bool nul = true;
+    bool quote = true;
+    bool hash = true;
+
+    static TextHolds Of(const char* text, std::size_t length)
+    {
+        TextHolds holds;
+        holds.nul = std::memchr(text, '\0', length) != nullptr;
+        holds.quote = std::memchr(text, '"', length) != nullptr;
+        holds.hash = std::memchr(text, '#', length) != nullptr;
+        return holds;
+    }
+};
+
+Span Prepared(const char* first, std::size_t raw_length, const TextHolds& holds, StatementRoom& room)
 {
     const char* last = first + raw_length;
-    if (const void* nul = std::memchr(first, '\0', raw_length)) {
+    if (const void* nul = holds.nul ? std::memchr(first, '\0', raw_length) : nullptr) {
         Report("Statement holds a NUL byte: the rest of it is not read");
         last = static_cast<const char*>(nul);
     }
@@ -623,6 +641,7 @@ Span Prepared(const char* first, std::size_t raw_length, StatementRoom& room)
     std::memcpy(working.first, first, length);
     working.last = working.first + length;
     *working.last = '\0';
+    if (!holds.quote) return working;
     for (char* quote = working.first;
          (quote =
               static_cast<char*>(std::memchr(quote, '"', static_cast<std::size_t>(working.last - quote))));
@@ -631,17 +650,18 @@ Span Prepared(const char* first, std::size_t raw_length, StatementRoom& room)
     return working;
 }
 
-void ParseStatement(const char* raw, std::size_t raw_length, StatementRoom& room)
+void ParseStatement(const char* raw, std::size_t raw_length, const TextHolds& holds, StatementRoom& room)
 {
     ++BaseParser::s_lineno;
-    Span statement = Prepared(raw, raw_length, room);
+    Span statement = Prepared(raw, raw_length, holds, room);
     if (statement.IsEmpty())
         ++BaseParser::s_num_empty_lines;
     else
         BaseParser::s_num_empty_lines = 0;
 
     // What follows the first '#' is the comment, up to the statement's NUL.
-    if (char* hash = static_cast<char*>(std::memchr(statement.first, '#', statement.Length()))) {
+    if (char* hash = holds.hash ? static_cast<char*>(std::memchr(statement.first, '#', statement.Length()))
+                                : nullptr) {
         if (hash + 1 != statement.last) BaseParser::AddToComment(hash + 1);
         statement.last = hash;
     }
@@ -734,21 +754,23 @@ const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t
 int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
     return Parse(mhs, [&statements](StatementRoom& room) {
+        const TextHolds unknown;
         for (const StringBase& statement : statements)
-            ParseStatement(statement.GetString(), statement.GetLength(), room);
+            ParseStatement(statement.GetString(), statement.GetLength(), unknown, room);
     });
 }
 
 int driver::ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, StatementWatcher* watcher)
 {
     return Parse(mhs, [=](StatementRoom& room) {
+        const TextHolds holds = TextHolds::Of(text, length);
         const char* const end = text + length;
         for (const char* p = text; p != end;) {
             std::size_t width = 0;
             const char* const stop = StatementEnd(p, end, lines, width);
             if (watcher != nullptr)
                 watcher->OnStatement(static_cast<std::size_t>(p - text), static_cast<std::size_t>(stop - text));
-            ParseStatement(p, static_cast<std::size_t>(stop - p), room);
+            ParseStatement(p, static_cast<std::size_t>(stop - p), holds, room);
             p = stop + width;
         }
     });
