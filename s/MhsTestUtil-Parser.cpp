@@ -11,6 +11,7 @@
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -200,14 +201,38 @@ void DropKeyword(Span& statement, const Port_Range& range)
 // characters around it, that text and the `ch` taken off the front, the
 // whole rest without a `ch`. Their copies would be one more of each word,
 // and the context they take names the construct for reports they never make.
+// The first `ch` in [at, last), or `last`: eight characters at a time, as
+// words run to a dozen characters and more, without the cost of a call.
+char* Find(char* at, char* last, char ch)
+{
+    const std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t pattern = ones * static_cast<unsigned char>(ch);
+    for (; last - at >= 8; at += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, at, sizeof chunk);
+        const std::uint64_t x = chunk ^ pattern;  // a zero byte where `ch` stands
+        // The lowest bit set marks the first zero byte exactly; the ones
+        // above it may be borrows.
+        const std::uint64_t zeros = (x - ones) & ~x & (ones << 7);
+        if (zeros == 0) continue;
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        return at + (__builtin_ctzll(zeros) >> 3);
+#else
+        break;
+#endif
+    }
+    while (at != last && *at != ch) ++at;
+    return at;
+}
+
 Span TakeWord(Span& text, char ch)
 {
     char* at = text.first;
     while (at != text.last && s_spaces.Has(*at)) ++at;
-    Span word = {at, at};
-    for (; at != text.last && *at != ch; ++at)
-        if (!s_spaces.Has(*at)) word.last = at + 1;
-    text.first = at != text.last ? at + 1 : at;
+    char* const stop = Find(at, text.last, ch);
+    Span word = {at, stop};
+    while (word.last != word.first && s_spaces.Has(word.last[-1])) --word.last;
+    text.first = stop != text.last ? stop + 1 : stop;
     *word.last = '\0'; // a blank, the `ch`, or the statement's own end
     return word;
 }
@@ -519,7 +544,10 @@ struct KeywordRow {
 // keyword heads it.
 template <std::size_t N> bool ParseKeywordStatement(Span& statement, const KeywordRow (&rows)[N])
 {
+    // Most rows fail at their first character, told here without a call.
+    const char head = kFold.to[static_cast<unsigned char>(*statement.first)];
     for (const KeywordRow& row : rows) {
+        if (kFold.to[static_cast<unsigned char>(*row.keyword)] != head) continue;
         if (!StartsWith(statement, row.range, row.keyword)) continue;
         DropKeyword(statement, row.range);
         Entry entry;
