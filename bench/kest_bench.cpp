@@ -576,6 +576,10 @@ int main(int argc, char** argv)
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         mallopt(M_TRIM_THRESHOLD, -1);
     }
+    // The stand-in's debug sink keeps no lines unless asked, as a sink
+    // whose output is off; KEST_BENCH_KEEP_TRACES=1 measures it keeping
+    // every line, as the tests run it.
+    if (std::getenv("KEST_BENCH_KEEP_TRACES") != nullptr) Port_MsgManData::KeepDebugLines(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

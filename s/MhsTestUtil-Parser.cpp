@@ -701,9 +701,12 @@ void ParseStatement(const char* raw, std::size_t raw_length, const TextHolds& ho
     *statement.last = '\0'; // the comment is the services' own by now
     BaseParser::s_first_comp_read = 1;
 
-    if (StartsWith(statement, RANGE5, "BEGIN"))
+    // Told by the first character before a call, as most statements are
+    // neither.
+    const char head = kFold.to[static_cast<unsigned char>(*statement.first)];
+    if (head == 'b' && StartsWith(statement, RANGE5, "BEGIN"))
         OpenBlock(statement);
-    else if (StartsWith(statement, RANGE3, "END"))
+    else if (head == 'e' && StartsWith(statement, RANGE3, "END"))
         CloseBlock(statement);
     else if (s_in_block)
         ParseInstanceStatement(statement);
