@@ -171,7 +171,7 @@ bool SameFolded(const char* text, const char* keyword, std::size_t length)
 // the first range.GetLength() characters equal the keyword; a text too short
 // to hold the range never does. Most tests fail at the first character, read
 // before the range: every text here ends in a NUL, which starts no keyword.
-bool StartsWith(const Span& text, const Port_Range& range, const char* keyword)
+inline bool StartsWith(const Span& text, const Port_Range& range, const char* keyword)
 {
     if (kFold.to[static_cast<unsigned char>(*text.first)] != kFold.to[static_cast<unsigned char>(*keyword)])
         return false;
@@ -203,7 +203,7 @@ void DropKeyword(Span& statement, const Port_Range& range)
 // and the context they take names the construct for reports they never make.
 // The first `ch` in [at, last), or `last`: eight characters at a time, as
 // words run to a dozen characters and more, without the cost of a call.
-char* Find(char* at, char* last, char ch)
+inline char* Find(char* at, char* last, char ch)
 {
     const std::uint64_t ones = 0x0101010101010101ULL;
     const std::uint64_t pattern = ones * static_cast<unsigned char>(ch);
@@ -225,7 +225,7 @@ char* Find(char* at, char* last, char ch)
     return at;
 }
 
-Span TakeWord(Span& text, char ch)
+inline Span TakeWord(Span& text, char ch)
 {
     char* at = text.first;
     while (at != text.last && s_spaces.Has(*at)) ++at;
