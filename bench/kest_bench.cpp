@@ -41,7 +41,7 @@ typedef Port::StringBase<char> StringBase;
 bool g_counting = false;
 long long g_heap_now = 0;
 long long g_heap_peak = 0;
-long long g_heap_blocks = 0;  // blocks taken
+long long g_heap_blocks = 0; // blocks taken
 
 void CountTaken(void* block)
 {
@@ -70,14 +70,32 @@ void Return(void* block)
     std::free(block);
 }
 
-}  // namespace
+} // namespace
 
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void operator delete(void* block) noexcept { Return(block); }
-void operator delete[](void* block) noexcept { Return(block); }
-void operator delete(void* block, std::size_t) noexcept { Return(block); }
-void operator delete[](void* block, std::size_t) noexcept { Return(block); }
+void* operator new(std::size_t size)
+{
+    return Take(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Take(size);
+}
+void operator delete(void* block) noexcept
+{
+    Return(block);
+}
+void operator delete[](void* block) noexcept
+{
+    Return(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    Return(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    Return(block);
+}
 
 namespace {
 
@@ -99,14 +117,14 @@ struct EntryData {
 
 struct InstanceData {
     std::string ipname;
-    std::string name;  // its INSTANCE parameter, the block's first statement
+    std::string name; // its INSTANCE parameter, the block's first statement
     std::vector<EntryData> entries;
 };
 
 struct DescriptionData {
-    std::vector<EntryData> head;  // system level, before the instances
+    std::vector<EntryData> head; // system level, before the instances
     std::vector<InstanceData> instances;
-    std::vector<EntryData> tail;  // and after them
+    std::vector<EntryData> tail; // and after them
 };
 
 const char* KeywordOf(Kind kind)
@@ -170,11 +188,15 @@ void AddSystemLevel(std::vector<EntryData>& out, int first, int count)
         out.push_back({KIND_PORT,
                        Printed("ext_sig_%d", i),
                        Printed("ext_net_%d", i),
-                       {{"DIR", (i % 3 == 0) ? "I" : (i % 3 == 1) ? "O" : "IO"},
+                       {{"DIR", (i % 3 == 0)   ? "I"
+                                : (i % 3 == 1) ? "O"
+                                               : "IO"},
                         {"SIGIS", "DATA"},
                         {"VEC", Printed("[%d:0]", i % 32)}}});
-        out.push_back(
-            {KIND_IO_INTERFACE, Printed("ext_io_%d", i), Printed("ext_bus_%d", i), {{"IO_STANDARD", "LVCMOS33"}}});
+        out.push_back({KIND_IO_INTERFACE,
+                       Printed("ext_io_%d", i),
+                       Printed("ext_bus_%d", i),
+                       {{"IO_STANDARD", "LVCMOS33"}}});
     }
 }
 
@@ -198,13 +220,13 @@ InstanceData MakeInstance(int index, bool altered)
     for (int k = 0; k < 8; ++k)
         e.push_back({KIND_PARAMETER, Printed("C_OPTION_%d", k), Printed("%d", (index * 31 + k) % 97), {}});
     e.push_back({KIND_BUS_INTERFACE, "S_AXI", Printed("axi_bus_%d", index % 8), {}});
-    e.push_back(
-        {KIND_BUS_INTERFACE, "M_AXI", Printed("mem_bus_%d", index % 4), {{"POSITION", Printed("%d", index % 3)}}});
+    e.push_back({KIND_BUS_INTERFACE,
+                 "M_AXI",
+                 Printed("mem_bus_%d", index % 4),
+                 {{"POSITION", Printed("%d", index % 3)}}});
     e.push_back({KIND_IO_INTERFACE, "IO_IF_0", Printed("block_%d_io", index), {}});
-    e.push_back({KIND_PORT,
-                 "S_AXI_ACLK",
-                 "clk_100",
-                 {{"DIR", "I"}, {"SIGIS", "CLK"}, {"CLK_FREQ", "100000000"}}});
+    e.push_back(
+        {KIND_PORT, "S_AXI_ACLK", "clk_100", {{"DIR", "I"}, {"SIGIS", "CLK"}, {"CLK_FREQ", "100000000"}}});
     e.push_back({KIND_PORT, "S_AXI_ARESETN", "rst_n", {{"DIR", "I"}, {"SIGIS", "RST"}}});
     for (int k = 0; k < 9; ++k)
         e.push_back({KIND_PORT,
@@ -221,7 +243,7 @@ InstanceData MakeInstance(int index, bool altered)
 struct Description {
     DescriptionData data;
     std::string text;
-    std::string altered;  // the same but for one port of the last instance
+    std::string altered; // the same but for one port of the last instance
     int instances = 0;
 };
 
@@ -266,7 +288,9 @@ const char* const kSmallText =
 const DescriptionData& SmallData()
 {
     static const DescriptionData data = {
-        {}, {{"cpu", "cpu_0", {{KIND_PARAMETER, "C_WIDTH", "32", {}}, {KIND_PORT, "clk", "sys_clk", {}}}}}, {}};
+        {},
+        {{"cpu", "cpu_0", {{KIND_PARAMETER, "C_WIDTH", "32", {}}, {KIND_PORT, "clk", "sys_clk", {}}}}},
+        {}};
     return data;
 }
 
@@ -295,10 +319,11 @@ void BuildInstanceEntry(MhsInst& inst, const EntryData& e)
     }
     case KIND_BUS_INTERFACE:
     case KIND_IO_INTERFACE: {
-        std::unique_ptr<Property> object(e.kind == KIND_BUS_INTERFACE
-                                             ? static_cast<Property*>(new BusIf(e.name.c_str(), e.value.c_str()))
-                                             : new IoIf(e.name.c_str(), e.value.c_str()));
-        for (const auto& sub : e.subs) object->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
+        std::unique_ptr<Property> object(
+            e.kind == KIND_BUS_INTERFACE ? static_cast<Property*>(new BusIf(e.name.c_str(), e.value.c_str()))
+                                         : new IoIf(e.name.c_str(), e.value.c_str()));
+        for (const auto& sub : e.subs)
+            object->CreateAddPsfCompSetValue(sub.first.c_str(), sub.second.c_str());
         const MhsInst::NodeType kind =
             e.kind == KIND_BUS_INTERFACE ? MhsInst::NODE_BUS_INTERFACE : MhsInst::NODE_IO_INTERFACE;
         if (inst.AddProperty(kind, object.get()) == 0) object.release();
@@ -324,7 +349,7 @@ void BuildSystemEntry(Mhs& mhs, const EntryData& e)
         HwPortUtil::AssignDirectionDefaults(port);
         return;
     }
-    case KIND_BUS_INTERFACE:  // no system level of its own
+    case KIND_BUS_INTERFACE: // no system level of its own
     case KIND_IO_INTERFACE: {
         IoIf* io = new IoIf(e.name.c_str(), e.value.c_str());
         mhs.AddPsfComp(Mhs::NODE_IO_INTERFACE, io);
@@ -374,7 +399,8 @@ void BM_PopulateSmallText(benchmark::State& state)
         benchmark::DoNotOptimize(MhsTestUtil::PopulateMhsFromString(text, &mhs));
         ClearLogs();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::strlen(kSmallText)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::strlen(kSmallText)));
 }
 BENCHMARK(BM_PopulateSmallText);
 
@@ -428,8 +454,8 @@ void SetPerByte(benchmark::State& state, const Description& d)
     state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
     state.counters["instances"] = d.instances;
     state.counters["ns_per_byte"] =
-        benchmark::Counter(static_cast<double>(bytes) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(bytes) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_SplitAndCopyFloor(benchmark::State& state)
@@ -506,15 +532,20 @@ void IncludeGenerated(benchmark::State& state, bool altered)
         }
     }
     SetPerByte(state, d);
-    state.counters["ns_per_instance"] =
-        benchmark::Counter(d.instances * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+    state.counters["ns_per_instance"] = benchmark::Counter(
+        d.instances * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_IncludeItself(benchmark::State& state) { IncludeGenerated(state, false); }
+void BM_IncludeItself(benchmark::State& state)
+{
+    IncludeGenerated(state, false);
+}
 BENCHMARK(BM_IncludeItself)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-void BM_IncludeLastInstanceDiffers(benchmark::State& state) { IncludeGenerated(state, true); }
+void BM_IncludeLastInstanceDiffers(benchmark::State& state)
+{
+    IncludeGenerated(state, true);
+}
 BENCHMARK(BM_IncludeLastInstanceDiffers)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // One population with the heap accounted: the highest heap use above the
@@ -560,7 +591,7 @@ void BM_PeakMemoryPerByte(benchmark::State& state)
 }
 BENCHMARK(BM_PeakMemoryPerByte)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

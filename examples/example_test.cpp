@@ -74,7 +74,8 @@ TEST_F(Board, HoldsWhatTheBootLoaderNeeds)
     // Strictly: the UART must have ports of its own, not just none at all.
     MhsCheckOptions strict = MhsTextCheckOptions();
     strict.strict = true;
-    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), board, "BEGIN kest_uart\nPARAMETER INSTANCE = uart_0\nPORT rx = uart_0_rx\nEND");
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), board,
+                        "BEGIN kest_uart\nPARAMETER INSTANCE = uart_0\nPORT rx = uart_0_rx\nEND");
 }
 
 TEST_F(Board, ReportsWhereAnExpectationIsWrong)
@@ -84,7 +85,8 @@ TEST_F(Board, ReportsWhereAnExpectationIsWrong)
         BEGIN kest_uart
           PARAMETER INSTANCE = uart_0
           PROT rx = uart_0_rx
-        END)", &expected, MhsTextForm::Lines);
+        END)",
+                                                         &expected, MhsTextForm::Lines);
     ASSERT_EQ(record.ErrorCount(), 1);
     EXPECT_EQ(record.Reports()[0].line, 4);
     EXPECT_EQ(record.Reports()[0].column, 11);
@@ -93,9 +95,10 @@ TEST_F(Board, ReportsWhereAnExpectationIsWrong)
 
 TEST_F(Board, NamesEveryShortfallAtOnce)
 {
-    const std::string why = MhsInclusion::ExplainStr(&board, "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; "
-                                                             "PARAMETER C_BAUDRATE = 9600; PORT RX = uart_0_rx; END")
-                                .GetString();
+    const std::string why =
+        MhsInclusion::ExplainStr(&board, "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; "
+                                         "PARAMETER C_BAUDRATE = 9600; PORT RX = uart_0_rx; END")
+            .GetString();
     EXPECT_THAT(why, StartsWith("does not include 2 expected entries: 2 in instance uart_0\n"));
     EXPECT_THAT(why, HasSubstr("the container's uart_0 has PARAMETER C_BAUDRATE = 115200  (value differs)"));
     EXPECT_THAT(why, HasSubstr("no PORT named RX, only rx; did you mean rx?"));

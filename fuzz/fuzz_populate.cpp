@@ -49,7 +49,8 @@ std::size_t OffsetOf(const std::string& text, int line, int column)
 void CheckPositions(const MhsPopulation& record, const std::string& text)
 {
     for (const MhsParseReport& r : record.Reports()) {
-        Require(r.statement >= 1 && r.statement <= record.StatementCount(), "a report is made at a statement");
+        Require(r.statement >= 1 && r.statement <= record.StatementCount(),
+                "a report is made at a statement");
         const std::size_t offset = OffsetOf(text, r.line, r.column);
         Require(offset != std::string::npos, "a report's line and column lie in the text");
         const std::string statement(r.statement_text.GetString(), r.statement_text.GetLength());

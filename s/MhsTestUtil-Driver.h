@@ -27,7 +27,7 @@ protected:
 // afterwards. The text is only read.
 int ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, StatementWatcher* watcher);
 
-}  // namespace driver
-}  // namespace KestHardwareTestUtils
+} // namespace driver
+} // namespace KestHardwareTestUtils
 
-#endif  // KESTHARDWARETESTUTILS_MHSTESTUTIL_DRIVER_H
+#endif // KESTHARDWARETESTUTILS_MHSTESTUTIL_DRIVER_H

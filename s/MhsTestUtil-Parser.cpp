@@ -210,12 +210,13 @@ inline char* Find(char* at, char* last, char ch)
     for (; last - at >= 8; at += 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, at, sizeof chunk);
-        const std::uint64_t x = chunk ^ pattern;  // a zero byte where `ch` stands
+        const std::uint64_t x = chunk ^ pattern; // a zero byte where `ch` stands
         // The lowest bit set marks the first zero byte exactly; the ones
         // above it may be borrows.
         const std::uint64_t zeros = (x - ones) & ~x & (ones << 7);
         if (zeros == 0) continue;
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__) &&                                  \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         return at + (__builtin_ctzll(zeros) >> 3);
 #else
         break;
@@ -800,7 +801,8 @@ int driver::ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs
             std::size_t width = 0;
             const char* const stop = StatementEnd(p, end, lines, width);
             if (watcher != nullptr)
-                watcher->OnStatement(static_cast<std::size_t>(p - text), static_cast<std::size_t>(stop - text));
+                watcher->OnStatement(static_cast<std::size_t>(p - text),
+                                     static_cast<std::size_t>(stop - text));
             ParseStatement(p, static_cast<std::size_t>(stop - p), holds, room);
             p = stop + width;
         }

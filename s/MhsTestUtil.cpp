@@ -40,7 +40,10 @@ std::mutex& PopulationLock()
     return lock;
 }
 
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+bool IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
 
 // Where the ';' of a text are, when the text holds NULs of its own: after
 // the change the NULs no longer tell them apart.
@@ -82,7 +85,7 @@ void SplitAtSemicolons(StringBase& text, std::vector<StringBase>& statements)
     // Counted first, so that the list is allocated once, without slack.
     statements.reserve(statements.size() + separators + 1);
     const char* const begin = text.GetString();
-    std::size_t next = 0;  // in `stops`
+    std::size_t next = 0; // in `stops`
     std::size_t start = 0;
     while (start != length) {
         std::size_t stop = length;
@@ -105,7 +108,7 @@ StringBase WithoutTrailingLineBreaks(const char* text)
     return StringBase(text, length);
 }
 
-}  // namespace
+} // namespace
 
 // Records a population while it runs: the span of each statement as the
 // driver meets it, and each report as it is made.
@@ -120,7 +123,7 @@ public:
         void Run(const StringBase& text, Mhs* mhs, MhsTextForm form)
         {
             m_record.m_form = form;
-            m_record.m_text = text;  // shared, not copied: the driver only reads it
+            m_record.m_text = text; // shared, not copied: the driver only reads it
             m_record.m_first_stamp = BaseParser::s_lineno;
             const KestBase::ScopedParseErrorListener listening(this);
             driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, this);
@@ -150,8 +153,8 @@ public:
 
     private:
         MhsPopulation& m_record;
-        std::size_t m_scanned = 0;     // characters counted for lines so far
-        std::size_t m_line_start = 0;  // where the line of m_scanned starts
+        std::size_t m_scanned = 0;    // characters counted for lines so far
+        std::size_t m_line_start = 0; // where the line of m_scanned starts
         int m_line = 1;
     };
 
@@ -181,7 +184,10 @@ MhsTestUtil::MhsTestUtil(const MhsTestUtil&) {}
 
 MhsTestUtil::~MhsTestUtil() {}
 
-const MhsTestUtil& MhsTestUtil::operator=(const MhsTestUtil&) { return *this; }
+const MhsTestUtil& MhsTestUtil::operator=(const MhsTestUtil&)
+{
+    return *this;
+}
 
 // ---------------------------------------------------------------------------
 // The population record
@@ -197,13 +203,25 @@ MhsPopulation MhsPopulation::Populate(StringBase text, Mhs* mhs, MhsTextForm for
     return record;
 }
 
-int MhsPopulation::ErrorCount() const { return static_cast<int>(m_reports.size()); }
+int MhsPopulation::ErrorCount() const
+{
+    return static_cast<int>(m_reports.size());
+}
 
-const std::vector<MhsParseReport>& MhsPopulation::Reports() const { return m_reports; }
+const std::vector<MhsParseReport>& MhsPopulation::Reports() const
+{
+    return m_reports;
+}
 
-MhsTextForm MhsPopulation::Form() const { return m_form; }
+MhsTextForm MhsPopulation::Form() const
+{
+    return m_form;
+}
 
-int MhsPopulation::StatementCount() const { return static_cast<int>(m_spans.size()); }
+int MhsPopulation::StatementCount() const
+{
+    return static_cast<int>(m_spans.size());
+}
 
 bool MhsPopulation::Locate(int statement, MhsStatementPosition* position) const
 {
@@ -225,7 +243,8 @@ int MhsPopulation::StatementOf(const KestBase::PsfComp* comp) const
 // statement) stands at the start of the text.
 MhsStatementPosition MhsPopulation::PositionOf(int statement) const
 {
-    if (statement < 1 || statement > StatementCount()) return MhsStatementPosition{statement, 1, 1, StringBase()};
+    if (statement < 1 || statement > StatementCount())
+        return MhsStatementPosition{statement, 1, 1, StringBase()};
     const Span& span = m_spans[static_cast<std::size_t>(statement) - 1];
     const char* const text = m_text.GetString();
     std::size_t first = span.start;
@@ -264,14 +283,20 @@ const MhsInst::NodeType kInstanceKinds[] = {MhsInst::NODE_PARAMETER, MhsInst::NO
                                             MhsInst::NODE_IO_INTERFACE, MhsInst::NODE_PORT};
 const Mhs::NodeType kSystemKinds[] = {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT};
 
-const Property* AsProperty(const Property* p) { return p; }
-const Property* AsProperty(const PsfComp* c) { return static_cast<const Property*>(c); }
+const Property* AsProperty(const Property* p)
+{
+    return p;
+}
+const Property* AsProperty(const PsfComp* c)
+{
+    return static_cast<const Property*>(c);
+}
 
 // Where an entry list of the contained side is compared: in an instance
 // (with the container's instance that bears its name) or at system level.
 struct Place {
-    const StringBase* instance;      // null at system level
-    const MhsInst* container_inst;   // null at system level
+    const StringBase* instance;    // null at system level
+    const MhsInst* container_inst; // null at system level
     int kind;
 };
 
@@ -291,7 +316,8 @@ public:
         const Group::Where where = what == MhsShortfall::MISSING_INSTANCE ? Group::MISSING_INSTANCE
                                    : instance != nullptr                  ? Group::IN_INSTANCE
                                                                           : Group::AT_SYSTEM_LEVEL;
-        const bool same_place = !groups.empty() && where != Group::MISSING_INSTANCE && groups.back().where == where &&
+        const bool same_place = !groups.empty() && where != Group::MISSING_INSTANCE &&
+                                groups.back().where == where &&
                                 (instance == nullptr || groups.back().instance == *instance);
         if (same_place)
             ++groups.back().count;
@@ -336,7 +362,9 @@ public:
             // once per sub-property, not once per candidate.
             const StringBase name = c->GetName();
             const StringBase value = c->GetValueStr();
-            const auto same = [&](const NameValue* d) { return d->GetName() == name && d->GetValueStr() == value; };
+            const auto same = [&](const NameValue* d) {
+                return d->GetName() == name && d->GetValueStr() == value;
+            };
             if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
         }
         return nullptr;
@@ -352,7 +380,8 @@ public:
             if (m_log == nullptr) return false;
             for (const auto* item : contained) {
                 const Property* p = AsProperty(item);
-                m_log->Note(MhsShortfall::MISSING_KIND, place.instance, [&] { return DescribeMissingKind(p, place); });
+                m_log->Note(MhsShortfall::MISSING_KIND, place.instance,
+                            [&] { return DescribeMissingKind(p, place); });
             }
             return false;
         }
@@ -419,14 +448,14 @@ public:
     }
 
 private:
-    template <class List>
-    static bool Matched(const Property* p, const List& container)
+    template <class List> static bool Matched(const Property* p, const List& container)
     {
         const StringBase name = p->GetName();
         const StringBase value = p->GetValueStr();
         for (const auto* q_item : container) {
             const Property* q = AsProperty(q_item);
-            if (q->GetName() == name && q->GetValueStr() == value && FirstUnmatchedSub(p, q) == nullptr) return true;
+            if (q->GetName() == name && q->GetValueStr() == value && FirstUnmatchedSub(p, q) == nullptr)
+                return true;
         }
         return false;
     }
@@ -435,14 +464,15 @@ private:
     ShortfallLog* m_log;
 };
 
-}  // namespace
+} // namespace
 
 unsigned char MhsTestUtil::CheckSubProperties(const Property* contained, const Property* container)
 {
     return InclusionWalk::FirstUnmatchedSub(contained, container) == nullptr ? 1 : 0;
 }
 
-unsigned char MhsTestUtil::CheckGlobalProperties(const Mhs* contained, const Mhs* container, Mhs::NodeType kind)
+unsigned char MhsTestUtil::CheckGlobalProperties(const Mhs* contained, const Mhs* container,
+                                                 Mhs::NodeType kind)
 {
     return InclusionWalk(false, nullptr).SystemKindIncluded(contained, container, kind) ? 1 : 0;
 }
@@ -475,7 +505,8 @@ bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsC
     {
         const std::lock_guard<std::mutex> hold(PopulationLock());
         const KestBase::ScopedParseErrorListener listening(&counter);
-        driver::ParseText(text.GetString(), text.GetLength(), options.form == MhsTextForm::Lines, &local, nullptr);
+        driver::ParseText(text.GetString(), text.GetLength(), options.form == MhsTextForm::Lines, &local,
+                          nullptr);
     }
     return counter.errors == 0 && Includes(container, &local, options);
 }
@@ -485,7 +516,10 @@ bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsC
 
 namespace {
 
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Edits (insertions, deletions, changes and swaps of two neighbours) that
 // turn `a` into `b`, letter case ignored when `fold`; above `limit` the
@@ -552,7 +586,8 @@ private:
         const std::size_t folded = EditDistance(m_wanted, view, true, limit);
         if (folded > limit) return;
         const std::size_t exact = EditDistance(m_wanted, view, false, view.size() + m_wanted.size());
-        if (!m_nearest.IsEmpty() && (folded > m_best_folded || (folded == m_best_folded && exact >= m_best_exact)))
+        if (!m_nearest.IsEmpty() &&
+            (folded > m_best_folded || (folded == m_best_folded && exact >= m_best_exact)))
             return;
         m_nearest = name;
         m_best_folded = folded;
@@ -591,8 +626,7 @@ void AppendEntry(StringBase& out, const char* keyword, const Property* entry)
     }
 }
 
-template <class List>
-void AppendEntries(StringBase& out, const char* keyword, const List& entries)
+template <class List> void AppendEntries(StringBase& out, const char* keyword, const List& entries)
 {
     for (const auto* item : entries) {
         AppendEntry(out, keyword, AsProperty(item));
@@ -611,7 +645,10 @@ StringBase BeginStatement(const MhsInst* inst)
     return out;
 }
 
-StringBase Number(std::size_t n) { return StringBase(std::to_string(n).c_str()); }
+StringBase Number(std::size_t n)
+{
+    return StringBase(std::to_string(n).c_str());
+}
 
 // ---------------------------------------------------------------------------
 // Shortfalls as data
@@ -921,7 +958,7 @@ bool HoldsLineBreak(const StringBase& text)
            std::memchr(text.GetString(), '\r', text.GetLength()) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
@@ -939,7 +976,8 @@ StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const
     return DescribeReports(record, by_line);
 }
 
-MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
+MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
+                                          const MhsCheckOptions& options)
 {
     ShortfallLog log(options.max_shortfalls);
     InclusionWalk(options.strict, &log).DescriptionIncluded(container, contained);
@@ -973,7 +1011,8 @@ StringBase MhsInclusion::PrintMhs(const Mhs* mhs)
         const MhsInst* inst = static_cast<const MhsInst*>(comp);
         out += BeginStatement(inst);
         out += '\n';
-        for (MhsInst::NodeType kind : kInstanceKinds) AppendEntries(out, KindKeyword(kind), inst->GetPropSeqRef(kind));
+        for (MhsInst::NodeType kind : kInstanceKinds)
+            AppendEntries(out, KindKeyword(kind), inst->GetPropSeqRef(kind));
         out += "END\n";
     }
     return out;
@@ -986,12 +1025,14 @@ namespace {
 
 void CopySubProperties(const Property* from, Param* to)
 {
-    for (const NameValue* sub : from->GetPsfCompSeqRef()) to->CreateAddPsfCompSetValue(sub->GetName(), sub->GetValueStr(), true);
+    for (const NameValue* sub : from->GetPsfCompSeqRef())
+        to->CreateAddPsfCompSetValue(sub->GetName(), sub->GetValueStr(), true);
 }
 
 void CopySubProperties(const Property* from, Property* to)
 {
-    for (const NameValue* sub : from->GetPsfCompSeqRef()) to->CreateAddPsfCompSetValue(sub->GetName(), sub->GetValueStr());
+    for (const NameValue* sub : from->GetPsfCompSeqRef())
+        to->CreateAddPsfCompSetValue(sub->GetName(), sub->GetValueStr());
 }
 
 // A new entry of the class that the parser makes for the kind, with the
@@ -1038,7 +1079,7 @@ std::unique_ptr<MhsInst> CopyInstance(const MhsInst* from)
     return inst;
 }
 
-}  // namespace
+} // namespace
 
 void MhsInclusion::CopyMhs(const Mhs* source, Mhs* target)
 {
@@ -1058,9 +1099,15 @@ void MhsInclusion::CopyMhs(const Mhs* source, Mhs* target)
 
 MhsInclusion::MhsInclusion() {}
 
-}  // namespace KestHardwareTestUtils
+} // namespace KestHardwareTestUtils
 
 // The toolset's utility classes leave these two to this library.
-KEST_HWTU_API KestHardware::HwPortUtil& KestHardware::HwPortUtil::operator=(const HwPortUtil&) { return *this; }
+KEST_HWTU_API KestHardware::HwPortUtil& KestHardware::HwPortUtil::operator=(const HwPortUtil&)
+{
+    return *this;
+}
 
-KEST_HWTU_API KestHardware::ParseMhs& KestHardware::ParseMhs::operator=(const ParseMhs&) { return *this; }
+KEST_HWTU_API KestHardware::ParseMhs& KestHardware::ParseMhs::operator=(const ParseMhs&)
+{
+    return *this;
+}

@@ -23,7 +23,10 @@ using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsTestUtil;
 typedef Port::StringBase<char> StringBase;
 
-inline const char* AllowAnyPropertyVariable() { return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY"; }
+inline const char* AllowAnyPropertyVariable()
+{
+    return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
+}
 
 // The driver's reports, as the tests expect them.
 const char* const kBeginInBlock = "Using BEGIN when previous component has not END. Use END for the previous "
@@ -46,7 +49,10 @@ struct Report {
     bool operator==(const Report& other) const { return line == other.line && text == other.text; }
 };
 
-inline void PrintTo(const Report& r, std::ostream* os) { *os << "{" << r.line << ", \"" << r.text << "\"}"; }
+inline void PrintTo(const Report& r, std::ostream* os)
+{
+    *os << "{" << r.line << ", \"" << r.text << "\"}";
+}
 
 inline std::vector<Report> Reports()
 {
@@ -76,13 +82,16 @@ inline std::vector<std::string> ReportTexts()
     return out;
 }
 
-inline std::string Str(const StringBase& s) { return std::string(s.GetString(), s.GetLength()); }
+inline std::string Str(const StringBase& s)
+{
+    return std::string(s.GetString(), s.GetLength());
+}
 
 // One entry as "name = value, sub = v" (the statement syntax without its keyword).
 inline std::string EntryText(const Property* p)
 {
     std::string text = Str(MhsInclusion::PrintEntry("", p));
-    return text.substr(1);  // the blank after the empty keyword
+    return text.substr(1); // the blank after the empty keyword
 }
 
 inline std::vector<std::string> EntryTexts(const std::vector<Property*>& list)
@@ -102,7 +111,8 @@ inline std::vector<std::string> EntryTexts(const std::vector<PsfComp*>& list)
 inline std::vector<const MhsInst*> Instances(const Mhs& mhs)
 {
     std::vector<const MhsInst*> out;
-    for (const PsfComp* c : mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) out.push_back(static_cast<const MhsInst*>(c));
+    for (const PsfComp* c : mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+        out.push_back(static_cast<const MhsInst*>(c));
     return out;
 }
 
@@ -110,7 +120,8 @@ inline std::vector<const MhsInst*> Instances(const Mhs& mhs)
 inline std::vector<std::string> InstanceLabels(const Mhs& mhs)
 {
     std::vector<std::string> out;
-    for (const MhsInst* inst : Instances(mhs)) out.push_back(Str(inst->GetValueStr()) + ":" + Str(inst->GetName()));
+    for (const MhsInst* inst : Instances(mhs))
+        out.push_back(Str(inst->GetValueStr()) + ":" + Str(inst->GetName()));
     return out;
 }
 
@@ -164,7 +175,10 @@ protected:
         Port_MsgManData::KeepDebugLines(false);
     }
 
-    static void AllowAnyProperty(const char* value = "1") { Port_Env::SetEnv(AllowAnyPropertyVariable(), value); }
+    static void AllowAnyProperty(const char* value = "1")
+    {
+        Port_Env::SetEnv(AllowAnyPropertyVariable(), value);
+    }
 
     int Populate(const char* text) { return MhsTestUtil::PopulateMhsFromString(StringBase(text), mhs.get()); }
 
@@ -182,6 +196,6 @@ protected:
     std::unique_ptr<Mhs> mhs;
 };
 
-}  // namespace kest_test
+} // namespace kest_test
 
-#endif  // KEST_TESTS_TESTSUPPORT_H
+#endif // KEST_TESTS_TESTSUPPORT_H

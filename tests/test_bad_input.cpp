@@ -268,8 +268,7 @@ TEST_F(BadInputTest, FormatDirectivesInEveryFieldStayVerbatim)
 // A NUL byte would end every C string the model is given: the statement
 // that holds one is reported and read up to it, and the statements after it
 // are read as usual, so nothing is dropped without a word.
-template <std::size_t N>
-std::string Bytes(const char (&text)[N])
+template <std::size_t N> std::string Bytes(const char (&text)[N])
 {
     return std::string(text, N - 1);
 }
@@ -281,17 +280,17 @@ TEST_F(BadInputTest, NulBytesAreReportedAtTheirStatement)
         const char* what;
         std::string text;
         std::vector<Report> reports;
-        std::vector<std::string> ports;  // system ports
+        std::vector<std::string> ports; // system ports
     };
     const Case cases[] = {
         {"inside the one statement", Bytes("PORT a = b\0PORT z = q"), {{1, kNul}}, {"a = b"}},
-        {"a later statement still counts", Bytes("PORT a = b;PORT c\0 = d;PORT e = f"),
+        {"a later statement still counts",
+         Bytes("PORT a = b;PORT c\0 = d;PORT e = f"),
          {{2, kNul}},
          {"a = b", "c =", "e = f"}},
-        {"a NUL first leaves an empty statement", Bytes("\0PORT z = q;PORT e = f"),
-         {{1, kNul}},
-         {"e = f"}},
-        {"each statement once, however many", Bytes("PORT a\0\0;PORT b\0;"),
+        {"a NUL first leaves an empty statement", Bytes("\0PORT z = q;PORT e = f"), {{1, kNul}}, {"e = f"}},
+        {"each statement once, however many",
+         Bytes("PORT a\0\0;PORT b\0;"),
          {{1, kNul}, {2, kNul}},
          {"a =", "b ="}},
         {"in a block, before the statement's own reports",

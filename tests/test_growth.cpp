@@ -22,7 +22,8 @@ using KestHardware::Param;
 // last instance's last port, so two texts can differ in that alone.
 std::string GeneratedText(int count, const char* last_port = "irq")
 {
-    std::string text = "PARAMETER VERSION = 2.1.0;PORT sys_clk = clk, DIR = I, SIGIS = CLK;IO_INTERFACE uart = uart_0;";
+    std::string text =
+        "PARAMETER VERSION = 2.1.0;PORT sys_clk = clk, DIR = I, SIGIS = CLK;IO_INTERFACE uart = uart_0;";
     char block[400];
     for (int i = 0; i < count; ++i) {
         std::snprintf(block, sizeof block,
@@ -137,7 +138,7 @@ TEST_F(InstanceIndexTest, NamesChangedAfterTheFirstLookUp)
     MhsInst* c = Add("c");
     ExpectLookup("a", a);
 
-    a->SetName("c");  // now before the other "c"
+    a->SetName("c"); // now before the other "c"
     ExpectLookup("c", a);
     ExpectLookup("a", second_a);
 
@@ -226,7 +227,7 @@ TEST(GrowthWordsTest, WordsComeOffTheFrontWithoutMovingTheRest)
         ASSERT_EQ(Str(value), "v" + std::to_string(taken));
         ++taken;
     }
-    EXPECT_EQ(taken, pairs - 1);  // the last pair empties the statement
+    EXPECT_EQ(taken, pairs - 1); // the last pair empties the statement
 }
 
 // A string that had its front dropped reads and changes exactly as one made
@@ -253,8 +254,16 @@ TEST(GrowthWordsTest, DroppedFrontLeavesAnOrdinaryString)
         {"append char", [](StringBase& s) { s += 'z'; }},
         {"replace", [](StringBase& s) { s.ReplaceChars('b', 'B'); }},
         {"assign own text", [](StringBase& s) { s = s.GetString() + 2; }},
-        {"copy", [](StringBase& s) { const StringBase copy(s); s = copy; }},
-        {"move", [](StringBase& s) { StringBase moved(std::move(s)); s = std::move(moved); }},
+        {"copy",
+         [](StringBase& s) {
+             const StringBase copy(s);
+             s = copy;
+         }},
+        {"move",
+         [](StringBase& s) {
+             StringBase moved(std::move(s));
+             s = std::move(moved);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,10 +277,11 @@ TEST(GrowthWordsTest, DroppedFrontLeavesAnOrdinaryString)
         EXPECT_EQ(dropped.GetLength(), std::strlen(dropped.GetString()));
         EXPECT_TRUE(dropped == fresh);
         EXPECT_EQ(dropped.GetCharCount('x'), fresh.GetCharCount('x'));
-        EXPECT_EQ(dropped.Compare(KestBase::RANGE3, StringBase(" xa"), 1), fresh.Compare(KestBase::RANGE3, StringBase(" xa"), 1));
+        EXPECT_EQ(dropped.Compare(KestBase::RANGE3, StringBase(" xa"), 1),
+                  fresh.Compare(KestBase::RANGE3, StringBase(" xa"), 1));
         EXPECT_EQ(dropped.Compare(fresh.GetString(), 0), 0);
     }
 }
 
-}  // namespace
-}  // namespace kest_test
+} // namespace
+} // namespace kest_test

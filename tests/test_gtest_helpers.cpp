@@ -18,8 +18,8 @@ namespace {
 using namespace kest_test;
 using KestHardwareTestUtils::IncludesMhs;
 using KestHardwareTestUtils::IncludesMhsStr;
-using KestHardwareTestUtils::MhsIncludesMhs;
 using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsIncludesMhs;
 using KestHardwareTestUtils::MhsIncludesStr;
 using KestHardwareTestUtils::MhsTextCheckOptions;
 using ::testing::HasSubstr;
@@ -191,13 +191,15 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
         PORT clk = c, DIR = I)";
     EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, as_lines);
     EXPECT_THAT(*mhs, IncludesMhsStr(as_lines));
-    EXPECT_THAT(*mhs, IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; END\r\nPORT clk = c\rPORT clk = c"));
+    EXPECT_THAT(*mhs,
+                IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; END\r\nPORT clk = c\rPORT clk = c"));
     // MhsTestUtil reads ';' only: there the same text is one statement.
     EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), as_lines));
 
     // A report names the line of the text it was made at.
     const std::vector<std::string> failures = FailuresOf([&] {
-        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "BEGIN cpu\n  PARAMETER INSTANCE = cpu_0\n  PROT p = 1\nEND");
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs,
+                            "BEGIN cpu\n  PARAMETER INSTANCE = cpu_0\n  PROT p = 1\nEND");
     });
     const std::vector<std::string> expected = {
         "Expected: *mhs includes \"BEGIN cpu\\n  PARAMETER INSTANCE = cpu_0\\n  PROT p = 1\\nEND\"\n"
@@ -242,8 +244,9 @@ TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
     ::testing::Matcher<const Mhs&> matcher = IncludesMhsStr(with_bus, strict);
     EXPECT_EQ("strictly includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"",
               ::testing::DescribeMatcher<const Mhs&>(matcher));
-    EXPECT_EQ("does not strictly include \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"",
-              ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
+    EXPECT_EQ(
+        "does not strictly include \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"",
+        ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
 }
 
 std::unique_ptr<Mhs> MakeBoard(const char* text)
@@ -280,7 +283,8 @@ TEST_F(GTestHelpers, AMatcherOwnsWhatItCompares)
     EXPECT_EQ("includes \"" + std::string(kBoard) + "\"", ::testing::DescribeMatcher<const Mhs&>(by_share));
 
     ::testing::StringMatchResultListener null_listener;
-    EXPECT_FALSE(::testing::ExplainMatchResult(IncludesMhs(std::shared_ptr<const Mhs>()), *mhs, &null_listener));
+    EXPECT_FALSE(
+        ::testing::ExplainMatchResult(IncludesMhs(std::shared_ptr<const Mhs>()), *mhs, &null_listener));
     EXPECT_EQ("the contained description is null", null_listener.str());
 }
 
@@ -315,17 +319,20 @@ TEST_F(GTestHelpers, AFailureNamesEveryShortfall)
             PORT clk = c, DIR = O)"));
     });
     ASSERT_EQ(1u, failures.size());
-    EXPECT_THAT(failures[0],
-                HasSubstr(", does not include 4 expected entries: 2 in instance cpu_0, instance CPU_0, 1 at system level\n"
-                          "            in instance cpu_0:\n"
-                          "              PORT p = 2\n"
-                          "                the container's cpu_0 has PORT p = 1  (value differs)\n"
-                          "              PORT q = 1\n"
-                          "                the container's cpu_0 has no PORT named q, only p\n"
-                          "            instance CPU_0: the container has no instance of that name, only cpu_0; did you mean cpu_0?\n"
-                          "            at system level:\n"
-                          "              PORT clk = c, DIR = O\n"
-                          "                the container has PORT clk = c, DIR = I  (lacks DIR = O)"));
+    EXPECT_THAT(
+        failures[0],
+        HasSubstr(
+            ", does not include 4 expected entries: 2 in instance cpu_0, instance CPU_0, 1 at system level\n"
+            "            in instance cpu_0:\n"
+            "              PORT p = 2\n"
+            "                the container's cpu_0 has PORT p = 1  (value differs)\n"
+            "              PORT q = 1\n"
+            "                the container's cpu_0 has no PORT named q, only p\n"
+            "            instance CPU_0: the container has no instance of that name, only cpu_0; did you "
+            "mean cpu_0?\n"
+            "            at system level:\n"
+            "              PORT clk = c, DIR = O\n"
+            "                the container has PORT clk = c, DIR = I  (lacks DIR = O)"));
 }
 
 // A failed expectation prints a description as its statements, short ones

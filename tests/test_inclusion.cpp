@@ -234,7 +234,8 @@ TEST_F(Inclusion, ReadsNamesThroughTheModelsOwnAnswer)
 
     EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(&container, "PORT answered = v"));
     EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(&container, "PORT kept = v"));
-    EXPECT_THAT(Str(MhsInclusion::ExplainStr(&container, "PORT kept = v")), testing::HasSubstr("only answered"));
+    EXPECT_THAT(Str(MhsInclusion::ExplainStr(&container, "PORT kept = v")),
+                testing::HasSubstr("only answered"));
 }
 
 // ---------------------------------------------------------------------------

@@ -64,29 +64,50 @@ TEST_F(PopulationRecord, ReportsStandAtTheirStatementLineAndColumn)
     const MhsTextForm S = MhsTextForm::Statements;
     const MhsTextForm L = MhsTextForm::Lines;
     const Case cases[] = {
-        {"one line", "PORT clk = c; FOO; END", S,
+        {"one line",
+         "PORT clk = c; FOO; END",
+         S,
          {{2, 1, 15, "FOO", kSystemSyntax}, {3, 1, 20, "END", kEndWithoutBegin}}},
-        {"statements over lines", "BEGIN cpu;\n  PARAMETER INSTANCE = c0;\n  PROT p = 1; END", S,
+        {"statements over lines",
+         "BEGIN cpu;\n  PARAMETER INSTANCE = c0;\n  PROT p = 1; END",
+         S,
          {{3, 3, 3, "PROT p = 1", kInstanceSyntax}}},
-        {"a line break ends a statement in the Lines form", "BEGIN cpu\n  PARAMETER INSTANCE = c0\n  PROT p = 1\nEND",
-         L, {{3, 3, 3, "PROT p = 1", kInstanceSyntax}}},
-        {"several statements on one line", "BEGIN cpu\n\tPARAMETER INSTANCE = c0; FOO = 1;BAR\nEND", L,
+        {"a line break ends a statement in the Lines form",
+         "BEGIN cpu\n  PARAMETER INSTANCE = c0\n  PROT p = 1\nEND",
+         L,
+         {{3, 3, 3, "PROT p = 1", kInstanceSyntax}}},
+        {"several statements on one line",
+         "BEGIN cpu\n\tPARAMETER INSTANCE = c0; FOO = 1;BAR\nEND",
+         L,
          {{3, 2, 27, "FOO = 1", kInstanceSyntax}, {4, 2, 35, "BAR", kInstanceSyntax}}},
-        {"CR LF, lone CR and LF", "FOO\r\nBAR\rBAZ\n\r\nQUX", L,
+        {"CR LF, lone CR and LF",
+         "FOO\r\nBAR\rBAZ\n\r\nQUX",
+         L,
          {{1, 1, 1, "FOO", kSystemSyntax},
           {2, 2, 1, "BAR", kSystemSyntax},
           {3, 3, 1, "BAZ", kSystemSyntax},
           {5, 5, 1, "QUX", kSystemSyntax}}},
-        {"CR LF inside a statement counts one line", "FOO;\r\n\r\n  BAR", S, {{1, 1, 1, "FOO", kSystemSyntax},
-                                                                              {2, 3, 3, "BAR", kSystemSyntax}}},
-        {"the statement as written: quotes, comment and all", "BEGIN c\n  PORT \"p\" # note\n", L,
+        {"CR LF inside a statement counts one line",
+         "FOO;\r\n\r\n  BAR",
+         S,
+         {{1, 1, 1, "FOO", kSystemSyntax}, {2, 3, 3, "BAR", kSystemSyntax}}},
+        {"the statement as written: quotes, comment and all",
+         "BEGIN c\n  PORT \"p\" # note\n",
+         L,
          {{2, 2, 3, "PORT \"p\" # note", "No END found. Every BEGIN block must have an END"}}},
-        {"a report at the end stands at the last statement", "BEGIN c;PARAMETER INSTANCE = c0;;", S,
+        {"a report at the end stands at the last statement",
+         "BEGIN c;PARAMETER INSTANCE = c0;;",
+         S,
          {{3, 1, 33, "", "No END found. Every BEGIN block must have an END"}}},
-        {"the trailing line break of a message goes", "BEGIN x\nEND", L,
+        {"the trailing line break of a message goes",
+         "BEGIN x\nEND",
+         L,
          {{2, 2, 1, "END", "IP x does not have instance name"}}},
-        {"a NUL byte, named in its statement", std::string("PORT a = b\0c;FOO", 16), S,
-         {{1, 1, 1, std::string("PORT a = b\0c", 12), "Statement holds a NUL byte: the rest of it is not read"},
+        {"a NUL byte, named in its statement",
+         std::string("PORT a = b\0c;FOO", 16),
+         S,
+         {{1, 1, 1, std::string("PORT a = b\0c", 12),
+           "Statement holds a NUL byte: the rest of it is not read"},
           {2, 1, 14, "FOO", kSystemSyntax}}},
     };
     for (const Case& c : cases) {
@@ -122,9 +143,10 @@ TEST_F(PopulationRecord, CountsOnlyItsOwnErrors)
 TEST_F(PopulationRecord, StatementsPopulateAsPopulateMhsFromString)
 {
     AllowAnyProperty();
-    const std::string text =
-        "# head\n;PARAMETER VERSION = 2.1.0; PORT clk = c, DIR = X; BEGIN cpu # block;PARAMETER INSTANCE = c0;"
-        "PARAMETER C = 1, S = 2; PORT p = q, SIGIS = CLK; BUS_INTERFACE B = b, POS = 1; FOO;BEGIN x;END x;END;#tail";
+    const std::string text = "# head\n;PARAMETER VERSION = 2.1.0; PORT clk = c, DIR = X; BEGIN cpu # "
+                             "block;PARAMETER INSTANCE = c0;"
+                             "PARAMETER C = 1, S = 2; PORT p = q, SIGIS = CLK; BUS_INTERFACE B = b, POS = 1; "
+                             "FOO;BEGIN x;END x;END;#tail";
     Mhs plain;
     BaseParser::ResetState();
     Port_MsgManData::ClearDebugLines();
@@ -164,9 +186,12 @@ TEST_F(PopulationRecord, LocatesStatementsAndWhatTheyMade)
         Record("PORT clk = c\r\n\r\nBEGIN cpu\n  PARAMETER INSTANCE = c0 ;  PORT p = 1, DIR = I\nEND\n",
                MhsTextForm::Lines);
     EXPECT_EQ(record.StatementCount(), 6);
-    const std::vector<std::vector<std::string>> expected = {
-        {"1", "1", "1", "PORT clk = c"}, {"2", "2", "1", ""},   {"3", "3", "1", "BEGIN cpu"},
-        {"4", "4", "3", "PARAMETER INSTANCE = c0"}, {"5", "4", "30", "PORT p = 1, DIR = I"}, {"6", "5", "1", "END"}};
+    const std::vector<std::vector<std::string>> expected = {{"1", "1", "1", "PORT clk = c"},
+                                                            {"2", "2", "1", ""},
+                                                            {"3", "3", "1", "BEGIN cpu"},
+                                                            {"4", "4", "3", "PARAMETER INSTANCE = c0"},
+                                                            {"5", "4", "30", "PORT p = 1, DIR = I"},
+                                                            {"6", "5", "1", "END"}};
     for (int n = 1; n <= 6; ++n) {
         MhsStatementPosition where{};
         ASSERT_TRUE(record.Locate(n, &where));
@@ -203,9 +228,9 @@ TEST_F(PopulationRecord, TheLinesFormSplitsAtEveryLineBreak)
         const char* text;
         int statements;
     };
-    const Case cases[] = {{"", 0},        {"\n", 1},          {"a", 1},        {"a\n", 1},       {"a\r\n", 1},
-                          {"a\r", 1},     {"a\n\n", 2},       {"a;b\nc", 3},   {"a\r\rb", 3},    {";\n;", 3},
-                          {"\r\n\r\n", 2}, {"a\n\r", 2}};
+    const Case cases[] = {{"", 0},       {"\n", 1},   {"a", 1},        {"a\n", 1},
+                          {"a\r\n", 1},  {"a\r", 1},  {"a\n\n", 2},    {"a;b\nc", 3},
+                          {"a\r\rb", 3}, {";\n;", 3}, {"\r\n\r\n", 2}, {"a\n\r", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         BaseParser::ResetState();
@@ -215,5 +240,5 @@ TEST_F(PopulationRecord, TheLinesFormSplitsAtEveryLineBreak)
     }
 }
 
-}  // namespace
-}  // namespace kest_test
+} // namespace
+} // namespace kest_test

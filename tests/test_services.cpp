@@ -119,10 +119,9 @@ TEST(PortRange, ConstructionAndLength)
 TEST(PortRange, KeywordConstantsCoverTheFirstNCharacters)
 {
     const std::pair<const Port_RangeXL*, std::size_t> constants[] = {
-        {&KestBase::RANGE1, 1},  {&KestBase::RANGE3, 3},   {&KestBase::RANGE4, 4},
-        {&KestBase::RANGE5, 5},  {&KestBase::RANGE6, 6},   {&KestBase::RANGE7, 7},
-        {&KestBase::RANGE8, 8},  {&KestBase::RANGE9, 9},   {&KestBase::RANGE12, 12},
-        {&KestBase::RANGE13, 13},
+        {&KestBase::RANGE1, 1},   {&KestBase::RANGE3, 3},   {&KestBase::RANGE4, 4}, {&KestBase::RANGE5, 5},
+        {&KestBase::RANGE6, 6},   {&KestBase::RANGE7, 7},   {&KestBase::RANGE8, 8}, {&KestBase::RANGE9, 9},
+        {&KestBase::RANGE12, 12}, {&KestBase::RANGE13, 13},
     };
     for (const auto& constant : constants) {
         SCOPED_TRACE(constant.second);
@@ -180,10 +179,14 @@ TEST(StringBaseTest, CompareWholeString)
         bool equal;
     };
     const Case cases[] = {
-        {"INSTANCE", "INSTANCE", 0, true},  {"instance", "INSTANCE", 1, true},
-        {"instance", "INSTANCE", 0, false}, {"INSTANCEX", "INSTANCE", 1, false},
-        {"DI", "DIR", 1, false},            {"", "", 1, true},
-        {"", "x", 1, false},                {"2.1.0", "2.1.0", 1, true},
+        {"INSTANCE", "INSTANCE", 0, true},
+        {"instance", "INSTANCE", 1, true},
+        {"instance", "INSTANCE", 0, false},
+        {"INSTANCEX", "INSTANCE", 1, false},
+        {"DI", "DIR", 1, false},
+        {"", "", 1, true},
+        {"", "x", 1, false},
+        {"2.1.0", "2.1.0", 1, true},
         {"2.1.0 ", "2.1.0", 1, false},
     };
     for (const Case& c : cases) {
@@ -619,8 +622,8 @@ TEST(PropertyTest, SubComponentsHaveUniqueExactNames)
         bool added;
     };
     const Add adds[] = {
-        {"DIR", "I", true},  {"", "x", false},      {"DIR", "O", false},
-        {"dir", "O", true},  {"SIGIS", "CLK", true}, {"SIGIS", "", false},
+        {"DIR", "I", true}, {"", "x", false},       {"DIR", "O", false},
+        {"dir", "O", true}, {"SIGIS", "CLK", true}, {"SIGIS", "", false},
     };
     HwPort port("clk", "sys_clk");
     for (const Add& add : adds) {
@@ -646,21 +649,18 @@ TEST(PropertyTest, ParamOverwritesOnlyWhenAsked)
         const char* subs_after;
     };
     const Add adds[] = {
-        {"A", "1", true, true, "A=1"},
-        {"A", "2", true, true, "A=2"},
-        {"A", "3", false, false, "A=2"},
-        {"", "x", true, false, "A=2"},
-        {"B", "", false, true, "A=2, B="},
-        {"b", "4", true, true, "A=2, B=, b=4"},
+        {"A", "1", true, true, "A=1"},     {"A", "2", true, true, "A=2"},
+        {"A", "3", false, false, "A=2"},   {"", "x", true, false, "A=2"},
+        {"B", "", false, true, "A=2, B="}, {"b", "4", true, true, "A=2, B=, b=4"},
     };
     Param param("C_WIDTH");
     EXPECT_STREQ(param.GetName(), "C_WIDTH");
     EXPECT_STREQ(param.GetValueStr(), "");
     for (const Add& add : adds) {
         SCOPED_TRACE(std::string(add.name) + "=" + add.value);
-        EXPECT_EQ(param.CreateAddPsfCompSetValue(StringBase(add.name), StringBase(add.value),
-                                                 add.overwrite) == 0,
-                  add.accepted);
+        EXPECT_EQ(
+            param.CreateAddPsfCompSetValue(StringBase(add.name), StringBase(add.value), add.overwrite) == 0,
+            add.accepted);
         EXPECT_EQ(Subs(param), add.subs_after);
     }
     // The plain overload still refuses a name already held.
@@ -765,7 +765,7 @@ TEST(MhsInstTest, AddPropertyRefusesDuplicatesAndBadKinds)
         const int result = inst.AddProperty(static_cast<MhsInst::NodeType>(c.kind), prop.get());
         EXPECT_EQ(result, c.expected);
         if (result == 0) {
-            prop.release();  // the instance owns it now
+            prop.release(); // the instance owns it now
         }
     }
     EXPECT_EQ(inst.AddProperty(MhsInst::NODE_PARAMETER, nullptr), -1);
@@ -804,7 +804,7 @@ TEST(MhsInstUtilTest, FindsTheFirstInstanceOfThatExactName)
 {
     Mhs mhs;
     MhsInst* unnamed = new MhsInst();
-    unnamed->SetValue("x");  // an IP name is not an instance name
+    unnamed->SetValue("x"); // an IP name is not an instance name
     MhsInst* first_x = new MhsInst();
     first_x->SetName("x");
     MhsInst* y = new MhsInst();
@@ -839,7 +839,7 @@ TEST(HwPortUtilTest, CheckSubPropertyValueJudgesOnlyDir)
     struct Case {
         const char* name;
         const char* value;
-        const char* complaint;  // null: valid
+        const char* complaint; // null: valid
     };
     const Case cases[] = {
         {"DIR", "I", nullptr},
@@ -899,4 +899,4 @@ TEST(HwPortUtilTest, AssignDirectionDefaultsTakesTheDirValue)
     EXPECT_EQ(HwPortUtil::AssignDirectionDefaults(nullptr), 0);
 }
 
-}  // namespace
+} // namespace

@@ -84,7 +84,8 @@ TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
         EXPECT_EQ(c.strict, MhsInclusion::ExplainStr(container.get(), c.contained, Strict()).IsEmpty());
     }
     const std::unique_ptr<Mhs> bare = Parse("BEGIN c; PARAMETER INSTANCE = c0; END");
-    const std::unique_ptr<Mhs> ported = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; PORT q = 2; END");
+    const std::unique_ptr<Mhs> ported =
+        Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; PORT q = 2; END");
     EXPECT_EQ("does not include 2 expected entries: 2 in instance c0\n"
               "  in instance c0:\n"
               "    PORT p = 1\n"
@@ -103,7 +104,7 @@ TEST_F(Shortfalls, TheNearestNameIsOffered)
         const char* what;
         const char* container;
         const char* contained;
-        const char* nearest;  // "" when none
+        const char* nearest; // "" when none
     };
     const Case cases[] = {
         {"letter case", "PORT clk = c; PORT rst = r", "PORT CLK = c", "clk"},
@@ -189,9 +190,9 @@ TEST_F(Shortfalls, AnExplanationListsAtMostTheShortfallsAskedFor)
 
     // The same instance twice in the contained text: two places.
     const std::unique_ptr<Mhs> board = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
-    const std::unique_ptr<Mhs> twice =
-        Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END; PORT x = 1; BEGIN c; PARAMETER INSTANCE = c0; "
-              "PORT q = 1; END");
+    const std::unique_ptr<Mhs> twice = Parse(
+        "BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END; PORT x = 1; BEGIN c; PARAMETER INSTANCE = c0; "
+        "PORT q = 1; END");
     EXPECT_THAT(Str(MhsInclusion::Explain(board.get(), twice.get())),
                 ::testing::StartsWith("does not include 2 expected entries: 2 in instance c0\n"));
 }
@@ -203,9 +204,9 @@ TEST_F(Shortfalls, ShortfallsAsData)
     const std::unique_ptr<Mhs> container =
         Parse("PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORT r = 1; END; "
               "BEGIN uart; PARAMETER INSTANCE = uart0; END");
-    const std::unique_ptr<Mhs> contained =
-        Parse("BEGIN uart; PARAMETER INSTANCE = uart_0; END; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT q = 1; "
-              "BUS_INTERFACE b = 1; END; PORT clk = c, DIR = O");
+    const std::unique_ptr<Mhs> contained = Parse(
+        "BEGIN uart; PARAMETER INSTANCE = uart_0; END; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT q = 1; "
+        "BUS_INTERFACE b = 1; END; PORT clk = c, DIR = O");
     MhsCheckOptions options = Strict();
     const MhsShortfallList list = MhsInclusion::Shortfalls(container.get(), contained.get(), options);
     ASSERT_EQ(list.total, 4u);
@@ -244,8 +245,9 @@ TEST_F(Shortfalls, ShortfallsAsData)
     EXPECT_EQ("at system level: PORT clk = c, DIR = O\n"
               "  the container has PORT clk = c, DIR = I  (lacks DIR = O)",
               Str(MhsInclusion::DescribeShortfall(system)));
-    EXPECT_EQ("instance uart_0: the container has no instance of that name, only cpu_0, uart0; did you mean uart0?",
-              Str(MhsInclusion::DescribeShortfall(missing)));
+    EXPECT_EQ(
+        "instance uart_0: the container has no instance of that name, only cpu_0, uart0; did you mean uart0?",
+        Str(MhsInclusion::DescribeShortfall(missing)));
 
     // Cut short, the count stays.
     options.max_shortfalls = 2;
@@ -266,10 +268,11 @@ TEST_F(Shortfalls, TextChecksReadTheFormAskedFor)
     EXPECT_TRUE(MhsInclusion::ExplainStr(board.get(), lines, as_lines).IsEmpty());
     EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), lines));
     EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(board.get(), lines));
-    EXPECT_EQ("does not include the text: it populates with 1 error\n"
-              "  line 1 (BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND): No END found. Every BEGIN block must "
-              "have an END",
-              Str(MhsInclusion::ExplainStr(board.get(), lines)));
+    EXPECT_EQ(
+        "does not include the text: it populates with 1 error\n"
+        "  line 1 (BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND): No END found. Every BEGIN block must "
+        "have an END",
+        Str(MhsInclusion::ExplainStr(board.get(), lines)));
     EXPECT_TRUE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END"));
     EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END; FOO"));
 }
@@ -304,5 +307,5 @@ TEST_F(Shortfalls, ACopyIsTheSameDescription)
     EXPECT_EQ(target.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).size(), 3u);
 }
 
-}  // namespace
-}  // namespace kest_test
+} // namespace
+} // namespace kest_test

@@ -16,11 +16,11 @@ namespace {
 
 using kest_test::BaseParser;
 using kest_test::EntryTexts;
+using kest_test::kSystemSyntax;
 using kest_test::Mhs;
 using kest_test::Report;
 using kest_test::Str;
 using kest_test::StringBase;
-using kest_test::kSystemSyntax;
 using KestHardware::HwPort;
 using KestHardware::NameValue;
 using KestHardware::Property;

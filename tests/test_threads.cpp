@@ -125,7 +125,8 @@ TEST(Threads, ChecksOfASharedContainerRunSideBySide)
                 if (!MhsInclusion::Includes(&shared, &copy)) ++wrong;
                 if (!MhsInclusion::Explain(&copy, &shared).IsEmpty()) ++wrong;
                 Mhs mine;
-                MhsTestUtil::PopulateMhsFromString("BEGIN ip; PARAMETER INSTANCE = u1; PARAMETER C = 2; END", &mine);
+                MhsTestUtil::PopulateMhsFromString("BEGIN ip; PARAMETER INSTANCE = u1; PARAMETER C = 2; END",
+                                                   &mine);
                 if (MhsInclusion::Includes(&shared, &mine)) ++wrong;
             }
         });
@@ -134,5 +135,5 @@ TEST(Threads, ChecksOfASharedContainerRunSideBySide)
     EXPECT_EQ(wrong.load(), 0);
 }
 
-}  // namespace
-}  // namespace kest_test
+} // namespace
+} // namespace kest_test

@@ -12,4 +12,4 @@
 #define KEST_HWTU_API __attribute__((visibility("default")))
 #endif
 
-#endif  // KESTHARDWARETESTUTILS_EXPORT_H
+#endif // KESTHARDWARETESTUTILS_EXPORT_H

@@ -217,8 +217,9 @@ public:
             return false;
         }
         // Each explanation is empty exactly when its check holds.
-        const std::string why = ToStd(m_is_text ? MhsInclusion::ExplainStr(container, m_text, m_options)
-                                                : MhsInclusion::Explain(container, m_contained.get(), m_options));
+        const std::string why =
+            ToStd(m_is_text ? MhsInclusion::ExplainStr(container, m_text, m_options)
+                            : MhsInclusion::Explain(container, m_contained.get(), m_options));
         if (why.empty()) {
             // Seen when a negated matcher fails.
             *listener << "which includes every instance and entry of it";
@@ -279,13 +280,15 @@ inline void PrintDescription(const Mhs& mhs, std::ostream* os)
 inline ::testing::AssertionResult MhsIncludesStr(const char* container_expr, const char* text_expr,
                                                  const Mhs& container, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, &container, text.Get(), MhsTextCheckOptions());
+    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, &container, text.Get(),
+                                         MhsTextCheckOptions());
 }
 
 inline ::testing::AssertionResult MhsIncludesStr(const char* container_expr, const char* text_expr,
                                                  const Mhs* container, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, container, text.Get(), MhsTextCheckOptions());
+    return mhs_gtest_detail::IncludesStr(container_expr, text_expr, container, text.Get(),
+                                         MhsTextCheckOptions());
 }
 
 // With options: EXPECT_PRED_FORMAT2(MhsIncludesStr(options), container, text).
@@ -300,7 +303,8 @@ template <class Container, class Contained>
 ::testing::AssertionResult MhsIncludesMhs(const char* container_expr, const char* contained_expr,
                                           const Container& container, const Contained& contained)
 {
-    return mhs_gtest_detail::MhsFormatter(MhsCheckOptions())(container_expr, contained_expr, container, contained);
+    return mhs_gtest_detail::MhsFormatter(MhsCheckOptions())(container_expr, contained_expr, container,
+                                                             contained);
 }
 
 // With options: EXPECT_PRED_FORMAT2(MhsIncludesMhs(options), container, contained).
@@ -331,7 +335,8 @@ IncludesMhs(const Mhs& contained, const MhsCheckOptions& options = MhsCheckOptio
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher>
 IncludesMhs(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options = MhsCheckOptions())
 {
-    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(std::move(contained), options));
+    return ::testing::MakePolymorphicMatcher(
+        mhs_gtest_detail::InclusionMatcher(std::move(contained), options));
 }
 
 } // namespace KestHardwareTestUtils

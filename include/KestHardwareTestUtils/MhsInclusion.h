@@ -12,31 +12,31 @@
 namespace KestHardwareTestUtils {
 
 struct MhsCheckOptions {
-    bool strict = false;                         // a kind that the container lacks entirely fails instead of passing
-    MhsTextForm form = MhsTextForm::Statements;  // how ExplainStr / IncludesStr read a text
-    std::size_t max_shortfalls = 20;             // the explanation names at most this many, then "and N more"
+    bool strict = false; // a kind that the container lacks entirely fails instead of passing
+    MhsTextForm form = MhsTextForm::Statements; // how ExplainStr / IncludesStr read a text
+    std::size_t max_shortfalls = 20;            // the explanation names at most this many, then "and N more"
 };
 
 // A container entry of the right name and kind that still does not match.
 struct MhsCandidate {
-    StringBase entry;    // in the statement syntax
-    StringBase lacks;    // the contained sub-property it lacks ("DIR = O"); empty when the value differs
-    StringBase nearest;  // with `lacks`: its own sub-name closest to the one lacked, if one is close
+    StringBase entry;   // in the statement syntax
+    StringBase lacks;   // the contained sub-property it lacks ("DIR = O"); empty when the value differs
+    StringBase nearest; // with `lacks`: its own sub-name closest to the one lacked, if one is close
 };
 
 // One thing of the contained description that the container does not hold.
 struct MhsShortfall {
     enum What {
-        MISSING_INSTANCE,  // no container instance bears the contained instance's name
-        UNMATCHED_ENTRY,   // no container entry of the kind has that name, value and sub-properties
-        MISSING_KIND       // strict only: the container holds no entry of the kind at all
+        MISSING_INSTANCE, // no container instance bears the contained instance's name
+        UNMATCHED_ENTRY,  // no container entry of the kind has that name, value and sub-properties
+        MISSING_KIND      // strict only: the container holds no entry of the kind at all
     };
     What what = UNMATCHED_ENTRY;
-    StringBase instance;  // the contained instance's name; empty at system level
-    StringBase keyword;   // "BEGIN" for a missing instance, else the entry's keyword
-    StringBase expected;  // the instance's BEGIN statement or the entry, in the statement syntax
-    const KestBase::PsfComp* source = nullptr;  // the contained instance or entry (for its position)
-    std::vector<MhsCandidate> candidates;  // UNMATCHED_ENTRY: the entries of that name
+    StringBase instance; // the contained instance's name; empty at system level
+    StringBase keyword;  // "BEGIN" for a missing instance, else the entry's keyword
+    StringBase expected; // the instance's BEGIN statement or the entry, in the statement syntax
+    const KestBase::PsfComp* source = nullptr; // the contained instance or entry (for its position)
+    std::vector<MhsCandidate> candidates;      // UNMATCHED_ENTRY: the entries of that name
     // Without candidates: the container's names of that kind, each once, in
     // order, the first few of `names_total`; and the closest of all of them
     // to the name expected, if one is close.
@@ -48,7 +48,7 @@ struct MhsShortfall {
 // The shortfalls of one check: every one counted, the first few as data.
 struct MhsShortfallList {
     std::size_t total = 0;
-    std::vector<MhsShortfall> shortfalls;  // the first options.max_shortfalls of them
+    std::vector<MhsShortfall> shortfalls; // the first options.max_shortfalls of them
 };
 
 class KEST_HWTU_API MhsInclusion {
@@ -80,7 +80,8 @@ public:
     //     instance uart_0: the container has no instance of that name, only cpu_0, uart0; did you mean uart0?
     //     in instance cpu_0: PORT clk = sys_clk, SIGIS = CLK
     //       the container's cpu_0 has PORT clk = sys_clk, SIGIS = DATA  (lacks SIGIS = CLK)
-    static StringBase Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options = {});
+    static StringBase Explain(const Mhs* container, const Mhs* contained,
+                              const MhsCheckOptions& options = {});
     // Empty exactly when IncludesStr with the same options holds. When the
     // text's own population reports errors, those reports, each at the
     // statement (or, in a text of several lines, the line) where it was
@@ -111,6 +112,6 @@ private:
     MhsInclusion();
 };
 
-}  // namespace KestHardwareTestUtils
+} // namespace KestHardwareTestUtils
 
-#endif  // KESTHARDWARETESTUTILS_MHSINCLUSION_H
+#endif // KESTHARDWARETESTUTILS_MHSINCLUSION_H

@@ -20,10 +20,10 @@ namespace KestHardwareTestUtils {
 enum class MhsTextForm { Statements, Lines };
 
 struct MhsParseReport {
-    int statement;              // 1-based, in the text
-    int line, column;           // 1-based, of the statement's first non-blank character in the text
-    StringBase statement_text;  // the statement as written, without surrounding blanks
-    StringBase message;         // the report's text, without its trailing line break
+    int statement;             // 1-based, in the text
+    int line, column;          // 1-based, of the statement's first non-blank character in the text
+    StringBase statement_text; // the statement as written, without surrounding blanks
+    StringBase message;        // the report's text, without its trailing line break
 };
 
 // Where one statement of the text stands. Blanks are blanks, tabs, CRs and
@@ -45,7 +45,7 @@ struct StatementSpan {
     std::size_t line_start;
     int line;
 };
-}  // namespace mhs_detail
+} // namespace mhs_detail
 
 class KEST_HWTU_API MhsPopulation {
 public:
@@ -56,8 +56,8 @@ public:
     // and the text checks.
     static MhsPopulation Populate(StringBase text, Mhs* mhs, MhsTextForm form = MhsTextForm::Statements);
 
-    int ErrorCount() const;                              // this population's errors only
-    const std::vector<MhsParseReport>& Reports() const;  // in the order reported
+    int ErrorCount() const;                             // this population's errors only
+    const std::vector<MhsParseReport>& Reports() const; // in the order reported
 
     MhsTextForm Form() const;
     // The statements the text was read as, empty ones included.
@@ -79,12 +79,12 @@ private:
     MhsStatementPosition PositionOf(int statement) const;
 
     MhsTextForm m_form;
-    int m_first_stamp;  // the shared statement counter before the population
+    int m_first_stamp; // the shared statement counter before the population
     std::vector<MhsParseReport> m_reports;
-    StringBase m_text;  // the text as given
+    StringBase m_text; // the text as given
     std::vector<Span> m_spans;
 };
 
-}  // namespace KestHardwareTestUtils
+} // namespace KestHardwareTestUtils
 
-#endif  // KESTHARDWARETESTUTILS_MHSPOPULATION_H
+#endif // KESTHARDWARETESTUTILS_MHSPOPULATION_H

@@ -37,8 +37,7 @@ private:
     static unsigned char CheckSubProperties(const Property* contained, const Property* container);
     static unsigned char CheckGlobalProperties(const Mhs* contained, const Mhs* container,
                                                Mhs::NodeType kind);
-    static unsigned char CheckInstanceProperties(const MhsInst* contained,
-                                                 const MhsInst* container,
+    static unsigned char CheckInstanceProperties(const MhsInst* contained, const MhsInst* container,
                                                  MhsInst::NodeType kind);
 
     MhsTestUtil();
@@ -47,6 +46,6 @@ private:
     const MhsTestUtil& operator=(const MhsTestUtil& other);
 };
 
-}  // namespace KestHardwareTestUtils
+} // namespace KestHardwareTestUtils
 
-#endif  // KESTHARDWARETESTUTILS_MHSTESTUTIL_H
+#endif // KESTHARDWARETESTUTILS_MHSTESTUTIL_H

@@ -309,12 +309,15 @@ TEST_F(AllocationFailure, AnInclusionCheckOrExplanationCutShortChangesNoAnswer)
 TEST_F(AllocationFailure, ARecordOrAnExplanationOfEveryShortfallCutShortLeavesNothingBehind)
 {
     std::unique_ptr<Mhs> container(new Mhs());
-    MhsTestUtil::PopulateMhsFromString("PORT clk = a; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END", container.get());
-    const StringBase lines("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT clck = a\nPORT q = 1\nFOO\nEND\nPORT clk = b");
+    MhsTestUtil::PopulateMhsFromString("PORT clk = a; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END",
+                                       container.get());
+    const StringBase lines(
+        "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT clck = a\nPORT q = 1\nFOO\nEND\nPORT clk = b");
     std::unique_ptr<Mhs> contained(new Mhs());
-    MhsTestUtil::PopulateMhsFromString("BEGIN c; PARAMETER INSTANCE = cpu_1; END; BEGIN cpu; PARAMETER INSTANCE = "
-                                       "cpu_0; PORT clck = a; BUS_INTERFACE b = 1; END; PORT clk = b",
-                                       contained.get());
+    MhsTestUtil::PopulateMhsFromString(
+        "BEGIN c; PARAMETER INSTANCE = cpu_1; END; BEGIN cpu; PARAMETER INSTANCE = "
+        "cpu_0; PORT clck = a; BUS_INTERFACE b = 1; END; PORT clk = b",
+        contained.get());
     MhsCheckOptions strict;
     strict.strict = true;
     const std::string why = Str(MhsInclusion::Explain(container.get(), contained.get(), strict));
@@ -356,4 +359,4 @@ TEST_F(AllocationFailure, ARecordOrAnExplanationOfEveryShortfallCutShortLeavesNo
     EXPECT_GT(failing, 1u);
 }
 
-}  // namespace
+} // namespace

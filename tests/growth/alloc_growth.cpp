@@ -59,14 +59,20 @@ void* Take(std::size_t size, bool array)
 }
 #endif
 
-}  // namespace
+} // namespace
 
 #if KEST_COUNT_ALLOCATIONS
 
 // A tool that replaces the allocator may take these calls over; the counts
 // then stay at zero, which the tests below read as nothing to check.
-void* operator new(std::size_t size) { return Take(size, false); }
-void* operator new[](std::size_t size) { return Take(size, true); }
+void* operator new(std::size_t size)
+{
+    return Take(size, false);
+}
+void* operator new[](std::size_t size)
+{
+    return Take(size, true);
+}
 #endif
 
 namespace {
@@ -81,8 +87,7 @@ struct Tally {
     unsigned long long bytes;
 };
 
-template <class Work>
-Tally Count(Work work)
+template <class Work> Tally Count(Work work)
 {
     g_blocks = 0;
     g_bytes = 0;
@@ -179,4 +184,4 @@ TEST_F(AllocationGrowth, InclusionCheckGrowsWithTheInstances)
     EXPECT_NEAR(static_cast<double>(again[1].bytes) / static_cast<double>(again[0].bytes), 4.0, 0.4);
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,7 @@ TEST(FlatMemory, TextChecksDoNotGrowTheProcess)
     // for the port's sub-property, and an unknown keyword is reported.
     const char* const text = "BEGIN c; PARAMETER INSTANCE = c0; PORT p = q, DIR = I; END; FOO";
     Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
-    Port_MsgManData::KeepDebugLines(true);  // what a test hook that reads them would do
+    Port_MsgManData::KeepDebugLines(true); // what a test hook that reads them would do
     Mhs board;
     MhsTestUtil::PopulateMhsFromString("BEGIN c; PARAMETER INSTANCE = c0; PORT p = q; END", &board);
 
@@ -70,8 +70,8 @@ TEST(FlatMemory, TextChecksDoNotGrowTheProcess)
 #if KEST_MEASURES_MEMORY
     ASSERT_GT(after_warm_up, 0) << "no /proc/self/statm";
     // Unbounded logs grew by about 75 MB over these checks.
-    EXPECT_LT(at_end - after_warm_up, 2L << 20) << "resident memory grew from " << after_warm_up << " to "
-                                                << at_end << " bytes";
+    EXPECT_LT(at_end - after_warm_up, 2L << 20)
+        << "resident memory grew from " << after_warm_up << " to " << at_end << " bytes";
 #else
     (void)after_warm_up;
     (void)at_end;
@@ -79,4 +79,4 @@ TEST(FlatMemory, TextChecksDoNotGrowTheProcess)
 #endif
 }
 
-}  // namespace
+} // namespace

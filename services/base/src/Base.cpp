@@ -47,7 +47,7 @@ namespace {
 // Atomic: an index is brought up to date on whichever thread looks up.
 std::atomic<unsigned long> s_watched_changes(0);
 
-}  // namespace
+} // namespace
 
 PsfComp::PsfComp() : m_lineno(0), m_watched(false), m_comment(nullptr) {}
 
@@ -267,7 +267,7 @@ StringBase TakeTillChar(StringBase& text, char ch)
     return word;
 }
 
-}  // namespace
+} // namespace
 
 void BaseParser::PARSEERR(const char* message)
 {
@@ -375,4 +375,4 @@ void BaseParser::ResetState()
     ReportLog().clear();
 }
 
-}  // namespace KestBase
+} // namespace KestBase

@@ -27,7 +27,7 @@ bool SameName(const NameValue& entry, const char* name, std::size_t length)
     return held.GetLength() == length && std::memcmp(held.GetString(), name, length) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Property classes
@@ -148,9 +148,9 @@ const std::vector<Property*>& MhsInst::GetPropSeqRef(NodeType kind) const
 // changed without the index being rebuilt first.
 struct Mhs::InstanceIndex {
     std::unordered_map<std::string_view, MhsInst*> first_by_name;
-    std::size_t covered = 0;           // list entries indexed so far
-    unsigned long change_count = 0;    // PsfComp::WatchedChangeCount() when built
-    bool plain_instances_only = true;  // otherwise names are read by the scan
+    std::size_t covered = 0;          // list entries indexed so far
+    unsigned long change_count = 0;   // PsfComp::WatchedChangeCount() when built
+    bool plain_instances_only = true; // otherwise names are read by the scan
 };
 
 Mhs::Mhs() = default;
@@ -263,7 +263,7 @@ namespace {
 // Atomic: scans read no shared state otherwise, and may run side by side.
 std::atomic<unsigned long> s_scanned_names(0);
 
-}  // namespace
+} // namespace
 
 MhsInst* MhsInstUtil::GetMhsInstByName(const std::vector<PsfComp*>& instances, const char* name)
 {
@@ -305,4 +305,4 @@ MhsInst* MhsInstUtil::ScanForMhsInst(const std::vector<PsfComp*>& instances, con
     return nullptr;
 }
 
-}  // namespace KestHardware
+} // namespace KestHardware

@@ -11,7 +11,7 @@
 #include <utility>
 
 #ifndef _WIN32
-#include <unistd.h>  // environ
+#include <unistd.h> // environ
 #endif
 
 // ---------------------------------------------------------------------------
@@ -93,14 +93,13 @@ bool InSet(const char* set, char ch)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 namespace Port {
 
 // ---- buffers
 
-template <class C>
-const C* StringBase<C>::Data() const
+template <class C> const C* StringBase<C>::Data() const
 {
     return m_rep == nullptr ? m_store.chars : reinterpret_cast<const C*>(m_rep + 1) + m_store.offset;
 }
@@ -109,8 +108,7 @@ namespace {
 
 // A buffer of room for `capacity` characters and a terminator, held once.
 // Taken through operator new, like the blocks of std::string.
-template <class Rep, class C>
-Rep* NewRep(std::size_t capacity)
+template <class Rep, class C> Rep* NewRep(std::size_t capacity)
 {
     void* block = ::operator new(sizeof(Rep) + (capacity + 1) * sizeof(C));
     Rep* rep = new (block) Rep;
@@ -119,22 +117,19 @@ Rep* NewRep(std::size_t capacity)
     return rep;
 }
 
-template <class C, class Rep>
-C* CharsOf(Rep* rep)
+template <class C, class Rep> C* CharsOf(Rep* rep)
 {
     return reinterpret_cast<C*>(rep + 1);
 }
 
-template <class Rep>
-bool HeldOnce(const Rep* rep)
+template <class Rep> bool HeldOnce(const Rep* rep)
 {
     return rep->holders.load(std::memory_order_acquire) == 1;
 }
 
-}  // namespace
+} // namespace
 
-template <class C>
-void StringBase<C>::Release()
+template <class C> void StringBase<C>::Release()
 {
     if (m_rep != nullptr && m_rep->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         m_rep->~Rep();
@@ -143,16 +138,14 @@ void StringBase<C>::Release()
     m_rep = nullptr;
 }
 
-template <class C>
-void StringBase<C>::Clear()
+template <class C> void StringBase<C>::Clear()
 {
     Release();
     m_length = 0;
     m_store.chars[0] = C();
 }
 
-template <class C>
-void StringBase<C>::Assign(const C* text, std::size_t length)
+template <class C> void StringBase<C>::Assign(const C* text, std::size_t length)
 {
     // `text` may lie in this string's own characters: it is copied from
     // before the buffer it lies in is given up.
@@ -182,8 +175,7 @@ void StringBase<C>::Assign(const C* text, std::size_t length)
     m_length = length;
 }
 
-template <class C>
-void StringBase<C>::Append(const C* text, std::size_t length)
+template <class C> void StringBase<C>::Append(const C* text, std::size_t length)
 {
     if (length == 0) {
         return;
@@ -206,7 +198,8 @@ void StringBase<C>::Append(const C* text, std::size_t length)
     // A new buffer with room to grow, so that appending stays linear; the
     // dropped front stays behind. Both parts are copied before the old
     // buffer, which `text` may lie in, is given up.
-    const std::size_t capacity = m_rep == nullptr && old_length == 0 ? new_length : new_length + new_length / 2;
+    const std::size_t capacity =
+        m_rep == nullptr && old_length == 0 ? new_length : new_length + new_length / 2;
     Rep* const rep = NewRep<Rep, C>(capacity);
     C* const chars = CharsOf<C>(rep);
     std::memcpy(chars, Data(), old_length * sizeof(C));
@@ -218,8 +211,7 @@ void StringBase<C>::Append(const C* text, std::size_t length)
     m_length = new_length;
 }
 
-template <class C>
-void StringBase<C>::Keep(std::size_t start, std::size_t count)
+template <class C> void StringBase<C>::Keep(std::size_t start, std::size_t count)
 {
     if (count == 0) {
         Clear();
@@ -249,8 +241,7 @@ void StringBase<C>::Keep(std::size_t start, std::size_t count)
     m_length = count;
 }
 
-template <class C>
-C* StringBase<C>::Unshared()
+template <class C> C* StringBase<C>::Unshared()
 {
     if (m_rep == nullptr) {
         return m_store.chars;
@@ -266,14 +257,12 @@ C* StringBase<C>::Unshared()
 
 // ---- construction and assignment
 
-template <class C>
-StringBase<C>::StringBase() : m_rep(nullptr), m_length(0)
+template <class C> StringBase<C>::StringBase() : m_rep(nullptr), m_length(0)
 {
     m_store.chars[0] = C();
 }
 
-template <class C>
-StringBase<C>::StringBase(const C* text) : m_rep(nullptr), m_length(0)
+template <class C> StringBase<C>::StringBase(const C* text) : m_rep(nullptr), m_length(0)
 {
     m_store.chars[0] = C();
     if (text != nullptr) {
@@ -281,8 +270,7 @@ StringBase<C>::StringBase(const C* text) : m_rep(nullptr), m_length(0)
     }
 }
 
-template <class C>
-StringBase<C>::StringBase(const C* text, std::size_t length) : m_rep(nullptr), m_length(0)
+template <class C> StringBase<C>::StringBase(const C* text, std::size_t length) : m_rep(nullptr), m_length(0)
 {
     m_store.chars[0] = C();
     if (text != nullptr) {
@@ -291,7 +279,8 @@ StringBase<C>::StringBase(const C* text, std::size_t length) : m_rep(nullptr), m
 }
 
 template <class C>
-StringBase<C>::StringBase(const StringBase& other) : m_rep(other.m_rep), m_length(other.m_length), m_store(other.m_store)
+StringBase<C>::StringBase(const StringBase& other)
+    : m_rep(other.m_rep), m_length(other.m_length), m_store(other.m_store)
 {
     if (m_rep != nullptr) {
         m_rep->holders.fetch_add(1, std::memory_order_relaxed);
@@ -307,14 +296,12 @@ StringBase<C>::StringBase(StringBase&& other) noexcept
     other.m_store.chars[0] = C();
 }
 
-template <class C>
-StringBase<C>::~StringBase()
+template <class C> StringBase<C>::~StringBase()
 {
     Release();
 }
 
-template <class C>
-StringBase<C>& StringBase<C>::operator=(const StringBase& other)
+template <class C> StringBase<C>& StringBase<C>::operator=(const StringBase& other)
 {
     if (this != &other) {
         if (other.m_rep != nullptr) {
@@ -328,8 +315,7 @@ StringBase<C>& StringBase<C>::operator=(const StringBase& other)
     return *this;
 }
 
-template <class C>
-StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
+template <class C> StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 {
     if (this != &other) {
         Release();
@@ -343,8 +329,7 @@ StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
     return *this;
 }
 
-template <class C>
-StringBase<C>& StringBase<C>::operator=(const C* text)
+template <class C> StringBase<C>& StringBase<C>::operator=(const C* text)
 {
     // `text` may point into this very string; Assign copes with that.
     if (text == nullptr) {
@@ -355,40 +340,34 @@ StringBase<C>& StringBase<C>::operator=(const C* text)
     return *this;
 }
 
-template <class C>
-StringBase<C>::operator const C*() const
+template <class C> StringBase<C>::operator const C*() const
 {
     return Data();
 }
 
-template <class C>
-const C* StringBase<C>::GetString() const
+template <class C> const C* StringBase<C>::GetString() const
 {
     return Data();
 }
 
-template <class C>
-std::size_t StringBase<C>::GetLength() const
+template <class C> std::size_t StringBase<C>::GetLength() const
 {
     return m_length;
 }
 
-template <class C>
-bool StringBase<C>::IsEmpty() const
+template <class C> bool StringBase<C>::IsEmpty() const
 {
     return m_length == 0;
 }
 
-template <class C>
-StringBase<C>& StringBase<C>::operator+=(const StringBase& other)
+template <class C> StringBase<C>& StringBase<C>::operator+=(const StringBase& other)
 {
     // Appending to itself reads the text as it was before the append.
     Append(other.Data(), other.m_length);
     return *this;
 }
 
-template <class C>
-StringBase<C>& StringBase<C>::operator+=(const C* text)
+template <class C> StringBase<C>& StringBase<C>::operator+=(const C* text)
 {
     if (text != nullptr) {
         Append(text, std::char_traits<C>::length(text));
@@ -396,8 +375,7 @@ StringBase<C>& StringBase<C>::operator+=(const C* text)
     return *this;
 }
 
-template <class C>
-StringBase<C>& StringBase<C>::operator+=(C ch)
+template <class C> StringBase<C>& StringBase<C>::operator+=(C ch)
 {
     Append(&ch, 1);
     return *this;
@@ -405,8 +383,7 @@ StringBase<C>& StringBase<C>::operator+=(C ch)
 
 // ---- edits
 
-template <class C>
-void StringBase<C>::Trim(const C* set, int mode)
+template <class C> void StringBase<C>::Trim(const C* set, int mode)
 {
     if (set == nullptr || IsEmpty()) {
         return;
@@ -440,23 +417,22 @@ int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int
     if (range.GetEnd() >= size) {
         // Too short to hold the range: never equal. The sign follows the
         // characters that are there, as strcmp would.
-        const int partial = range.GetStart() < size ? CompareSpans(text + range.GetStart(), size - range.GetStart(),
-                                                                   theirs, their_size, mode)
-                                                    : -1;
+        const int partial =
+            range.GetStart() < size
+                ? CompareSpans(text + range.GetStart(), size - range.GetStart(), theirs, their_size, mode)
+                : -1;
         return partial != 0 ? partial : -1;
     }
     return CompareSpans(text + range.GetStart(), range.GetLength(), theirs, their_size, mode);
 }
 
-template <class C>
-int StringBase<C>::Compare(const C* text, int mode) const
+template <class C> int StringBase<C>::Compare(const C* text, int mode) const
 {
     const C* other = text != nullptr ? text : "";
     return CompareSpans(Data(), m_length, other, std::strlen(other), mode);
 }
 
-template <class C>
-void StringBase<C>::Remove(const Port_Range& range)
+template <class C> void StringBase<C>::Remove(const Port_Range& range)
 {
     const std::size_t size = m_length;
     if (range.IsEmpty() || range.GetStart() >= size) {
@@ -475,8 +451,7 @@ void StringBase<C>::Remove(const Port_Range& range)
     chars[m_length] = C();
 }
 
-template <class C>
-void StringBase<C>::Reduce(const Port_Range& range)
+template <class C> void StringBase<C>::Reduce(const Port_Range& range)
 {
     const std::size_t size = m_length;
     if (range.IsEmpty() || range.GetStart() >= size) {
@@ -486,8 +461,7 @@ void StringBase<C>::Reduce(const Port_Range& range)
     Keep(range.GetStart(), ClippedEnd(range, size) + 1 - range.GetStart());
 }
 
-template <class C>
-int StringBase<C>::ReplaceChars(C from, C to)
+template <class C> int StringBase<C>::ReplaceChars(C from, C to)
 {
     // Most texts hold none of `from`: memchr finds that out fastest, and a
     // shared buffer is copied only when there is something to change.
@@ -510,8 +484,7 @@ int StringBase<C>::ReplaceChars(C from, C to)
     return count;
 }
 
-template <class C>
-int StringBase<C>::GetCharCount(C ch) const
+template <class C> int StringBase<C>::GetCharCount(C ch) const
 {
     int count = 0;
     const C* const text = Data();
@@ -523,8 +496,7 @@ int StringBase<C>::GetCharCount(C ch) const
     return count;
 }
 
-template <class C>
-StringBase<C> StringBase<C>::doFormat(const char* format, ...)
+template <class C> StringBase<C> StringBase<C>::doFormat(const char* format, ...)
 {
     StringBase result;
     if (format == nullptr) {
@@ -556,7 +528,7 @@ StringBase<C> StringBase<C>::doFormat(const char* format, ...)
 // (and warns about) a second one here, since the class is complete by now.
 template class StringBase<char>;
 
-}  // namespace Port
+} // namespace Port
 
 // ---------------------------------------------------------------------------
 // Port_Env
@@ -605,7 +577,7 @@ const char* FindEnv(const char* name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 #endif
 
 const char* Port_Env::GetEnv(const char* name)
@@ -676,10 +648,10 @@ private:
     void DropOldestFifth();
 
     std::unique_ptr<char[]> m_chars;
-    std::size_t m_size = 0;  // characters of the lines, the dropped ones included
+    std::size_t m_size = 0; // characters of the lines, the dropped ones included
     std::size_t m_capacity = 0;
-    std::vector<std::size_t> m_ends;  // where each line ends in m_chars
-    std::size_t m_first = 0;          // the oldest line kept; those before it are dropped
+    std::vector<std::size_t> m_ends; // where each line ends in m_chars
+    std::size_t m_first = 0;         // the oldest line kept; those before it are dropped
     std::vector<std::string> m_lines;
     bool m_lines_current = true;
 };
@@ -810,7 +782,7 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
         if (percent[1] == 's') {
             const char* text = va_arg(args, const char*);
             if (text == nullptr) {
-                text = "(null)";  // what the C libraries print
+                text = "(null)"; // what the C libraries print
             }
             pieces[count++] = Piece{text, std::strlen(text)};
         } else if (percent[1] == '%') {
@@ -826,7 +798,7 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void Port_MsgManData::debugStub(const char* format, ...)
 {
@@ -883,7 +855,8 @@ void Port_MsgManData::ClearDebugLines()
 
 Port_DebugListener::~Port_DebugListener() = default;
 
-Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener) : m_previous(s_debug_listener)
+Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener)
+    : m_previous(s_debug_listener)
 {
     s_debug_listener = listener;
 }
@@ -909,7 +882,7 @@ bool IsInitKind(Port_InitKind kind)
     return kind >= PORT_INIT_FILE && kind < PORT_INIT_KIND_COUNT;
 }
 
-}  // namespace
+} // namespace
 
 void Port_InitTrace::SetObserver(Observer observer)
 {
@@ -924,18 +897,12 @@ int Port_InitTrace::LiveCount(Port_InitKind kind)
 const char* Port_InitTrace::KindName(Port_InitKind kind)
 {
     switch (kind) {
-    case PORT_INIT_FILE:
-        return "file";
-    case PORT_INIT_PATH_LIST:
-        return "path list";
-    case PORT_INIT_INST_TABLE:
-        return "instance table";
-    case PORT_INIT_FACTORY:
-        return "factory";
-    case PORT_INIT_MSG_MAN:
-        return "message manager";
-    case PORT_INIT_KIND_COUNT:
-        break;
+    case PORT_INIT_FILE: return "file";
+    case PORT_INIT_PATH_LIST: return "path list";
+    case PORT_INIT_INST_TABLE: return "instance table";
+    case PORT_INIT_FACTORY: return "factory";
+    case PORT_INIT_MSG_MAN: return "message manager";
+    case PORT_INIT_KIND_COUNT: break;
     }
     return "";
 }

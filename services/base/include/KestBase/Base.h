@@ -81,7 +81,7 @@ protected:
 
 private:
     int m_lineno;
-    mutable bool m_watched;  // sits in the padding after m_lineno
+    mutable bool m_watched; // sits in the padding after m_lineno
     Comment* m_comment;
 };
 
@@ -184,7 +184,7 @@ public:
     static int s_numerr;
     static int s_num_empty_lines;
     static unsigned char s_first_comp_read;
-    static Comment* s_comment;  // pending comment, owned here; may be null
+    static Comment* s_comment; // pending comment, owned here; may be null
 
     // Blank, tab, carriage return and line feed.
     static const char* const SPACESET;
@@ -223,6 +223,6 @@ public:
     static void ResetState();
 };
 
-}  // namespace KestBase
+} // namespace KestBase
 
-#endif  // KESTBASE_BASE_H
+#endif // KESTBASE_BASE_H

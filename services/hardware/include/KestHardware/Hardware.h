@@ -38,7 +38,7 @@ struct KEST_HARDWARE_API NodeKinds {
         NODE_IO_INTERFACE = 5,
         NODE_INSTANCE = 8
     };
-    static const int NODE_KIND_LIMIT = 9;  // kinds are below this
+    static const int NODE_KIND_LIMIT = 9; // kinds are below this
 
 protected:
     // A mix-in of names only, never deleted through: protected, so that the
@@ -107,8 +107,8 @@ private:
     friend class MhsInstUtil;
 
     std::vector<Property*> m_props[NODE_KIND_LIMIT];
-    Property* m_instance_param;  // owned through m_props
-    const Mhs* m_owner;          // the description whose instance list holds it, if any
+    Property* m_instance_param; // owned through m_props
+    const Mhs* m_owner;         // the description whose instance list holds it, if any
 };
 
 // One embedded system.
@@ -137,7 +137,7 @@ private:
 
     std::vector<PsfComp*> m_comps[NODE_KIND_LIMIT];
     mutable std::mutex m_index_lock;
-    mutable std::unique_ptr<InstanceIndex> m_instance_index;  // made on the first look-up
+    mutable std::unique_ptr<InstanceIndex> m_instance_index; // made on the first look-up
 };
 
 // The copy assignments of the two utility classes below belong to the test
@@ -172,6 +172,6 @@ public:
     static unsigned long ScanCount();
 };
 
-}  // namespace KestHardware
+} // namespace KestHardware
 
-#endif  // KESTHARDWARE_HARDWARE_H
+#endif // KESTHARDWARE_HARDWARE_H

@@ -69,11 +69,10 @@ namespace Port {
 // holder count is atomic, so strings that share a buffer may be used and
 // destroyed from different threads, each string by one thread at a time, as
 // with std::string.
-template <class C>
-class StringBase {
+template <class C> class StringBase {
 public:
     StringBase();
-    StringBase(const C* text);  // NOLINT: converting on purpose, like the C strings it replaces
+    StringBase(const C* text); // NOLINT: converting on purpose, like the C strings it replaces
     StringBase(const C* text, std::size_t length);
     StringBase(const StringBase& other);
     StringBase(StringBase&& other) noexcept;
@@ -90,7 +89,7 @@ public:
     // Defined out of line like every member: a MinGW DLL does not export the
     // inline members of an explicit instantiation, and `extern template`
     // stops its users from making their own.
-    operator const C*() const;  // NOLINT
+    operator const C*() const; // NOLINT
     const C* GetString() const;
     std::size_t GetLength() const;
     bool IsEmpty() const;
@@ -157,17 +156,17 @@ private:
     void Clear();
     void Release();
 
-    Rep* m_rep;            // null while the text is held inline
-    std::size_t m_length;  // characters of the text
+    Rep* m_rep;           // null while the text is held inline
+    std::size_t m_length; // characters of the text
     union Store {
-        C chars[kInlineLength + 1];  // the inline text and its terminator
-        std::size_t offset;          // where the text starts in m_rep's characters
+        C chars[kInlineLength + 1]; // the inline text and its terminator
+        std::size_t offset;         // where the text starts in m_rep's characters
     } m_store;
 };
 
 extern template class KEST_PORT_API StringBase<char>;
 
-}  // namespace Port
+} // namespace Port
 
 // Process environment. Values are read afresh at every call.
 class KEST_PORT_API Port_Env {
@@ -243,8 +242,7 @@ public:
     static void Leave(Port_InitKind kind);
 };
 
-template <Port_InitKind K>
-class Port_InitObject {
+template <Port_InitKind K> class Port_InitObject {
 public:
     Port_InitObject() { Port_InitTrace::Arrive(K); }
     ~Port_InitObject() { Port_InitTrace::Leave(K); }
@@ -265,6 +263,6 @@ const Port_PathListInit s_port_path_list_init;
 const Port_InstTableInit s_port_inst_table_init;
 const Port_FactoryInit s_port_factory_init;
 const Port_MsgManInit s_port_msg_man_init;
-}  // namespace
+} // namespace
 
-#endif  // KESTPORT_PORT_H
+#endif // KESTPORT_PORT_H
