@@ -3,6 +3,7 @@
 // measured against (the same description built through the model's API, and
 // the split-and-copy floor) and the peak memory of a populated description
 // per byte of text.
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@ using KestHardware::IoIf;
 using KestHardware::Mhs;
 using KestHardware::MhsInst;
 using KestHardware::Param;
+using KestHardwareTestUtils::MhsPopulation;
 using KestHardwareTestUtils::MhsTestUtil;
 typedef Port::StringBase<char> StringBase;
 
@@ -383,8 +385,7 @@ void ClearLogs()
 // path, not the one the benchmark names.
 void Populate(const std::string& text, Mhs& mhs, benchmark::State& state)
 {
-    const int before = BaseParser::s_numerr;
-    if (MhsTestUtil::PopulateMhsFromString(StringBase(text.data(), text.size()), &mhs) != before)
+    if (MhsPopulation::Populate(StringBase(text.data(), text.size()), &mhs).ErrorCount() != 0)
         state.SkipWithError("the generated text reported errors");
 }
 
