@@ -509,8 +509,11 @@ void ParseSystemPort(Entry& entry)
 void ParseSystemParameter(Entry& entry)
 {
     if (entry.value.IsEmpty()) Report("PARAMETER value is not specified");
-    std::unique_ptr<Param> param = NewEntry<Param>(entry.name.first);
+    // Its value is set between its stamp and its comment, as the rules have it.
+    std::unique_ptr<Param> param(new Param(entry.name.first));
+    BaseParser::SetFileInfo(param.get());
     param->SetValue(entry.value.first);
+    BaseParser::AssociateComment(param.get());
 
     if (StartsWith(entry.name, RANGE7, "VERSION")) {
         if (!Equals(entry.value, "2.1.0")) Report("Only version 2.1.0 is supported.");
