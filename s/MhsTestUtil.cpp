@@ -258,6 +258,9 @@ MhsStatementPosition MhsPopulation::PositionOf(int statement) const
         ++line;
         line_start = first + 1;
     }
+    if (first == last) // blanks only: where it starts
+        return MhsStatementPosition{statement, span.line, static_cast<int>(span.start - span.line_start) + 1,
+                                    StringBase()};
     while (last > first && blank(text[last - 1])) --last;
     return MhsStatementPosition{statement, line, static_cast<int>(first - line_start) + 1,
                                 StringBase(text + first, last - first)};
@@ -658,6 +661,7 @@ MhsShortfall DescribeMissingInstance(const StringBase& name, const MhsInst* inst
     MhsShortfall out;
     out.what = MhsShortfall::MISSING_INSTANCE;
     out.instance = name;
+    out.name = name;
     out.keyword = "BEGIN";
     out.expected = BeginStatement(inst);
     out.source = inst;
@@ -678,7 +682,9 @@ MhsShortfall DescribeEntry(MhsShortfall::What what, const Property* entry, const
 {
     MhsShortfall out;
     out.what = what;
+    out.system_level = place.instance == nullptr;
     if (place.instance != nullptr) out.instance = *place.instance;
+    out.name = entry->GetName();
     out.keyword = KindKeyword(place.kind);
     AppendEntry(out.expected, KindKeyword(place.kind), entry);
     out.source = entry;
@@ -777,7 +783,7 @@ void AppendMissingInstance(StringBase& out, const MhsShortfall& s)
 
 void AppendPlace(StringBase& out, const MhsShortfall& s)
 {
-    if (s.instance.IsEmpty()) {
+    if (s.system_level) {
         out += "at system level:";
         return;
     }
@@ -793,7 +799,7 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
     out += s.expected;
     StringBase holder("\n");
     holder += indent;
-    if (s.instance.IsEmpty()) {
+    if (s.system_level) {
         holder += "the container has ";
     } else {
         holder += "the container's ";
@@ -824,7 +830,7 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
     out += "no ";
     out += s.keyword;
     out += " named ";
-    out += s.source->GetName();
+    out += s.name;
     if (s.names_total != 0) {
         out += ", only ";
         AppendNames(out, s);
@@ -875,7 +881,7 @@ void AppendPlaces(StringBase& out, const std::vector<ShortfallLog::Group>& group
 bool SamePlace(const MhsShortfall& a, const MhsShortfall& b)
 {
     return a.what != MhsShortfall::MISSING_INSTANCE && b.what != MhsShortfall::MISSING_INSTANCE &&
-           a.instance == b.instance;
+           a.system_level == b.system_level && a.instance == b.instance;
 }
 
 // One shortfall reads as one sentence; several are counted by place on the
@@ -1081,17 +1087,21 @@ std::unique_ptr<MhsInst> CopyInstance(const MhsInst* from)
 
 } // namespace
 
+// By index, up to the sizes the lists had at the start: a description may
+// be copied into itself, and its lists grow while they are read.
 void MhsInclusion::CopyMhs(const Mhs* source, Mhs* target)
 {
     for (Mhs::NodeType kind : kSystemKinds) {
-        for (const PsfComp* comp : source->GetPsfCompSeqRef(kind)) {
-            std::unique_ptr<Property> copy = CopyEntry(kind, AsProperty(comp));
+        const std::vector<PsfComp*>& entries = source->GetPsfCompSeqRef(kind);
+        for (std::size_t i = 0, count = entries.size(); i < count; ++i) {
+            std::unique_ptr<Property> copy = CopyEntry(kind, AsProperty(entries[i]));
             target->AddPsfComp(kind, copy.get());
             copy.release();
         }
     }
-    for (const PsfComp* comp : source->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
-        std::unique_ptr<MhsInst> copy = CopyInstance(static_cast<const MhsInst*>(comp));
+    const std::vector<PsfComp*>& instances = source->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+    for (std::size_t i = 0, count = instances.size(); i < count; ++i) {
+        std::unique_ptr<MhsInst> copy = CopyInstance(static_cast<const MhsInst*>(instances[i]));
         target->AddPsfComp(Mhs::NODE_INSTANCE, copy.get());
         copy.release();
     }

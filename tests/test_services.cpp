@@ -353,6 +353,11 @@ TEST_F(ServicesTest, DebugStubKeepsLinesOnlyWhenAsked)
     Port_MsgManData::debugStub("%s=%s\n", "D", "4");
     EXPECT_EQ(listened.seen, (std::vector<std::string>{"B=2\n", "C=3\n"}));
     EXPECT_EQ(Port_MsgManData::GetDebugLines(), (std::vector<std::string>{"C=3\n", "D=4\n"}));
+
+    // An empty line, the first of an empty log, is a line too.
+    Port_MsgManData::ClearDebugLines();
+    Port_MsgManData::debugStub("%s", "");
+    EXPECT_EQ(Port_MsgManData::GetDebugLines(), (std::vector<std::string>{""}));
 }
 
 std::vector<std::pair<Port_InitKind, int>>& ObservedInits()

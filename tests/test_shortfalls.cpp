@@ -307,5 +307,47 @@ TEST_F(Shortfalls, ACopyIsTheSameDescription)
     EXPECT_EQ(target.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).size(), 3u);
 }
 
+// A shortfall is data of its own: it can be described once the contained
+// description is gone. An instance named by an empty value is an instance,
+// not the system level.
+TEST_F(Shortfalls, AShortfallOutlivesTheDescriptionsItCameFrom)
+{
+    const std::unique_ptr<Mhs> board = Parse("PORT s = 1; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END");
+    MhsShortfallList list;
+    {
+        const std::unique_ptr<Mhs> expected = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT q = 2; END");
+        list = MhsInclusion::Shortfalls(board.get(), expected.get());
+    }
+    ASSERT_EQ(list.shortfalls.size(), 1u);
+    EXPECT_EQ("q", Str(list.shortfalls[0].name));
+    EXPECT_EQ("in instance c0: PORT q = 2\n  the container's c0 has no PORT named q, only p",
+              Str(MhsInclusion::DescribeShortfall(list.shortfalls[0])));
+
+    std::unique_ptr<Mhs> unnamed(new Mhs());
+    MhsTestUtil::PopulateMhsFromString("PORT s = 9; BEGIN x; PARAMETER INSTANCE = \"\"; PORT p = 1; END",
+                                       unnamed.get());
+    const std::unique_ptr<Mhs> empty_named(new Mhs());
+    MhsTestUtil::PopulateMhsFromString("PORT s = 1; BEGIN y; PARAMETER INSTANCE = \"\"; PORT p = 2; END",
+                                       empty_named.get());
+    EXPECT_EQ("does not include 2 expected entries: 1 in instance , 1 at system level\n"
+              "  in instance :\n"
+              "    PORT p = 1\n"
+              "      the container's  has PORT p = 2  (value differs)\n"
+              "  at system level:\n"
+              "    PORT s = 9\n"
+              "      the container has PORT s = 1  (value differs)",
+              Str(MhsInclusion::Explain(empty_named.get(), unnamed.get())));
+}
+
+// A description copied into itself holds everything twice.
+TEST_F(Shortfalls, ADescriptionCopiesIntoItself)
+{
+    std::unique_ptr<Mhs> twice = Parse("PORT clk = c; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
+    MhsInclusion::CopyMhs(twice.get(), twice.get());
+    EXPECT_EQ("PORT clk = c\nPORT clk = c\nBEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND\n"
+              "BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND\n",
+              Str(MhsInclusion::PrintMhs(twice.get())));
+}
+
 } // namespace
 } // namespace kest_test

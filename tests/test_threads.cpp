@@ -135,5 +135,41 @@ TEST(Threads, ChecksOfASharedContainerRunSideBySide)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// A listener that another thread installs and removes meanwhile never takes
+// a population's reports from it: a text with errors never passes.
+TEST(Threads, AnotherThreadsListenerTakesNoReports)
+{
+    struct Quiet : KestBase::ParseErrorListener {
+        void OnParseError(int, const char*) override { ++taken; }
+        std::atomic<int> taken{0};
+    } quiet;
+    std::atomic<bool> done(false);
+    std::atomic<long> cycles(0);
+    std::thread other([&] {
+        while (!done.load()) {
+            const KestBase::ScopedParseErrorListener listening(&quiet);
+            ++cycles;
+        }
+    });
+    while (cycles.load() == 0) std::this_thread::yield();
+    // Long enough for many thousand overlaps: a shared listener slot lets
+    // about one check in a few hundred pass.
+    Mhs empty;
+    int passed = 0;
+    int miscounted = 0;
+    int checks = 0;
+    for (; checks < 400000 && (checks < 20000 || cycles.load() < 2000000); ++checks) {
+        if (MhsTestUtil::DoesMhsIncludeStr(&empty, "PROT a = b; PROT c = d") != 0) ++passed;
+        if (checks % 8 != 0) continue;
+        Mhs own;
+        if (MhsPopulation::Populate("PROT a = b", &own).ErrorCount() != 1) ++miscounted;
+    }
+    done.store(true);
+    other.join();
+    EXPECT_EQ(passed, 0) << "of " << checks << " checks";
+    EXPECT_EQ(miscounted, 0);
+    EXPECT_EQ(quiet.taken.load(), 0);
+}
+
 } // namespace
 } // namespace kest_test

@@ -32,11 +32,15 @@ struct MhsShortfall {
         MISSING_KIND      // strict only: the container holds no entry of the kind at all
     };
     What what = UNMATCHED_ENTRY;
-    StringBase instance; // the contained instance's name; empty at system level
-    StringBase keyword;  // "BEGIN" for a missing instance, else the entry's keyword
-    StringBase expected; // the instance's BEGIN statement or the entry, in the statement syntax
-    const KestBase::PsfComp* source = nullptr; // the contained instance or entry (for its position)
-    std::vector<MhsCandidate> candidates;      // UNMATCHED_ENTRY: the entries of that name
+    bool system_level = false; // an entry of the system level, not of an instance
+    StringBase instance;       // the contained instance's name (empty too if it is); empty at system level
+    StringBase keyword;        // "BEGIN" for a missing instance, else the entry's keyword
+    StringBase name;           // the entry's name, or the instance's
+    StringBase expected;       // the instance's BEGIN statement or the entry, in the statement syntax
+    // The contained instance or entry, for its position: valid while the
+    // contained description lives; everything else here is a copy.
+    const KestBase::PsfComp* source = nullptr;
+    std::vector<MhsCandidate> candidates; // UNMATCHED_ENTRY: the entries of that name
     // Without candidates: the container's names of that kind, each once, in
     // order, the first few of `names_total`; and the closest of all of them
     // to the name expected, if one is close.

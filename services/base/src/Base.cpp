@@ -218,7 +218,9 @@ std::vector<ParseReport>& ReportLog()
     return reports;
 }
 
-ParseErrorListener* s_listener = nullptr;
+// Per thread: a parse runs on the thread that installs its listener, and its
+// reports are that parse's own, whatever other threads install meanwhile.
+thread_local ParseErrorListener* s_listener = nullptr;
 
 // The characters of SPACESET, tested without a library call per character.
 bool IsSpace(char ch)

@@ -10,10 +10,6 @@
 #include <new>
 #include <utility>
 
-#ifndef _WIN32
-#include <unistd.h> // environ
-#endif
-
 // ---------------------------------------------------------------------------
 // Port_Range
 
@@ -533,63 +529,12 @@ template class StringBase<char>;
 // ---------------------------------------------------------------------------
 // Port_Env
 
-#ifndef _WIN32
-namespace {
-
-// Where the variable last looked up stood in the environment, per thread:
-// its slot and the entry in it. The parsers ask for one variable over and
-// over, and getenv walks every entry before it each time, those of a test
-// that set it last. An entry found again in its slot of the same list (the
-// list is replaced when it grows, and slots past its end hold nothing or
-// copies of live entries) still names the variable, and is read afresh.
-struct EnvMemo {
-    char** list = nullptr;
-    std::size_t slot = 0;
-    const char* entry = nullptr;
-};
-thread_local EnvMemo t_env_memo;
-
-const char* ValueOf(const char* entry, const char* name, std::size_t length)
-{
-    return std::strncmp(entry, name, length) == 0 && entry[length] == '=' ? entry + length + 1 : nullptr;
-}
-
-const char* FindEnv(const char* name)
-{
-    char** const list = environ;
-    if (list == nullptr) {
-        return nullptr;
-    }
-    const std::size_t length = std::strlen(name);
-    EnvMemo& memo = t_env_memo;
-    if (memo.list == list && list[memo.slot] == memo.entry && memo.entry != nullptr) {
-        if (const char* value = ValueOf(memo.entry, name, length)) {
-            return value;
-        }
-    }
-    // The first entry of that name, as getenv answers.
-    for (std::size_t slot = 0; list[slot] != nullptr; ++slot) {
-        if (const char* value = ValueOf(list[slot], name, length)) {
-            memo = EnvMemo{list, slot, list[slot]};
-            return value;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-#endif
-
 const char* Port_Env::GetEnv(const char* name)
 {
     if (name == nullptr || *name == '\0') {
         return "";
     }
-#ifdef _WIN32
     const char* value = std::getenv(name);
-#else
-    const char* value = FindEnv(name);
-#endif
     return value != nullptr ? value : "";
 }
 
@@ -736,7 +681,8 @@ DebugLog& TheDebugLog()
     return log;
 }
 
-Port_DebugListener* s_debug_listener = nullptr;
+// Per thread, as the parse-error listener of the base library is.
+thread_local Port_DebugListener* s_debug_listener = nullptr;
 bool s_keep_debug_lines = false;
 
 void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
@@ -755,6 +701,9 @@ void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
     DebugLog& log = TheDebugLog();
     char* out = log.Room(length);
     for (std::size_t i = 0; i < count; ++i) {
+        if (pieces[i].length == 0) {
+            continue; // an empty log has no room yet for an empty line
+        }
         std::memcpy(out, pieces[i].text, pieces[i].length);
         out += pieces[i].length;
     }

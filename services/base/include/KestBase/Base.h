@@ -161,10 +161,10 @@ public:
     virtual void OnParseError(int line, const char* message) = 0;
 };
 
-// Installs a listener for its own lifetime. The one installed before it
-// receives nothing meanwhile and is put back at the end, so the reports of a
-// parse reach the listener of that parse only. Process-wide, like the rest
-// of the parser state.
+// Installs a listener for its own lifetime, for the reports made on this
+// thread. The one installed before it receives nothing meanwhile and is put
+// back at the end, so the reports of a parse reach the listener of that
+// parse only, whatever other threads install.
 class KEST_BASE_API ScopedParseErrorListener {
 public:
     explicit ScopedParseErrorListener(ParseErrorListener* listener);

@@ -204,8 +204,9 @@ public:
     static void ClearDebugLines();
 };
 
-// Installs a debug listener for its own lifetime; the one installed before
-// it receives nothing meanwhile and is put back at the end.
+// Installs a debug listener for its own lifetime, for the lines traced on
+// this thread; the one installed before it receives nothing meanwhile and is
+// put back at the end.
 class KEST_PORT_API Port_ScopedDebugListener {
 public:
     explicit Port_ScopedDebugListener(Port_DebugListener* listener);
