@@ -15,6 +15,11 @@
 
 namespace KestHardwareTestUtils {
 
+// The environment variable whose non-empty value admits sub-properties on
+// instance PARAMETER and PORT statements and system parameters other than
+// the version. The parser reads it afresh at every statement that needs it.
+constexpr const char kAllowAnyPropertyVariable[] = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
+
 // Statements: ';' ends a statement, exactly as PopulateMhsFromString reads a text.
 // Lines: a line break (LF, CR LF or a lone CR) ends one too, as kest-mhs reads files.
 enum class MhsTextForm { Statements, Lines };

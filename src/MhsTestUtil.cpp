@@ -1,7 +1,7 @@
 // Population entry, statement split and the population record; the
 // inclusion checks, their explanations and the statement syntax printer they
 // are written in.
-#include "MhsTestUtil-Driver.h"
+#include "Parser.h"
 
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsPopulation.h>
@@ -43,61 +43,6 @@ std::mutex& PopulationLock()
 bool IsLineBreak(char c)
 {
     return c == '\n' || c == '\r';
-}
-
-// Where the ';' of a text are, when the text holds NULs of its own: after
-// the change the NULs no longer tell them apart.
-std::vector<std::size_t> SeparatorsOf(const char* begin, std::size_t length, std::size_t count)
-{
-    std::vector<std::size_t> stops;
-    stops.reserve(count);
-    const char* const end = begin + length;
-    for (const char* p = begin; p != end;) {
-        const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
-        if (found == nullptr) break;
-        stops.push_back(static_cast<std::size_t>(static_cast<const char*>(found) - begin));
-        p = static_cast<const char*>(found) + 1;
-    }
-    return stops;
-}
-
-// Every ';' ends one statement, which may be empty; what follows the last
-// ';' is one more statement when there is any. The statements share the
-// text's one buffer: each ';' becomes the NUL that ends the statement
-// before it, so no statement is copied (a text that another string holds
-// is copied once, by the change).
-void SplitAtSemicolons(StringBase& text, std::vector<StringBase>& statements)
-{
-    const std::size_t length = text.GetLength();
-    const char* const original = text.GetString();
-    std::size_t separators = 0;
-    for (const char *p = original, *end = original + length; p != end; ++separators) {
-        const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
-        if (found == nullptr) break;
-        p = static_cast<const char*>(found) + 1;
-    }
-    // Noted only for a text that holds NULs of its own; in any other the
-    // NULs after the change are the ';'.
-    const bool noted = std::memchr(original, '\0', length) != nullptr;
-    const std::vector<std::size_t> stops =
-        noted ? SeparatorsOf(original, length, separators) : std::vector<std::size_t>();
-    text.ReplaceChars(';', '\0');
-    // Counted first, so that the list is allocated once, without slack.
-    statements.reserve(statements.size() + separators + 1);
-    const char* const begin = text.GetString();
-    std::size_t next = 0; // in `stops`
-    std::size_t start = 0;
-    while (start != length) {
-        std::size_t stop = length;
-        if (noted) {
-            if (next < stops.size()) stop = stops[next++];
-        } else if (const void* found = std::memchr(begin + start, '\0', length - start)) {
-            stop = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
-        }
-        statements.push_back(text);
-        statements.back().Reduce(Port_Range::FromStartAndLength(start, stop - start));
-        start = stop == length ? length : stop + 1;
-    }
 }
 
 // A report text without the line breaks that some messages end in.
@@ -172,9 +117,24 @@ int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
     return driver::ParseText(text.GetString(), text.GetLength(), false, mhs, nullptr);
 }
 
+int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
+{
+    const std::lock_guard<std::mutex> hold(PopulationLock());
+    return driver::ParseStatements(statements, mhs);
+}
+
+// Every ';' ends one statement, which may be empty; what follows the last
+// ';' is one more statement when there is any.
 int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& statements)
 {
-    SplitAtSemicolons(text, statements);
+    const char* const begin = text.GetString();
+    const char* const end = begin + text.GetLength();
+    for (const char* p = begin; p != end;) {
+        std::size_t width = 0;
+        const char* const stop = driver::StatementEnd(p, end, false, width);
+        statements.emplace_back(p, static_cast<std::size_t>(stop - p));
+        p = stop + width;
+    }
     return 0;
 }
 

@@ -6,8 +6,9 @@
 // place: keywords are compared where they stand, and each word is ended with
 // a NUL where its separator or first trailing blank stood, so that the copy
 // the model makes of it is the only other one.
-#include "MhsTestUtil-Driver.h"
+#include "Parser.h"
 
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <cstdarg>
@@ -47,8 +48,6 @@ const char* s_blank_chars = " \t";
 
 // Owns s_cur_inst from its BEGIN until the description takes it at END.
 std::unique_ptr<MhsInst> s_open_inst;
-
-const char* const kAllowAnyPropertyVariable = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
 
 void Report(const char* text)
 {
@@ -763,9 +762,9 @@ template <class Each> int Parse(Mhs* mhs, Each each)
     return BaseParser::s_numerr;
 }
 
-// The end of the statement that starts at `p`, and how many characters end
-// it there (two for CR LF, none at the end of the text).
-const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t& width)
+} // namespace
+
+const char* driver::StatementEnd(const char* p, const char* end, bool lines, std::size_t& width)
 {
     width = 1;
     if (!lines) {
@@ -784,9 +783,7 @@ const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t
     return end;
 }
 
-} // namespace
-
-int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
+int driver::ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs)
 {
     return Parse(mhs, [&statements](StatementRoom& room) {
         const TextHolds unknown;

@@ -1,0 +1,41 @@
+// The statement driver: reads a text as it finds the ends of its statements,
+// so that no statement list is made. Internal: neither installed nor
+// exported.
+#ifndef KESTHARDWARETESTUTILS_PARSER_H
+#define KESTHARDWARETESTUTILS_PARSER_H
+
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace KestHardwareTestUtils {
+namespace driver {
+
+// Told of each statement, [start, end) in the text, before it is parsed.
+class StatementWatcher {
+public:
+    virtual void OnStatement(std::size_t start, std::size_t end) = 0;
+
+protected:
+    ~StatementWatcher() = default;
+};
+
+// The end of the statement that starts at `p`: every ';' ends a statement,
+// and with `lines` every line break too (LF, CR LF as one, or a lone CR).
+// `width` is how many characters end it there: two for CR LF, none at the
+// end of the text.
+const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t& width);
+
+// Parses `text` into `mhs`, one statement at a time, as StatementEnd finds
+// them; what follows the last end is one more statement when there is any.
+// Returns the shared error counter afterwards. The text is only read.
+int ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, StatementWatcher* watcher);
+
+// Parses statements that are already apart, in order.
+int ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs);
+
+} // namespace driver
+} // namespace KestHardwareTestUtils
+
+#endif // KESTHARDWARETESTUTILS_PARSER_H
