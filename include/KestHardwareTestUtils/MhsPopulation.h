@@ -76,9 +76,7 @@ public:
     int StatementOf(const KestBase::PsfComp* comp) const;
 
 private:
-    friend class MhsPopulationBuilder;
-
-    typedef mhs_detail::StatementSpan Span;
+    friend class PopulationRecorder;
 
     MhsPopulation();
     MhsStatementPosition PositionOf(int statement) const;
@@ -87,7 +85,7 @@ private:
     int m_first_stamp; // the shared statement counter before the population
     std::vector<MhsParseReport> m_reports;
     StringBase m_text; // the text as given
-    std::vector<Span> m_spans;
+    std::vector<mhs_detail::StatementSpan> m_spans;
 };
 
 } // namespace KestHardwareTestUtils

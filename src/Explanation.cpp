@@ -1,0 +1,258 @@
+// The explanations: a check's shortfalls, or a text's reports, in words.
+#include "Inclusion.h"
+
+#include "Printer.h"
+
+#include <cstring>
+#include <utility>
+
+namespace KestHardwareTestUtils {
+
+using internal::Number;
+using internal::ShortfallLog;
+
+namespace {
+
+void AppendNames(StringBase& out, const MhsShortfall& s)
+{
+    for (std::size_t i = 0; i < s.names.size(); ++i) {
+        if (i != 0) out += ", ";
+        out += s.names[i];
+    }
+    if (s.names_total > s.names.size()) {
+        out += " and ";
+        out += Number(s.names_total - s.names.size());
+        out += " more";
+    }
+}
+
+void AppendDidYouMean(StringBase& out, const StringBase& nearest)
+{
+    if (nearest.IsEmpty()) return;
+    out += "; did you mean ";
+    out += nearest;
+    out += '?';
+}
+
+void AppendMissingInstance(StringBase& out, const MhsShortfall& s)
+{
+    out += "instance ";
+    out += s.instance;
+    if (s.names_total == 0) {
+        out += ": the container has no named instance";
+        return;
+    }
+    out += ": the container has no instance of that name, only ";
+    AppendNames(out, s);
+    AppendDidYouMean(out, s.nearest);
+}
+
+void AppendPlace(StringBase& out, const MhsShortfall& s)
+{
+    if (s.system_level) {
+        out += "at system level:";
+        return;
+    }
+    out += "in instance ";
+    out += s.instance;
+    out += ':';
+}
+
+// An entry the container does not match, then a line for each thing the
+// container has instead, each opened by `indent` after its line break.
+void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
+{
+    out += s.expected;
+    StringBase holder("\n");
+    holder += indent;
+    if (s.system_level) {
+        holder += "the container has ";
+    } else {
+        holder += "the container's ";
+        holder += s.instance;
+        holder += " has ";
+    }
+    if (s.what == MhsShortfall::MISSING_KIND) {
+        out += holder;
+        out += "no ";
+        out += s.keyword;
+        out += " at all";
+        return;
+    }
+    for (const MhsCandidate& candidate : s.candidates) {
+        out += holder;
+        out += candidate.entry;
+        if (candidate.lacks.IsEmpty()) {
+            out += "  (value differs)";
+            continue;
+        }
+        out += "  (lacks ";
+        out += candidate.lacks;
+        AppendDidYouMean(out, candidate.nearest);
+        out += ')';
+    }
+    if (!s.candidates.empty()) return;
+    out += holder;
+    out += "no ";
+    out += s.keyword;
+    out += " named ";
+    out += s.name;
+    if (s.names_total != 0) {
+        out += ", only ";
+        AppendNames(out, s);
+    }
+    AppendDidYouMean(out, s.nearest);
+}
+
+// One shortfall on its own: where, what, and what the container has.
+void AppendShortfall(StringBase& out, const MhsShortfall& s)
+{
+    if (s.what == MhsShortfall::MISSING_INSTANCE) {
+        AppendMissingInstance(out, s);
+        return;
+    }
+    AppendPlace(out, s);
+    out += ' ';
+    AppendUnmatched(out, s, "  ");
+}
+
+// "instance uart_0, 2 in instance cpu_0, 1 at system level", the first few
+// places only.
+void AppendPlaces(StringBase& out, const std::vector<ShortfallLog::Group>& groups)
+{
+    const std::size_t kPlaces = 8;
+    for (std::size_t i = 0; i < groups.size() && i < kPlaces; ++i) {
+        const ShortfallLog::Group& group = groups[i];
+        if (i != 0) out += ", ";
+        if (group.where == ShortfallLog::Group::MISSING_INSTANCE) {
+            out += "instance ";
+            out += group.instance;
+            continue;
+        }
+        out += Number(group.count);
+        if (group.where == ShortfallLog::Group::IN_INSTANCE) {
+            out += " in instance ";
+            out += group.instance;
+        } else {
+            out += " at system level";
+        }
+    }
+    if (groups.size() > kPlaces) {
+        out += " and ";
+        out += Number(groups.size() - kPlaces);
+        out += " more places";
+    }
+}
+
+bool SamePlace(const MhsShortfall& a, const MhsShortfall& b)
+{
+    return a.what != MhsShortfall::MISSING_INSTANCE && b.what != MhsShortfall::MISSING_INSTANCE &&
+           a.system_level == b.system_level && a.instance == b.instance;
+}
+
+// One shortfall reads as one sentence; several are counted by place on the
+// first line, then listed under their places.
+StringBase DescribeLog(const ShortfallLog& log)
+{
+    StringBase out("does not include");
+    if (log.total == 1 && log.shortfalls.size() == 1) {
+        const MhsShortfall& only = log.shortfalls.front();
+        out += only.what == MhsShortfall::MISSING_INSTANCE ? " " : ", ";
+        AppendShortfall(out, only);
+        return out;
+    }
+    out += ' ';
+    out += Number(log.total);
+    out += log.total == 1 ? " expected entry: " : " expected entries: ";
+    AppendPlaces(out, log.groups);
+    const MhsShortfall* previous = nullptr;
+    for (const MhsShortfall& s : log.shortfalls) {
+        out += "\n  ";
+        if (s.what == MhsShortfall::MISSING_INSTANCE) {
+            AppendMissingInstance(out, s);
+        } else {
+            if (previous == nullptr || !SamePlace(*previous, s)) {
+                AppendPlace(out, s);
+                out += "\n  ";
+            }
+            out += "  ";
+            AppendUnmatched(out, s, "      ");
+        }
+        previous = &s;
+    }
+    if (log.total > log.shortfalls.size()) {
+        out += "\n  and ";
+        out += Number(log.total - log.shortfalls.size());
+        out += " more";
+    }
+    return out;
+}
+
+// A statement as a report names it: NUL bytes, which would end the text
+// for every reader of C strings, written as \0.
+void AppendStatementText(StringBase& out, const StringBase& text)
+{
+    const char* p = text.GetString();
+    const char* const end = p + text.GetLength();
+    while (p != end) {
+        const void* nul = std::memchr(p, '\0', static_cast<std::size_t>(end - p));
+        const char* stop = nul != nullptr ? static_cast<const char*>(nul) : end;
+        out += StringBase(p, static_cast<std::size_t>(stop - p));
+        if (stop == end) break;
+        out += "\\0";
+        p = stop + 1;
+    }
+}
+
+StringBase DescribeReports(const MhsPopulation& record, bool by_line)
+{
+    const std::vector<MhsParseReport>& reports = record.Reports();
+    StringBase out("does not include the text: it populates with ");
+    out += Number(reports.size());
+    out += reports.size() == 1 ? " error" : " errors";
+    for (const MhsParseReport& r : reports) {
+        out += by_line ? "\n  line " : "\n  statement ";
+        out += Number(static_cast<std::size_t>(by_line ? r.line : r.statement));
+        if (!r.statement_text.IsEmpty()) {
+            out += " (";
+            AppendStatementText(out, r.statement_text);
+            out += ')';
+        }
+        out += ": ";
+        out += r.message;
+    }
+    return out;
+}
+
+bool HoldsLineBreak(const StringBase& text)
+{
+    return std::memchr(text.GetString(), '\n', text.GetLength()) != nullptr ||
+           std::memchr(text.GetString(), '\r', text.GetLength()) != nullptr;
+}
+
+} // namespace
+
+StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
+{
+    ShortfallLog log(options.max_shortfalls);
+    if (internal::WalkInclusion(container, contained, options.strict, &log)) return StringBase();
+    return DescribeLog(log);
+}
+
+StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)
+{
+    const bool by_line = HoldsLineBreak(text);
+    Mhs local;
+    const MhsPopulation record = MhsPopulation::Populate(std::move(text), &local, options.form);
+    if (record.ErrorCount() == 0) return Explain(container, &local, options);
+    return DescribeReports(record, by_line);
+}
+
+StringBase MhsInclusion::DescribeShortfall(const MhsShortfall& shortfall)
+{
+    StringBase out;
+    AppendShortfall(out, shortfall);
+    return out;
+}
+
+} // namespace KestHardwareTestUtils

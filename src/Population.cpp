@@ -1,0 +1,181 @@
+// The population entries and the population record: the statements of a
+// text as the driver meets them, and each report as it is made.
+#include "Population.h"
+
+#include "Parser.h"
+
+#include <cstring>
+
+namespace KestHardwareTestUtils {
+
+using KestBase::BaseParser;
+
+namespace {
+
+bool IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// A report text without the line breaks that some messages end in.
+StringBase WithoutTrailingLineBreaks(const char* text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0 && IsLineBreak(text[length - 1])) --length;
+    return StringBase(text, length);
+}
+
+// Counts the errors of a population, for the checks that want no more.
+class ParseErrorCounter : public KestBase::ParseErrorListener {
+public:
+    void OnParseError(int, const char*) override { ++errors; }
+    int errors = 0;
+};
+
+} // namespace
+
+// Fills a record while its population runs: where each statement lies and
+// on which line it starts, as the driver meets it, and each report, at the
+// statement that made it.
+class PopulationRecorder : public KestBase::ParseErrorListener, public driver::StatementWatcher {
+public:
+    explicit PopulationRecorder(MhsPopulation& record) : m_record(record) {}
+
+    void Run(const StringBase& text, Mhs* mhs, MhsTextForm form)
+    {
+        m_record.m_form = form;
+        m_record.m_text = text; // shared, not copied: the driver only reads it
+        m_record.m_first_stamp = BaseParser::s_lineno;
+        const KestBase::ScopedParseErrorListener listening(this);
+        driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, this);
+    }
+
+    // Statements come in text order: the line breaks between the last one
+    // and this one are counted once, CR LF as one and a lone CR as one.
+    void OnStatement(std::size_t start, std::size_t end) override
+    {
+        const char* const text = m_record.m_text.GetString();
+        for (; m_scanned < start; ++m_scanned) {
+            const char c = text[m_scanned];
+            if (!IsLineBreak(c)) continue;
+            if (c == '\r' && m_scanned + 1 < start && text[m_scanned + 1] == '\n') ++m_scanned;
+            ++m_line;
+            m_line_start = m_scanned + 1;
+        }
+        m_record.m_spans.push_back(mhs_detail::StatementSpan{start, end, m_line_start, m_line});
+    }
+
+    void OnParseError(int line, const char* message) override
+    {
+        const MhsStatementPosition where = m_record.PositionOf(line - m_record.m_first_stamp);
+        m_record.m_reports.push_back(MhsParseReport{where.statement, where.line, where.column, where.text,
+                                                    WithoutTrailingLineBreaks(message)});
+    }
+
+private:
+    MhsPopulation& m_record;
+    std::size_t m_scanned = 0;    // characters counted for lines so far
+    std::size_t m_line_start = 0; // where the line of m_scanned starts
+    int m_line = 1;
+};
+
+namespace internal {
+
+std::mutex& PopulationLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+int PopulationErrors(const StringBase& text, Mhs* mhs, MhsTextForm form)
+{
+    ParseErrorCounter counter;
+    const std::lock_guard<std::mutex> hold(PopulationLock());
+    const KestBase::ScopedParseErrorListener listening(&counter);
+    driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, nullptr);
+    return counter.errors;
+}
+
+} // namespace internal
+
+int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
+{
+    const std::lock_guard<std::mutex> hold(internal::PopulationLock());
+    return driver::ParseText(text.GetString(), text.GetLength(), false, mhs, nullptr);
+}
+
+MhsPopulation::MhsPopulation() : m_form(MhsTextForm::Statements), m_first_stamp(0) {}
+
+MhsPopulation MhsPopulation::Populate(StringBase text, Mhs* mhs, MhsTextForm form)
+{
+    MhsPopulation record;
+    PopulationRecorder recorder(record);
+    const std::lock_guard<std::mutex> hold(internal::PopulationLock());
+    recorder.Run(text, mhs, form);
+    return record;
+}
+
+int MhsPopulation::ErrorCount() const
+{
+    return static_cast<int>(m_reports.size());
+}
+
+const std::vector<MhsParseReport>& MhsPopulation::Reports() const
+{
+    return m_reports;
+}
+
+MhsTextForm MhsPopulation::Form() const
+{
+    return m_form;
+}
+
+int MhsPopulation::StatementCount() const
+{
+    return static_cast<int>(m_spans.size());
+}
+
+bool MhsPopulation::Locate(int statement, MhsStatementPosition* position) const
+{
+    if (statement < 1 || statement > StatementCount() || position == nullptr) return false;
+    *position = PositionOf(statement);
+    return true;
+}
+
+int MhsPopulation::StatementOf(const KestBase::PsfComp* comp) const
+{
+    if (comp == nullptr) return 0;
+    const long statement = static_cast<long>(comp->GetLineNo()) - m_first_stamp;
+    return statement >= 1 && statement <= StatementCount() ? static_cast<int>(statement) : 0;
+}
+
+// The first non-blank character of the statement, and the line it stands
+// on: blanks may run over line breaks when ';' alone ends statements. A
+// number outside the text (there is none: every report is made at a
+// statement) stands at the start of the text.
+MhsStatementPosition MhsPopulation::PositionOf(int statement) const
+{
+    if (statement < 1 || statement > StatementCount())
+        return MhsStatementPosition{statement, 1, 1, StringBase()};
+    const mhs_detail::StatementSpan& span = m_spans[static_cast<std::size_t>(statement) - 1];
+    const char* const text = m_text.GetString();
+    std::size_t first = span.start;
+    std::size_t last = span.end;
+    std::size_t line_start = span.line_start;
+    int line = span.line;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || IsLineBreak(c); };
+    for (; first < last && blank(text[first]); ++first) {
+        if (!IsLineBreak(text[first])) continue;
+        if (text[first] == '\r' && first + 1 < last && text[first + 1] == '\n') ++first;
+        ++line;
+        line_start = first + 1;
+    }
+    if (first == last) // blanks only: where it starts
+        return MhsStatementPosition{statement, span.line, static_cast<int>(span.start - span.line_start) + 1,
+                                    StringBase()};
+    while (last > first && blank(text[last - 1])) --last;
+    return MhsStatementPosition{statement, line, static_cast<int>(first - line_start) + 1,
+                                StringBase(text + first, last - first)};
+}
+
+} // namespace KestHardwareTestUtils
