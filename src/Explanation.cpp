@@ -3,6 +3,7 @@
 
 #include "Printer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -104,13 +105,29 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
     AppendDidYouMean(out, s.nearest);
 }
 
+const char kEmptyExpectation[] = "the expected description is empty: it checks nothing";
+
+void AppendUnnamedInstance(StringBase& out, const MhsShortfall& s)
+{
+    out += s.expected;
+    out += ": takes no part in the check: it has no PARAMETER INSTANCE";
+}
+
+// A shortfall that is a place of its own, on one line: true when `s` is one.
+bool AppendWholeInstance(StringBase& out, const MhsShortfall& s)
+{
+    switch (s.what) {
+    case MhsShortfall::MISSING_INSTANCE: AppendMissingInstance(out, s); return true;
+    case MhsShortfall::UNNAMED_INSTANCE: AppendUnnamedInstance(out, s); return true;
+    case MhsShortfall::EMPTY_EXPECTATION: out += kEmptyExpectation; return true;
+    default: return false;
+    }
+}
+
 // One shortfall on its own: where, what, and what the container has.
 void AppendShortfall(StringBase& out, const MhsShortfall& s)
 {
-    if (s.what == MhsShortfall::MISSING_INSTANCE) {
-        AppendMissingInstance(out, s);
-        return;
-    }
+    if (AppendWholeInstance(out, s)) return;
     AppendPlace(out, s);
     out += ' ';
     AppendUnmatched(out, s, "  ");
@@ -129,6 +146,10 @@ void AppendPlaces(StringBase& out, const std::vector<ShortfallLog::Group>& group
             out += group.instance;
             continue;
         }
+        if (group.where == ShortfallLog::Group::UNNAMED_INSTANCE) {
+            out += "an unnamed instance";
+            continue;
+        }
         out += Number(group.count);
         if (group.where == ShortfallLog::Group::IN_INSTANCE) {
             out += " in instance ";
@@ -144,41 +165,50 @@ void AppendPlaces(StringBase& out, const std::vector<ShortfallLog::Group>& group
     }
 }
 
+bool IsEntry(const MhsShortfall& s)
+{
+    return s.what == MhsShortfall::UNMATCHED_ENTRY || s.what == MhsShortfall::MISSING_KIND;
+}
+
 bool SamePlace(const MhsShortfall& a, const MhsShortfall& b)
 {
-    return a.what != MhsShortfall::MISSING_INSTANCE && b.what != MhsShortfall::MISSING_INSTANCE &&
-           a.system_level == b.system_level && a.instance == b.instance;
+    return IsEntry(a) && IsEntry(b) && a.system_level == b.system_level && a.instance == b.instance;
 }
 
 // One shortfall reads as one sentence; several are counted by place on the
-// first line, then listed under their places.
-StringBase DescribeLog(const ShortfallLog& log)
+// first line, then listed under their places. `prefixes`, when given, says
+// where each described shortfall was written ("line 4: ").
+StringBase DescribeLog(const ShortfallLog& log, const std::vector<StringBase>& prefixes)
 {
-    StringBase out("does not include");
+    const auto prefix = [&](std::size_t i) { return i < prefixes.size() ? prefixes[i] : StringBase(); };
     if (log.total == 1 && log.shortfalls.size() == 1) {
         const MhsShortfall& only = log.shortfalls.front();
-        out += only.what == MhsShortfall::MISSING_INSTANCE ? " " : ", ";
+        if (only.what == MhsShortfall::EMPTY_EXPECTATION) return kEmptyExpectation;
+        StringBase out("does not include");
+        out += IsEntry(only) || !prefixes.empty() ? ", " : " ";
+        out += prefix(0);
         AppendShortfall(out, only);
         return out;
     }
-    out += ' ';
+    StringBase out("does not include ");
     out += Number(log.total);
     out += log.total == 1 ? " expected entry: " : " expected entries: ";
     AppendPlaces(out, log.groups);
-    const MhsShortfall* previous = nullptr;
-    for (const MhsShortfall& s : log.shortfalls) {
+    for (std::size_t i = 0; i < log.shortfalls.size(); ++i) {
+        const MhsShortfall& s = log.shortfalls[i];
         out += "\n  ";
-        if (s.what == MhsShortfall::MISSING_INSTANCE) {
-            AppendMissingInstance(out, s);
-        } else {
-            if (previous == nullptr || !SamePlace(*previous, s)) {
-                AppendPlace(out, s);
-                out += "\n  ";
-            }
-            out += "  ";
-            AppendUnmatched(out, s, "      ");
+        if (!IsEntry(s)) {
+            out += prefix(i);
+            AppendWholeInstance(out, s);
+            continue;
         }
-        previous = &s;
+        if (i == 0 || !SamePlace(log.shortfalls[i - 1], s)) {
+            AppendPlace(out, s);
+            out += "\n  ";
+        }
+        out += "  ";
+        out += prefix(i);
+        AppendUnmatched(out, s, "      ");
     }
     if (log.total > log.shortfalls.size()) {
         out += "\n  and ";
@@ -204,15 +234,19 @@ void AppendStatementText(StringBase& out, const StringBase& text)
     }
 }
 
-StringBase DescribeReports(const MhsPopulation& record, bool by_line)
+// "statement 3: " in a text on one line, "line 3: " in one of several.
+StringBase WhereWritten(int statement, int line, bool by_line)
 {
-    const std::vector<MhsParseReport>& reports = record.Reports();
-    StringBase out("does not include the text: it populates with ");
-    out += Number(reports.size());
-    out += reports.size() == 1 ? " error" : " errors";
+    StringBase out(by_line ? "line " : "statement ");
+    out += Number(static_cast<std::size_t>(by_line ? line : statement));
+    return out;
+}
+
+void AppendReports(StringBase& out, const std::vector<MhsParseReport>& reports, bool by_line)
+{
     for (const MhsParseReport& r : reports) {
-        out += by_line ? "\n  line " : "\n  statement ";
-        out += Number(static_cast<std::size_t>(by_line ? r.line : r.statement));
+        out += "\n  ";
+        out += WhereWritten(r.statement, r.line, by_line);
         if (!r.statement_text.IsEmpty()) {
             out += " (";
             AppendStatementText(out, r.statement_text);
@@ -221,6 +255,25 @@ StringBase DescribeReports(const MhsPopulation& record, bool by_line)
         out += ": ";
         out += r.message;
     }
+}
+
+StringBase DescribeReports(const std::vector<MhsParseReport>& reports, bool by_line)
+{
+    StringBase out("does not include the text: it populates with ");
+    out += Number(reports.size());
+    out += reports.size() == 1 ? " error" : " errors";
+    AppendReports(out, reports, by_line);
+    return out;
+}
+
+StringBase DescribeWarnings(const std::vector<MhsParseReport>& warnings, bool by_line)
+{
+    StringBase out("does not include the text: it populates with ");
+    out += Number(warnings.size());
+    out += warnings.size() == 1 ? " warning" : " warnings";
+    AppendReports(out, warnings, by_line);
+    out += "\n  to accept: write the statement so that it no longer warns, or set "
+           "MhsCheckOptions::accept_warnings";
     return out;
 }
 
@@ -230,13 +283,47 @@ bool HoldsLineBreak(const StringBase& text)
            std::memchr(text.GetString(), '\r', text.GetLength()) != nullptr;
 }
 
+// The shortfalls of a text check, each at the place it was written, in the
+// order they stand in the text: all are described, then the first few kept.
+StringBase DescribeInTextOrder(ShortfallLog& all, const MhsPopulation& record, std::size_t max_shortfalls,
+                               bool by_line)
+{
+    std::vector<int> statements;
+    for (MhsShortfall& s : all.shortfalls) {
+        MhsStatementPosition where;
+        statements.push_back(record.StatementOf(s.source));
+        if (!record.Locate(statements.back(), &where)) continue;
+        s.line = where.line;
+        s.column = where.column;
+    }
+    std::vector<std::size_t> order(all.shortfalls.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const MhsShortfall& x = all.shortfalls[a];
+        const MhsShortfall& y = all.shortfalls[b];
+        return x.line != y.line ? x.line < y.line : x.column < y.column;
+    });
+    ShortfallLog shown(max_shortfalls);
+    std::vector<StringBase> prefixes;
+    for (std::size_t i : order) {
+        const MhsShortfall& s = all.shortfalls[i];
+        const bool described = shown.WantsDetail();
+        shown.Note(s.what, s.system_level ? nullptr : &s.instance, [&] { return s; });
+        if (!described) continue;
+        StringBase prefix = WhereWritten(statements[i], s.line, by_line);
+        prefix += ": ";
+        prefixes.push_back(prefix);
+    }
+    return DescribeLog(shown, prefixes);
+}
+
 } // namespace
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
     ShortfallLog log(options.max_shortfalls);
     if (internal::WalkInclusion(container, contained, options.strict, &log)) return StringBase();
-    return DescribeLog(log);
+    return DescribeLog(log, std::vector<StringBase>());
 }
 
 StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)
@@ -244,8 +331,13 @@ StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const
     const bool by_line = HoldsLineBreak(text);
     Mhs local;
     const MhsPopulation record = MhsPopulation::Populate(std::move(text), &local, options.form);
-    if (record.ErrorCount() == 0) return Explain(container, &local, options);
-    return DescribeReports(record, by_line);
+    if (record.ErrorCount() != 0) return DescribeReports(record.Reports(), by_line);
+    if (!record.Warnings().empty() && !options.accept_warnings)
+        return DescribeWarnings(record.Warnings(), by_line);
+    if (internal::DescribesNothing(&local)) return kEmptyExpectation;
+    ShortfallLog all(static_cast<std::size_t>(-1));
+    if (internal::WalkInclusion(container, &local, options.strict, &all)) return StringBase();
+    return DescribeInTextOrder(all, record, options.max_shortfalls, by_line);
 }
 
 StringBase MhsInclusion::DescribeShortfall(const MhsShortfall& shortfall)

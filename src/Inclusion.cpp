@@ -27,11 +27,12 @@ struct Place {
 };
 
 // The first sub-property of `contained` that `container` does not match;
-// null when all match, also when the container entry has none.
-const NameValue* FirstUnmatchedSub(const Property* contained, const Property* container)
+// null when all match. A container entry without any sub-properties matches
+// them all, unless `strict`.
+const NameValue* FirstUnmatchedSub(const Property* contained, const Property* container, bool strict)
 {
     const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
-    if (theirs.empty()) return nullptr;
+    if (theirs.empty() && !strict) return nullptr;
     for (const NameValue* c : contained->GetPsfCompSeqRef()) {
         // The model hands out copies; the contained side's are taken once
         // per sub-property, not once per candidate.
@@ -64,6 +65,24 @@ MhsShortfall DescribeEntry(MhsShortfall::What what, const Property* entry, const
 MhsShortfall DescribeMissingKind(const Property* entry, const Place& place)
 {
     return DescribeEntry(MhsShortfall::MISSING_KIND, entry, place);
+}
+
+MhsShortfall DescribeUnnamedInstance(const MhsInst* inst)
+{
+    MhsShortfall out;
+    out.what = MhsShortfall::UNNAMED_INSTANCE;
+    out.keyword = "BEGIN";
+    out.expected = internal::BeginStatement(inst);
+    out.source = inst;
+    return out;
+}
+
+MhsShortfall DescribeEmptyExpectation()
+{
+    MhsShortfall out;
+    out.what = MhsShortfall::EMPTY_EXPECTATION;
+    out.system_level = true;
+    return out;
 }
 
 MhsShortfall DescribeMissingInstance(const StringBase& name, const MhsInst* inst, const Mhs* container)
@@ -106,7 +125,7 @@ StringBase NearestSubName(const NameValue* lacked, const Property* candidate)
 // The container's entries of the name, each with what keeps it from
 // matching; without any, the names of the kind that it has instead.
 template <class List>
-MhsShortfall DescribeUnmatched(const Property* entry, const List& container, const Place& place)
+MhsShortfall DescribeUnmatched(const Property* entry, const List& container, const Place& place, bool strict)
 {
     MhsShortfall out = DescribeEntry(MhsShortfall::UNMATCHED_ENTRY, entry, place);
     const char* keyword = internal::KindKeyword(place.kind);
@@ -118,7 +137,7 @@ MhsShortfall DescribeUnmatched(const Property* entry, const List& container, con
         MhsCandidate candidate;
         internal::AppendEntry(candidate.entry, keyword, q);
         if (q->GetValueStr() == value) {
-            if (const NameValue* lacked = FirstUnmatchedSub(entry, q)) {
+            if (const NameValue* lacked = FirstUnmatchedSub(entry, q, strict)) {
                 internal::AppendPair(candidate.lacks, lacked->GetName(), lacked->GetValueStr());
                 candidate.nearest = NearestSubName(lacked, q);
             }
@@ -141,35 +160,46 @@ MhsShortfall DescribeUnmatched(const Property* entry, const List& container, con
 // ---------------------------------------------------------------------------
 // The walk
 
+// A contained instance and the name it is compared by; null for an instance
+// without PARAMETER INSTANCE, which the lax rules skip.
+struct ContainedInstance {
+    StringBase name;
+    const MhsInst* inst;
+    bool named;
+};
+
 // Without a log it only answers, and stops at the first shortfall; with one
-// it goes on and notes every shortfall on the way.
+// it goes on and notes every shortfall on the way. A lax walk may keep a
+// second log of the places where only a lax rule let the contained side
+// pass: what a strict walk would note there.
 class InclusionWalk {
 public:
-    InclusionWalk(bool strict, internal::ShortfallLog* log) : m_strict(strict), m_log(log) {}
+    InclusionWalk(bool strict, internal::ShortfallLog* log, internal::ShortfallLog* lax = nullptr)
+        : m_strict(strict), m_log(log), m_lax(strict ? nullptr : lax)
+    {
+    }
 
     // Every contained entry is matched by one of the container's, or the
     // container has none of this kind at all (a pass unless strict).
     template <class List>
     bool EntriesIncluded(const List& contained, const List& container, const Place& place)
     {
-        if (container.empty()) {
-            if (!m_strict || contained.empty()) return true;
-            if (m_log == nullptr) return false;
-            for (const auto* item : contained) {
-                const Property* p = internal::AsProperty(item);
-                m_log->Note(MhsShortfall::MISSING_KIND, place.instance,
-                            [&] { return DescribeMissingKind(p, place); });
-            }
-            return false;
-        }
+        if (container.empty()) return KindMissing(contained, place);
         bool all = true;
         for (const auto* item : contained) {
             const Property* p = internal::AsProperty(item);
-            if (Matched(p, container)) continue;
+            const Property* q = Matched(p, container, m_strict);
+            if (q != nullptr) {
+                if (m_lax != nullptr && q->GetPsfCompSeqRef().empty() && !p->GetPsfCompSeqRef().empty() &&
+                    Matched(p, container, true) == nullptr)
+                    m_lax->Note(MhsShortfall::UNMATCHED_ENTRY, place.instance,
+                                [&] { return DescribeUnmatched(p, container, place, true); });
+                continue;
+            }
             if (m_log == nullptr) return false;
             all = false;
             m_log->Note(MhsShortfall::UNMATCHED_ENTRY, place.instance,
-                        [&] { return DescribeUnmatched(p, container, place); });
+                        [&] { return DescribeUnmatched(p, container, place, m_strict); });
         }
         return all;
     }
@@ -189,22 +219,16 @@ public:
 
     bool DescriptionIncluded(const Mhs* container, const Mhs* contained)
     {
+        if (m_strict && internal::DescribesNothing(contained)) {
+            if (m_log != nullptr)
+                m_log->Note(MhsShortfall::EMPTY_EXPECTATION, nullptr, DescribeEmptyExpectation);
+            return false;
+        }
         bool all = true;
-        const std::vector<PsfComp*>& theirs = container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
-        for (const auto& item : NamedInstances(contained)) {
-            const MhsInst* match = MhsInstUtil::GetMhsInstByName(theirs, item.first);
-            if (match == nullptr) {
-                if (m_log == nullptr) return false;
-                all = false;
-                m_log->Note(MhsShortfall::MISSING_INSTANCE, &item.first,
-                            [&] { return DescribeMissingInstance(item.first, item.second, container); });
-                continue;
-            }
-            for (MhsInst::NodeType kind : internal::kInstanceKinds) {
-                if (InstanceKindIncluded(item.second, match, kind, &item.first)) continue;
-                if (m_log == nullptr) return false;
-                all = false;
-            }
+        for (const ContainedInstance& item : Instances(contained)) {
+            if (InstanceIncluded(item, container)) continue;
+            if (m_log == nullptr) return false;
+            all = false;
         }
         for (Mhs::NodeType kind : internal::kSystemKinds) {
             if (SystemKindIncluded(contained, container, kind)) continue;
@@ -215,39 +239,95 @@ public:
     }
 
 private:
-    // Every named instance is collected before anything is compared.
-    static std::vector<std::pair<StringBase, const MhsInst*>> NamedInstances(const Mhs* contained)
+    // A kind the container has no entry of: the lax rule passes every
+    // contained entry of it.
+    template <class List> bool KindMissing(const List& contained, const Place& place)
     {
-        const std::vector<PsfComp*>& ours = contained->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
-        std::vector<std::pair<StringBase, const MhsInst*>> named;
-        named.reserve(ours.size());
-        for (const PsfComp* comp : ours) {
-            const MhsInst* inst = static_cast<const MhsInst*>(comp);
-            if (const Property* name = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"))
-                named.emplace_back(name->GetValueStr(), inst);
+        internal::ShortfallLog* log = m_strict ? m_log : m_lax;
+        if (contained.empty() || (m_strict && log == nullptr)) return contained.empty();
+        for (const auto* item : contained) {
+            if (log == nullptr) break;
+            const Property* p = internal::AsProperty(item);
+            log->Note(MhsShortfall::MISSING_KIND, place.instance,
+                      [&] { return DescribeMissingKind(p, place); });
         }
-        return named;
+        return !m_strict;
     }
 
-    template <class List> static bool Matched(const Property* p, const List& container)
+    bool InstanceIncluded(const ContainedInstance& item, const Mhs* container)
+    {
+        if (!item.named) {
+            internal::ShortfallLog* log = m_strict ? m_log : m_lax;
+            if (log != nullptr)
+                log->Note(MhsShortfall::UNNAMED_INSTANCE, nullptr,
+                          [&] { return DescribeUnnamedInstance(item.inst); });
+            return !m_strict;
+        }
+        const MhsInst* match =
+            MhsInstUtil::GetMhsInstByName(container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE), item.name);
+        if (match == nullptr) {
+            if (m_log != nullptr)
+                m_log->Note(MhsShortfall::MISSING_INSTANCE, &item.name,
+                            [&] { return DescribeMissingInstance(item.name, item.inst, container); });
+            return false;
+        }
+        bool all = true;
+        for (MhsInst::NodeType kind : internal::kInstanceKinds) {
+            if (InstanceKindIncluded(item.inst, match, kind, &item.name)) continue;
+            if (m_log == nullptr) return false;
+            all = false;
+        }
+        return all;
+    }
+
+    // Every instance, with the name it bears, is collected before anything
+    // is compared.
+    static std::vector<ContainedInstance> Instances(const Mhs* contained)
+    {
+        const std::vector<PsfComp*>& ours = contained->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+        std::vector<ContainedInstance> all;
+        all.reserve(ours.size());
+        for (const PsfComp* comp : ours) {
+            const MhsInst* inst = static_cast<const MhsInst*>(comp);
+            const Property* name = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE");
+            all.push_back(ContainedInstance{name != nullptr ? name->GetValueStr() : StringBase(), inst,
+                                            name != nullptr});
+        }
+        return all;
+    }
+
+    // The first container entry of the name and value whose sub-properties
+    // include the contained entry's; null when there is none.
+    template <class List>
+    static const Property* Matched(const Property* p, const List& container, bool strict)
     {
         const StringBase name = p->GetName();
         const StringBase value = p->GetValueStr();
         for (const auto* q_item : container) {
             const Property* q = internal::AsProperty(q_item);
-            if (q->GetName() == name && q->GetValueStr() == value && FirstUnmatchedSub(p, q) == nullptr)
-                return true;
+            if (q->GetName() == name && q->GetValueStr() == value &&
+                FirstUnmatchedSub(p, q, strict) == nullptr)
+                return q;
         }
-        return false;
+        return nullptr;
     }
 
     bool m_strict;
     internal::ShortfallLog* m_log;
+    internal::ShortfallLog* m_lax;
 };
 
 } // namespace
 
 namespace internal {
+
+bool DescribesNothing(const Mhs* mhs)
+{
+    if (!mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE).empty()) return false;
+    for (Mhs::NodeType kind : kSystemKinds)
+        if (!mhs->GetPsfCompSeqRef(kind).empty()) return false;
+    return true;
+}
 
 bool WalkInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log)
 {
@@ -256,7 +336,14 @@ bool WalkInclusion(const Mhs* container, const Mhs* contained, bool strict, Shor
 
 bool SubPropertiesIncluded(const Property* contained, const Property* container)
 {
-    return FirstUnmatchedSub(contained, container) == nullptr;
+    return FirstUnmatchedSub(contained, container, false) == nullptr;
+}
+
+void WalkLaxPasses(const Mhs* container, const Mhs* contained, ShortfallLog* lax)
+{
+    // A log that describes nothing keeps the walk going past a shortfall.
+    ShortfallLog unmatched(0);
+    InclusionWalk(false, &unmatched, lax).DescriptionIncluded(container, contained);
 }
 
 bool InstanceKindIncluded(const MhsInst* contained, const MhsInst* container, MhsInst::NodeType kind)
@@ -276,9 +363,15 @@ unsigned char MhsTestUtil::DoesMhsIncludeMhs(const Mhs* container, const Mhs* co
     return MhsInclusion::Includes(container, contained) ? 1 : 0;
 }
 
+// By the rules alone: an expectation that describes nothing, or one that
+// warns, passes.
 unsigned char MhsTestUtil::DoesMhsIncludeStr(const Mhs* container, StringBase text)
 {
-    return MhsInclusion::IncludesStr(container, std::move(text)) ? 1 : 0;
+    Mhs local;
+    return internal::PopulateCounting(text, &local, MhsTextForm::Statements).errors == 0 &&
+                   internal::WalkInclusion(container, &local, false, nullptr)
+               ? 1
+               : 0;
 }
 
 bool MhsInclusion::Includes(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
@@ -290,8 +383,9 @@ bool MhsInclusion::Includes(const Mhs* container, const Mhs* contained, const Mh
 bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)
 {
     Mhs local;
-    return internal::PopulationErrors(text, &local, options.form) == 0 &&
-           Includes(container, &local, options);
+    const internal::PopulationCounts counts = internal::PopulateCounting(text, &local, options.form);
+    if (counts.errors != 0 || (counts.warnings != 0 && !options.accept_warnings)) return false;
+    return !internal::DescribesNothing(&local) && Includes(container, &local, options);
 }
 
 MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
@@ -302,6 +396,17 @@ MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* conta
     MhsShortfallList list;
     list.total = log.total;
     list.shortfalls = std::move(log.shortfalls);
+    return list;
+}
+
+MhsShortfallList MhsInclusion::LaxPasses(const Mhs* container, const Mhs* contained,
+                                         std::size_t max_described)
+{
+    internal::ShortfallLog lax(max_described);
+    internal::WalkLaxPasses(container, contained, &lax);
+    MhsShortfallList list;
+    list.total = lax.total;
+    list.shortfalls = std::move(lax.shortfalls);
     return list;
 }
 

@@ -20,18 +20,16 @@ public:
 
     bool WantsDetail() const { return shortfalls.size() < m_described; }
 
-    // Counts a shortfall at its place; `describe` makes it, when wanted. A
-    // missing instance is a place of its own, even beside another of the
-    // same name.
+    // Counts a shortfall at its place; `describe` makes it, when wanted. An
+    // instance that is missing or unnamed is a place of its own, even beside
+    // another of the same name.
     template <class Describe>
     void Note(MhsShortfall::What what, const StringBase* instance, Describe describe)
     {
         ++total;
-        const Group::Where where = what == MhsShortfall::MISSING_INSTANCE ? Group::MISSING_INSTANCE
-                                   : instance != nullptr                  ? Group::IN_INSTANCE
-                                                                          : Group::AT_SYSTEM_LEVEL;
-        const bool same_place = !groups.empty() && where != Group::MISSING_INSTANCE &&
-                                groups.back().where == where &&
+        const Group::Where where = WhereOf(what, instance);
+        const bool alone = where != Group::IN_INSTANCE && where != Group::AT_SYSTEM_LEVEL;
+        const bool same_place = !groups.empty() && !alone && groups.back().where == where &&
                                 (instance == nullptr || groups.back().instance == *instance);
         if (same_place)
             ++groups.back().count;
@@ -41,10 +39,26 @@ public:
     }
 
     struct Group {
-        enum Where { MISSING_INSTANCE, IN_INSTANCE, AT_SYSTEM_LEVEL } where;
+        enum Where {
+            MISSING_INSTANCE,
+            IN_INSTANCE,
+            AT_SYSTEM_LEVEL,
+            UNNAMED_INSTANCE,
+            EMPTY_EXPECTATION
+        } where;
         StringBase instance;
         std::size_t count;
     };
+
+    static Group::Where WhereOf(MhsShortfall::What what, const StringBase* instance)
+    {
+        switch (what) {
+        case MhsShortfall::MISSING_INSTANCE: return Group::MISSING_INSTANCE;
+        case MhsShortfall::UNNAMED_INSTANCE: return Group::UNNAMED_INSTANCE;
+        case MhsShortfall::EMPTY_EXPECTATION: return Group::EMPTY_EXPECTATION;
+        default: return instance != nullptr ? Group::IN_INSTANCE : Group::AT_SYSTEM_LEVEL;
+        }
+    }
 
     std::size_t total = 0;
     std::vector<Group> groups;
@@ -54,9 +68,15 @@ private:
     std::size_t m_described;
 };
 
+// No instance and no system-level entry: an expectation that checks nothing.
+bool DescribesNothing(const Mhs* mhs);
+
 // Whether `container` includes `contained`. Without a log it stops at the
 // first shortfall; with one it goes on and notes every shortfall there.
 bool WalkInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log);
+// The places where only a lax rule let the contained side pass, noted in
+// `lax` as a strict walk would note them, whether or not the check holds.
+void WalkLaxPasses(const Mhs* container, const Mhs* contained, ShortfallLog* lax);
 
 // The three steps of the walk that the class's own checks answer for, with
 // the lax rules: a container entry without sub-properties, or a container

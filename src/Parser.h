@@ -12,10 +12,25 @@
 namespace KestHardwareTestUtils {
 namespace driver {
 
-// Told of each statement, [start, end) in the text, before it is parsed.
+// Told of each statement, [start, end) in the text, before it is parsed,
+// and of what the parser notices beside its reports.
 class StatementWatcher {
 public:
     virtual void OnStatement(std::size_t start, std::size_t end) = 0;
+
+    // The statement in hand reads legally but is almost always a mistake.
+    // Not a report: nothing is counted.
+    virtual void OnWarning(const StringBase& /*message*/, const StringBase& /*hint*/) {}
+    // One sentence of help for the report just made.
+    virtual void OnHint(const StringBase& /*hint*/) {}
+    // The statement in hand opens a block.
+    virtual void OnBlockOpened() {}
+    // The report just made is about the block opened last: its BEGIN is
+    // where to look.
+    virtual void OnBlockHint() {}
+    // The statement in hand starts with `word`, an unknown keyword close to
+    // BEGIN: it opened no block, and the reports that follow may come of it.
+    virtual void OnFalseBegin(const StringBase& /*word*/) {}
 
 protected:
     ~StatementWatcher() = default;

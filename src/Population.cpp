@@ -3,6 +3,7 @@
 #include "Population.h"
 
 #include "Parser.h"
+#include "Printer.h"
 
 #include <cstring>
 
@@ -25,11 +26,15 @@ StringBase WithoutTrailingLineBreaks(const char* text)
     return StringBase(text, length);
 }
 
-// Counts the errors of a population, for the checks that want no more.
-class ParseErrorCounter : public KestBase::ParseErrorListener {
+// Counts the errors and the warnings of a population, for the checks that
+// want no more.
+class PopulationCounter : public KestBase::ParseErrorListener, public driver::StatementWatcher {
 public:
-    void OnParseError(int, const char*) override { ++errors; }
-    int errors = 0;
+    void OnParseError(int, const char*) override { ++counts.errors; }
+    void OnStatement(std::size_t, std::size_t) override {}
+    void OnWarning(const StringBase&, const StringBase&) override { ++counts.warnings; }
+
+    internal::PopulationCounts counts;
 };
 
 } // namespace
@@ -68,15 +73,78 @@ public:
     void OnParseError(int line, const char* message) override
     {
         const MhsStatementPosition where = m_record.PositionOf(line - m_record.m_first_stamp);
-        m_record.m_reports.push_back(MhsParseReport{where.statement, where.line, where.column, where.text,
-                                                    WithoutTrailingLineBreaks(message)});
+        MhsParseReport report = ReportAt(where, MhsParseReport::ERROR, WithoutTrailingLineBreaks(message));
+        // A report of a later statement may come of an unknown keyword
+        // that was meant to open a block.
+        if (!m_false_begin.IsEmpty() && where.statement > m_false_begin_statement)
+            report.hint = m_false_begin;
+        m_record.m_reports.push_back(report);
+    }
+
+    void OnWarning(const StringBase& message, const StringBase& hint) override
+    {
+        MhsParseReport report =
+            ReportAt(m_record.PositionOf(CurrentStatement()), MhsParseReport::WARNING, message);
+        report.hint = hint;
+        m_record.m_warnings.push_back(report);
+    }
+
+    void OnHint(const StringBase& hint) override
+    {
+        if (!m_record.m_reports.empty()) m_record.m_reports.back().hint = hint;
+    }
+
+    void OnBlockOpened() override
+    {
+        m_block_statement = CurrentStatement();
+        m_false_begin = StringBase();
+    }
+
+    void OnBlockHint() override
+    {
+        if (m_block_statement == 0 || m_record.m_reports.empty()) return;
+        const MhsStatementPosition begin = m_record.PositionOf(m_block_statement);
+        StringBase hint("the block opened at line ");
+        hint += internal::Number(static_cast<std::size_t>(begin.line));
+        hint += ", column ";
+        hint += internal::Number(static_cast<std::size_t>(begin.column));
+        m_record.m_reports.back().hint = hint;
+    }
+
+    void OnFalseBegin(const StringBase& word) override
+    {
+        m_false_begin_statement = CurrentStatement();
+        m_false_begin = "the ";
+        m_false_begin += word;
+        m_false_begin += " at line ";
+        m_false_begin +=
+            internal::Number(static_cast<std::size_t>(m_record.PositionOf(m_false_begin_statement).line));
+        m_false_begin += " did not open a block";
     }
 
 private:
+    int CurrentStatement() const { return static_cast<int>(m_record.m_spans.size()); }
+
+    static MhsParseReport ReportAt(const MhsStatementPosition& where, MhsParseReport::Severity severity,
+                                   const StringBase& message)
+    {
+        MhsParseReport report;
+        report.severity = severity;
+        report.statement = where.statement;
+        report.line = where.line;
+        report.column = where.column;
+        report.statement_text = where.text;
+        report.message = message;
+        return report;
+    }
+
     MhsPopulation& m_record;
     std::size_t m_scanned = 0;    // characters counted for lines so far
     std::size_t m_line_start = 0; // where the line of m_scanned starts
     int m_line = 1;
+    int m_block_statement = 0;       // the BEGIN of the block opened last, if any
+    StringBase m_false_begin;        // the hint for reports after an unknown keyword meant as BEGIN
+    int m_false_begin_statement = 0; // that keyword's statement
 };
 
 namespace internal {
@@ -87,13 +155,13 @@ std::mutex& PopulationLock()
     return lock;
 }
 
-int PopulationErrors(const StringBase& text, Mhs* mhs, MhsTextForm form)
+PopulationCounts PopulateCounting(const StringBase& text, Mhs* mhs, MhsTextForm form)
 {
-    ParseErrorCounter counter;
+    PopulationCounter counter;
     const std::lock_guard<std::mutex> hold(PopulationLock());
     const KestBase::ScopedParseErrorListener listening(&counter);
-    driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, nullptr);
-    return counter.errors;
+    driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, &counter);
+    return counter.counts;
 }
 
 } // namespace internal
@@ -123,6 +191,11 @@ int MhsPopulation::ErrorCount() const
 const std::vector<MhsParseReport>& MhsPopulation::Reports() const
 {
     return m_reports;
+}
+
+const std::vector<MhsParseReport>& MhsPopulation::Warnings() const
+{
+    return m_warnings;
 }
 
 MhsTextForm MhsPopulation::Form() const

@@ -1,5 +1,5 @@
 // What the population entries share with the text checks: the lock that
-// serialises populations, and a population that only counts its errors.
+// serialises populations, and a population that only counts its reports.
 // Internal: neither installed nor exported.
 #ifndef KESTHARDWARETESTUTILS_POPULATION_H
 #define KESTHARDWARETESTUTILS_POPULATION_H
@@ -15,9 +15,14 @@ namespace internal {
 // populations run one at a time, whichever thread asks.
 std::mutex& PopulationLock();
 
-// Populates `mhs` from `text` in `form` and returns the number of errors
-// this population reported, whatever the shared counter held before.
-int PopulationErrors(const StringBase& text, Mhs* mhs, MhsTextForm form);
+struct PopulationCounts {
+    int errors = 0;
+    int warnings = 0;
+};
+
+// Populates `mhs` from `text` in `form`; what this population reported,
+// whatever the shared counter held before.
+PopulationCounts PopulateCounting(const StringBase& text, Mhs* mhs, MhsTextForm form);
 
 } // namespace internal
 } // namespace KestHardwareTestUtils

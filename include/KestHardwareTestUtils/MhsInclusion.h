@@ -12,9 +12,16 @@
 namespace KestHardwareTestUtils {
 
 struct MhsCheckOptions {
-    bool strict = false; // a kind that the container lacks entirely fails instead of passing
-    MhsTextForm form = MhsTextForm::Statements; // how ExplainStr / IncludesStr read a text
-    std::size_t max_shortfalls = 20;            // the explanation names at most this many, then "and N more"
+    // No lax rule: a kind that the container lacks entirely, or a container
+    // entry without sub-properties, fails instead of passing; a contained
+    // instance without PARAMETER INSTANCE is a shortfall, not skipped; and
+    // an expectation that describes nothing fails.
+    bool strict = false;
+    MhsTextForm form = MhsTextForm::Lines; // how ExplainStr / IncludesStr read a text
+    std::size_t max_shortfalls = 20;       // the explanation names at most this many, then "and N more"
+    // ExplainStr / IncludesStr (and the GoogleTest text helpers) fail an
+    // expected text that populates with a warning unless this is set.
+    bool accept_warnings = false;
 };
 
 // A container entry of the right name and kind that still does not match.
@@ -29,7 +36,9 @@ struct MhsShortfall {
     enum What {
         MISSING_INSTANCE, // no container instance bears the contained instance's name
         UNMATCHED_ENTRY,  // no container entry of the kind has that name, value and sub-properties
-        MISSING_KIND      // strict only: the container holds no entry of the kind at all
+        MISSING_KIND,     // strict only: the container holds no entry of the kind at all
+        UNNAMED_INSTANCE, // strict only: the contained instance has no PARAMETER INSTANCE
+        EMPTY_EXPECTATION // the contained description has no instance and no entry: it checks nothing
     };
     What what = UNMATCHED_ENTRY;
     bool system_level = false; // an entry of the system level, not of an instance
@@ -47,6 +56,10 @@ struct MhsShortfall {
     std::vector<StringBase> names;
     std::size_t names_total = 0;
     StringBase nearest;
+    // Where the expected instance or entry was written in the expected text,
+    // 1-based; 0 when the expectation is a description and not a text.
+    int line = 0;
+    int column = 0;
 };
 
 // The shortfalls of one check: every one counted, the first few as data.
@@ -100,6 +113,16 @@ public:
     // PORT ..."), then a line for each thing the container has instead,
     // indented by two blanks; no line break at the end.
     static StringBase DescribeShortfall(const MhsShortfall& shortfall);
+
+    // The places where only a lax rule let `contained` pass: a kind the
+    // container has no entry of (MISSING_KIND), a container entry without
+    // sub-properties (UNMATCHED_ENTRY, its candidates lacking what a strict
+    // check looks for) and a contained instance without PARAMETER INSTANCE
+    // (UNNAMED_INSTANCE), each as a strict check would give it; the first
+    // `max_described` in full. None exactly when the lax rules decide
+    // nothing, whether or not the check holds.
+    static MhsShortfallList LaxPasses(const Mhs* container, const Mhs* contained,
+                                      std::size_t max_described = 20);
 
     // Appends to `target` a copy of everything of `source` that the checks
     // and the printer read: the system-level entries and the instances with

@@ -24,11 +24,17 @@ constexpr const char kAllowAnyPropertyVariable[] = "QOR_VANT_ALLOW_ANY_MHS_PROPE
 // Lines: a line break (LF, CR LF or a lone CR) ends one too, as kest-mhs reads files.
 enum class MhsTextForm { Statements, Lines };
 
+// A report of a population: an error (made through BaseParser::PARSEERR and
+// counted), or a warning (what reads legally but is almost always a
+// mistake; neither made through PARSEERR nor counted).
 struct MhsParseReport {
-    int statement;             // 1-based, in the text
-    int line, column;          // 1-based, of the statement's first non-blank character in the text
+    enum Severity { ERROR, WARNING };
+    Severity severity = ERROR;
+    int statement = 0;         // 1-based, in the text
+    int line = 0, column = 0;  // 1-based, of the statement's first non-blank character in the text
     StringBase statement_text; // the statement as written, without surrounding blanks
     StringBase message;        // the report's text, without its trailing line break
+    StringBase hint;           // empty, or one sentence that helps
 };
 
 // Where one statement of the text stands. Blanks are blanks, tabs, CRs and
@@ -54,15 +60,18 @@ struct StatementSpan {
 
 class KEST_HWTU_API MhsPopulation {
 public:
-    // Populates `mhs`, a live description, from `text`. With Statements it
-    // fills the description exactly as PopulateMhsFromString does, with the
-    // same reports, traces and process-wide counters. Populations are
-    // serialised by a process-wide lock, shared with PopulateMhsFromString
-    // and the text checks.
-    static MhsPopulation Populate(StringBase text, Mhs* mhs, MhsTextForm form = MhsTextForm::Statements);
+    // Populates `mhs`, a live description, from `text`, in the Lines form
+    // unless told otherwise: a line break ends a statement as ';' does, as a
+    // text written one statement a line, or read from a file, needs. With
+    // Statements it fills the description exactly as PopulateMhsFromString
+    // does, with the same reports, traces and process-wide counters.
+    // Populations are serialised by a process-wide lock, shared with
+    // PopulateMhsFromString and the text checks.
+    static MhsPopulation Populate(StringBase text, Mhs* mhs, MhsTextForm form = MhsTextForm::Lines);
 
-    int ErrorCount() const;                             // this population's errors only
-    const std::vector<MhsParseReport>& Reports() const; // in the order reported
+    int ErrorCount() const;                              // this population's errors only
+    const std::vector<MhsParseReport>& Reports() const;  // its errors, in the order reported
+    const std::vector<MhsParseReport>& Warnings() const; // its warnings, in text order
 
     MhsTextForm Form() const;
     // The statements the text was read as, empty ones included.
@@ -84,6 +93,7 @@ private:
     MhsTextForm m_form;
     int m_first_stamp; // the shared statement counter before the population
     std::vector<MhsParseReport> m_reports;
+    std::vector<MhsParseReport> m_warnings;
     StringBase m_text; // the text as given
     std::vector<mhs_detail::StatementSpan> m_spans;
 };
