@@ -110,6 +110,10 @@ TEST_F(Shortfalls, TheNearestNameIsOffered)
         {"letter case", "PORT clk = c; PORT rst = r", "PORT CLK = c", "clk"},
         {"two neighbours swapped", "PARAMETER VERSION = 2.1.0; PARAMETER C_DATA_WIDTH = 32",
          "PARAMETER C_DATA_WIDHT = 32", "C_DATA_WIDTH"},
+        // One edit in five characters: near only if a swap counts as one.
+        {"a swap in a short name", "PORT clk = c; PORT reset = r", "PORT rseet = r", "reset"},
+        {"a swap beats two changes", "PORT enable_ab = 1; PORT enable_yx = 1", "PORT enable_xy = 1",
+         "enable_yx"},
         {"one character changed", "BEGIN u; PARAMETER INSTANCE = uart_0; END",
          "BEGIN u; PARAMETER INSTANCE = uart_1; END", "uart_0"},
         {"one character missing", "BEGIN u; PARAMETER INSTANCE = uart_0; END",
