@@ -20,13 +20,6 @@ protected:
         MhsFixture::SetUp();
         AllowAnyProperty();
     }
-
-    static std::unique_ptr<Mhs> Parse(const char* text)
-    {
-        std::unique_ptr<Mhs> out(new Mhs());
-        MhsTestUtil::PopulateMhsFromString(StringBase(text), out.get());
-        return out;
-    }
 };
 
 struct Case {
