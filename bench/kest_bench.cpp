@@ -597,7 +597,7 @@ BENCHMARK(BM_PeakMemoryPerByte)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(be
 int main(int argc, char** argv)
 {
     // Sub-properties of ports and parameters are part of every generated text.
-    Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+    Port_Env::SetEnv(KestHardwareTestUtils::kAllowAnyPropertyVariable, "1");
     // Every iteration frees a description of megabytes. By default the
     // allocator then gives the top of its heap back to the system or not,
     // and maps large blocks of its own or not, as the blocks freed before

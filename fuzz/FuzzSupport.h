@@ -5,6 +5,7 @@
 #ifndef KEST_FUZZ_FUZZSUPPORT_H
 #define KEST_FUZZ_FUZZSUPPORT_H
 
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace KestFuzz {
 
 inline void StartInput(std::uint8_t flags)
 {
-    const char* const allow_any_property = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
+    const char* const allow_any_property = KestHardwareTestUtils::kAllowAnyPropertyVariable;
     if (flags & 1)
         Port_Env::SetEnv(allow_any_property, "1");
     else

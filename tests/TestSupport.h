@@ -3,6 +3,7 @@
 #define KEST_TESTS_TESTSUPPORT_H
 
 #include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <gtest/gtest.h>
@@ -19,14 +20,11 @@ using KestBase::Property;
 using KestBase::PsfComp;
 using KestHardware::Mhs;
 using KestHardware::MhsInst;
+using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsPopulation;
 using KestHardwareTestUtils::MhsTestUtil;
 typedef Port::StringBase<char> StringBase;
-
-inline const char* AllowAnyPropertyVariable()
-{
-    return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
-}
 
 // The driver's reports, as the tests expect them.
 const char* const kBeginInBlock = "Using BEGIN when previous component has not END. Use END for the previous "
@@ -134,12 +132,14 @@ inline std::string CommentOf(const PsfComp* comp)
 }
 
 // One population of a fresh description, with the parser services reset
-// first: what it returned, the reports it made, in order, and the instances
-// it added (which live as long as `mhs`).
+// first: the description, this population's error count (what
+// PopulateMhsFromString returns, the counter having started at 0), the
+// reports it made, in order, and the instances it added (which live as long
+// as `mhs`).
 struct Population {
-    int result;
-    std::vector<Report> reports;
     std::unique_ptr<Mhs> mhs;
+    int errors;
+    std::vector<Report> reports;
     std::vector<const MhsInst*> instances;
 };
 
@@ -148,10 +148,22 @@ inline Population PopulateFresh(const std::string& text)
     BaseParser::ResetState();
     Population p;
     p.mhs.reset(new Mhs());
-    p.result = MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), p.mhs.get());
+    p.errors = MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), p.mhs.get());
     p.reports = Reports();
     p.instances = Instances(*p.mhs);
     return p;
+}
+
+// A description of its own for `text`, for the inclusion checks to compare,
+// populated as PopulateMhsFromString populates it but with nothing reset:
+// the counters go on from wherever earlier populations left them. `clean`,
+// where the caller asks, tells whether this population reported nothing.
+inline std::unique_ptr<Mhs> Parse(const std::string& text, bool* clean = nullptr)
+{
+    std::unique_ptr<Mhs> out(new Mhs());
+    const MhsPopulation record = MhsPopulation::Populate(StringBase(text.data(), text.size()), out.get());
+    if (clean != nullptr) *clean = record.ErrorCount() == 0;
+    return out;
 }
 
 // Resets the parser services and the environment variable, and owns a fresh
@@ -163,13 +175,13 @@ protected:
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
         Port_MsgManData::KeepDebugLines(true);
-        Port_Env::UnsetEnv(AllowAnyPropertyVariable());
+        Port_Env::UnsetEnv(kAllowAnyPropertyVariable);
         mhs.reset(new Mhs());
     }
 
     void TearDown() override
     {
-        Port_Env::UnsetEnv(AllowAnyPropertyVariable());
+        Port_Env::UnsetEnv(kAllowAnyPropertyVariable);
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
         Port_MsgManData::KeepDebugLines(false);
@@ -177,7 +189,7 @@ protected:
 
     static void AllowAnyProperty(const char* value = "1")
     {
-        Port_Env::SetEnv(AllowAnyPropertyVariable(), value);
+        Port_Env::SetEnv(kAllowAnyPropertyVariable, value);
     }
 
     int Populate(const char* text) { return MhsTestUtil::PopulateMhsFromString(StringBase(text), mhs.get()); }

@@ -105,8 +105,8 @@ TEST_F(DriverTest, BlockStates)
         SCOPED_TRACE(c.text);
         const Population p = PopulateFresh(c.text);
         EXPECT_EQ(p.reports, c.reports);
-        EXPECT_EQ(p.result, static_cast<int>(c.reports.size()));
-        EXPECT_EQ(BaseParser::s_numerr, p.result);
+        EXPECT_EQ(p.errors, static_cast<int>(c.reports.size()));
+        EXPECT_EQ(BaseParser::s_numerr, p.errors);
         EXPECT_EQ(InstanceLabels(*p.mhs), c.instances);
     }
 }
@@ -133,7 +133,7 @@ TEST_F(DriverTest, KeywordsArePrefixTests)
         SCOPED_TRACE(c.statement);
         const Population p =
             PopulateFresh(std::string("BEGIN ip; PARAMETER INSTANCE = u1; ") + c.statement + "; END");
-        EXPECT_EQ(p.result, 0);
+        EXPECT_EQ(p.errors, 0);
         EXPECT_TRUE(p.reports.empty());
         ASSERT_EQ(p.instances.size(), 1u);
         EXPECT_EQ(EntryTexts(p.instances[0]->GetPropSeqRef(c.kind)), c.entries);
@@ -164,7 +164,7 @@ TEST_F(DriverTest, BeginTakesTheIpNameAfterSixCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         const Population p = PopulateFresh(std::string(c.statement) + "; PARAMETER INSTANCE = u1; END");
-        EXPECT_EQ(p.result, 0);
+        EXPECT_EQ(p.errors, 0);
         EXPECT_TRUE(p.reports.empty());
         ASSERT_EQ(p.instances.size(), 1u);
         EXPECT_EQ(Str(p.instances[0]->GetValueStr()), c.ipname);
@@ -257,7 +257,7 @@ TEST_F(DriverTest, CommentsGoToTheNextComponentOrTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const Population p = PopulateFresh(c.text);
-        EXPECT_EQ(p.result, 0);
+        EXPECT_EQ(p.errors, 0);
         EXPECT_TRUE(p.reports.empty());
 
         EXPECT_EQ(FileComments(*p.mhs), c.file_comments);

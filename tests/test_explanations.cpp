@@ -10,6 +10,8 @@
 namespace {
 
 using namespace kest_test;
+using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsTextForm;
 
 class Explanation : public MhsFixture {
 protected:
@@ -17,13 +19,6 @@ protected:
     {
         MhsFixture::SetUp();
         AllowAnyProperty();
-    }
-
-    static std::unique_ptr<Mhs> Parse(const char* text)
-    {
-        std::unique_ptr<Mhs> out(new Mhs());
-        MhsTestUtil::PopulateMhsFromString(StringBase(text), out.get());
-        return out;
     }
 };
 
@@ -52,6 +47,11 @@ const Case kCases[] = {
      "BEGIN h; PARAMETER INSTANCE = h_0; END; BEGIN g; PARAMETER INSTANCE = g_0; END",
      "does not include 2 expected entries: instance h_0, instance g_0\n"
      "  instance h_0: the container has no instance of that name, only a_0\n"
+     "  instance g_0: the container has no instance of that name, only a_0"},
+    {"two missing instances of one name are two places", "BEGIN a; PARAMETER INSTANCE = a_0; END",
+     "BEGIN g; PARAMETER INSTANCE = g_0; PORT p = 1; END; BEGIN g; PARAMETER INSTANCE = g_0; PORT q = 2; END",
+     "does not include 2 expected entries: instance g_0, instance g_0\n"
+     "  instance g_0: the container has no instance of that name, only a_0\n"
      "  instance g_0: the container has no instance of that name, only a_0"},
     {"no named instance at all", "BEGIN x; END; PORT clk = c", "BEGIN g; PARAMETER INSTANCE = g_0; END",
      "does not include instance g_0: the container has no named instance"},
@@ -208,7 +208,9 @@ TEST_F(Explanation, ACleanTextIsExplainedAsItsDescription)
 }
 
 // The reports of the text's own population, numbered from its first
-// statement, each with that statement and without a trailing line break.
+// statement, each with that statement and without a trailing line break; in
+// a text of several lines, numbered by line, a lone CR ending a line as LF
+// does.
 TEST_F(Explanation, ATextWithErrorsListsItsReports)
 {
     Populate("PORT clk = c");
@@ -216,31 +218,55 @@ TEST_F(Explanation, ATextWithErrorsListsItsReports)
     MhsTestUtil::PopulateMhsFromString("FOO; BAR; BAZ",
                                        &scratch); // earlier statements and errors in the process
 
+    const MhsTextForm S = MhsTextForm::Statements;
+    const MhsTextForm L = MhsTextForm::Lines;
     struct TextCase {
-        const char* text;
+        std::string text;
+        MhsTextForm form;
         const char* explanation;
     };
     const TextCase cases[] = {
-        {"PORT clk = c; FOO", "does not include the text: it populates with 1 error\n"
-                              "  statement 2 (FOO): Syntax error. Unsupported keyword."},
-        {"PORT clk = c; ;BEGIN x;  END\t;; FOO # why",
+        {"PORT clk = c; FOO", S,
+         "does not include the text: it populates with 1 error\n"
+         "  statement 2 (FOO): Syntax error. Unsupported keyword."},
+        {"PORT clk = c; ;BEGIN x;  END\t;; FOO # why", S,
          "does not include the text: it populates with 2 errors\n"
          "  statement 4 (END): IP x does not have instance name\n"
          "  statement 6 (FOO # why): Syntax error. Unsupported keyword."},
-        {"BEGIN c; PARAMETER INSTANCE = c_0; PORT p = 1; PORT p = 2; END",
+        {"BEGIN c; PARAMETER INSTANCE = c_0; PORT p = 1; PORT p = 2; END", S,
          "does not include the text: it populates with 1 error\n"
          "  statement 4 (PORT p = 2): PORT is already added"},
-        {"BEGIN c; PARAMETER INSTANCE = c_0;",
+        {"BEGIN c; PARAMETER INSTANCE = c_0;", S,
          "does not include the text: it populates with 1 error\n"
          "  statement 2 (PARAMETER INSTANCE = c_0): No END found. Every BEGIN block must have an END"},
-        {"BEGIN c; PARAMETER INSTANCE = c_0;;",
+        {"BEGIN c; PARAMETER INSTANCE = c_0;;", S,
          "does not include the text: it populates with 1 error\n"
          "  statement 3: No END found. Every BEGIN block must have an END"},
+        // A NUL byte would end the report for every reader of C strings.
+        {std::string("PORT a = b\0c; FOO", 17), S,
+         "does not include the text: it populates with 2 errors\n"
+         "  statement 1 (PORT a = b\\0c): Statement holds a NUL byte: the rest of it is not read\n"
+         "  statement 2 (FOO): Syntax error. Unsupported keyword."},
+        // Lines, not statements: two statements share the second line.
+        {"FOO\rBAR; BAZ", L,
+         "does not include the text: it populates with 3 errors\n"
+         "  line 1 (FOO): Syntax error. Unsupported keyword.\n"
+         "  line 2 (BAR): Syntax error. Unsupported keyword.\n"
+         "  line 2 (BAZ): Syntax error. Unsupported keyword."},
+        {"FOO; BAR\rBAZ; QUX", S,
+         "does not include the text: it populates with 3 errors\n"
+         "  line 1 (FOO): Syntax error. Unsupported keyword.\n"
+         "  line 1 (BAR\rBAZ): Syntax error. Unsupported keyword.\n"
+         "  line 2 (QUX): Syntax error. Unsupported keyword."},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainStr(mhs.get(), c.text)));
-        EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), c.text));
+        const StringBase text(c.text.data(), c.text.size());
+        MhsCheckOptions options;
+        options.form = c.form;
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainStr(mhs.get(), text, options)));
+        EXPECT_FALSE(MhsInclusion::IncludesStr(mhs.get(), text, options));
+        EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), text));
     }
 }
 

@@ -24,17 +24,6 @@ protected:
         MhsFixture::SetUp();
         AllowAnyProperty();
     }
-
-    // A description of its own for `text`; `clean` tells whether this
-    // population reported nothing.
-    static std::unique_ptr<Mhs> Parse(const char* text, bool* clean = nullptr)
-    {
-        std::unique_ptr<Mhs> out(new Mhs());
-        const int before = BaseParser::s_numerr;
-        const int after = MhsTestUtil::PopulateMhsFromString(StringBase(text), out.get());
-        if (clean != nullptr) *clean = after == before;
-        return out;
-    }
 };
 
 // container includes contained (forward), and the other way round

@@ -215,13 +215,6 @@ protected:
         AllowAnyProperty();
     }
 
-    static std::unique_ptr<Mhs> Parse(const std::string& text)
-    {
-        std::unique_ptr<Mhs> out(new Mhs());
-        MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), out.get());
-        return out;
-    }
-
     // The check answers 0 or 1, and its explanation is empty exactly for 1.
     static int CheckedAnswer(const Mhs* container, const Mhs* contained)
     {

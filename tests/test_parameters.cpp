@@ -18,7 +18,7 @@ const char* const kAlreadyAdded = "PARAMETER is already added.";
 
 std::string VariableTrace(const std::string& value)
 {
-    return "QOR_VANT_ALLOW_ANY_MHS_PROPERTY=" + value + "\n";
+    return std::string(kAllowAnyPropertyVariable) + "=" + value + "\n";
 }
 std::string SubTrace(const std::string& name)
 {
@@ -123,11 +123,11 @@ TEST_F(ParameterTest, Statements)
         if (c.variable != nullptr)
             AllowAnyProperty(c.variable);
         else
-            Port_Env::UnsetEnv(AllowAnyPropertyVariable());
+            Port_Env::UnsetEnv(kAllowAnyPropertyVariable);
 
         const Population p = PopulateFresh(std::string("BEGIN ip; ") + c.statements + "; END");
         EXPECT_EQ(p.reports, c.reports);
-        EXPECT_EQ(p.result, static_cast<int>(c.reports.size()));
+        EXPECT_EQ(p.errors, static_cast<int>(c.reports.size()));
         EXPECT_EQ(Port_MsgManData::GetDebugLines(), c.traces);
         const std::vector<const MhsInst*>& all = p.instances;
         ASSERT_EQ(all.size(), 1u);

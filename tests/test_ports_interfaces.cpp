@@ -26,7 +26,7 @@ const int kFirstLine = 3;
 
 std::string EnvTrace(const char* value)
 {
-    return std::string("QOR_VANT_ALLOW_ANY_MHS_PROPERTY=") + value + "\n";
+    return std::string(kest_test::kAllowAnyPropertyVariable) + "=" + value + "\n";
 }
 
 std::string PortSubTrace(const char* sub_name)

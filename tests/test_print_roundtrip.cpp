@@ -22,14 +22,6 @@ protected:
         AllowAnyProperty();
     }
 
-    // Populates `text` into `into`; the number of errors this population
-    // reported (the counter itself grows across populations).
-    static int PopulateFresh(const std::string& text, Mhs& into)
-    {
-        const int before = BaseParser::s_numerr;
-        return MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), &into) - before;
-    }
-
     // The print with ';' for its line breaks, as the parser reads it.
     static std::string OneLine(const Mhs& mhs)
     {
@@ -47,19 +39,17 @@ protected:
     void ExpectRoundTrip(const std::string& text, bool unique_names = true)
     {
         SCOPED_TRACE(text);
-        Mhs original;
-        const int original_errors = PopulateFresh(text, original);
-        const std::string printed = Str(MhsInclusion::PrintMhs(&original));
+        const Population original = PopulateFresh(text);
+        const std::string printed = Str(MhsInclusion::PrintMhs(original.mhs.get()));
 
-        Mhs again;
-        const int again_errors = PopulateFresh(OneLine(original), again);
-        EXPECT_EQ(Str(MhsInclusion::PrintMhs(&again)), printed);
+        const Population again = PopulateFresh(OneLine(*original.mhs));
+        EXPECT_EQ(Str(MhsInclusion::PrintMhs(again.mhs.get())), printed);
         if (unique_names) {
-            EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&original, &again), 1);
-            EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(&again, &original), 1);
+            EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(original.mhs.get(), again.mhs.get()), 1);
+            EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(again.mhs.get(), original.mhs.get()), 1);
         }
-        if (original_errors == 0) {
-            EXPECT_EQ(again_errors, 0);
+        if (original.errors == 0) {
+            EXPECT_EQ(again.errors, 0);
         }
     }
 };

@@ -27,17 +27,13 @@ protected:
         AllowAnyProperty();
     }
 
-    static std::unique_ptr<Mhs> Parse(const std::string& text)
+    // Every description these tests compare populates without an error.
+    static std::unique_ptr<Mhs> ParseClean(const std::string& text)
     {
-        std::unique_ptr<Mhs> out(new Mhs());
-        EXPECT_EQ(0, MhsPopulationErrors(text, out.get())) << text;
+        bool clean = false;
+        std::unique_ptr<Mhs> out = Parse(text, &clean);
+        EXPECT_TRUE(clean) << text;
         return out;
-    }
-
-    static int MhsPopulationErrors(const std::string& text, Mhs* mhs)
-    {
-        const int before = BaseParser::s_numerr;
-        return MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), mhs) - before;
     }
 
     static MhsCheckOptions Strict()
@@ -73,8 +69,8 @@ TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<Mhs> container = Parse(c.container);
-        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        const std::unique_ptr<Mhs> container = ParseClean(c.container);
+        const std::unique_ptr<Mhs> contained = ParseClean(c.contained);
         EXPECT_EQ(c.plain, MhsInclusion::Includes(container.get(), contained.get()));
         EXPECT_EQ(c.plain, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()) == 1);
         EXPECT_EQ(c.strict, MhsInclusion::Includes(container.get(), contained.get(), Strict()));
@@ -83,9 +79,9 @@ TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
         EXPECT_EQ(c.strict, MhsInclusion::IncludesStr(container.get(), c.contained, Strict()));
         EXPECT_EQ(c.strict, MhsInclusion::ExplainStr(container.get(), c.contained, Strict()).IsEmpty());
     }
-    const std::unique_ptr<Mhs> bare = Parse("BEGIN c; PARAMETER INSTANCE = c0; END");
+    const std::unique_ptr<Mhs> bare = ParseClean("BEGIN c; PARAMETER INSTANCE = c0; END");
     const std::unique_ptr<Mhs> ported =
-        Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; PORT q = 2; END");
+        ParseClean("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; PORT q = 2; END");
     EXPECT_EQ("does not include 2 expected entries: 2 in instance c0\n"
               "  in instance c0:\n"
               "    PORT p = 1\n"
@@ -110,6 +106,10 @@ TEST_F(Shortfalls, TheNearestNameIsOffered)
         {"letter case", "PORT clk = c; PORT rst = r", "PORT CLK = c", "clk"},
         {"two neighbours swapped", "PARAMETER VERSION = 2.1.0; PARAMETER C_DATA_WIDTH = 32",
          "PARAMETER C_DATA_WIDHT = 32", "C_DATA_WIDTH"},
+        // One edit in five characters: near only if a swap counts as one.
+        {"a swap in a short name", "PORT clk = c; PORT reset = r", "PORT rseet = r", "reset"},
+        {"a swap beats two changes", "PORT enable_ab = 1; PORT enable_yx = 1", "PORT enable_xy = 1",
+         "enable_yx"},
         {"one character changed", "BEGIN u; PARAMETER INSTANCE = uart_0; END",
          "BEGIN u; PARAMETER INSTANCE = uart_1; END", "uart_0"},
         {"one character missing", "BEGIN u; PARAMETER INSTANCE = uart_0; END",
@@ -127,8 +127,8 @@ TEST_F(Shortfalls, TheNearestNameIsOffered)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<Mhs> container = Parse(c.container);
-        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        const std::unique_ptr<Mhs> container = ParseClean(c.container);
+        const std::unique_ptr<Mhs> contained = ParseClean(c.contained);
         const MhsShortfallList list = MhsInclusion::Shortfalls(container.get(), contained.get());
         ASSERT_EQ(list.total, 1u);
         ASSERT_EQ(list.shortfalls.size(), 1u);
@@ -141,12 +141,12 @@ TEST_F(Shortfalls, TheNearestNameIsOffered)
     }
 
     // A sub-property of a near name, in the candidate that lacks it.
-    const std::unique_ptr<Mhs> container = Parse("PORT p = q, DIR = O, SIGIS = CLK");
-    const std::unique_ptr<Mhs> contained = Parse("PORT p = q, DIRR = O");
+    const std::unique_ptr<Mhs> container = ParseClean("PORT p = q, DIR = O, SIGIS = CLK");
+    const std::unique_ptr<Mhs> contained = ParseClean("PORT p = q, DIRR = O");
     EXPECT_EQ("does not include, at system level: PORT p = q, DIRR = O\n"
               "  the container has PORT p = q, DIR = O, SIGIS = CLK  (lacks DIRR = O; did you mean DIR?)",
               Str(MhsInclusion::Explain(container.get(), contained.get())));
-    const std::unique_ptr<Mhs> other_value = Parse("PORT p = q, DIR = I");
+    const std::unique_ptr<Mhs> other_value = ParseClean("PORT p = q, DIR = I");
     EXPECT_EQ("does not include, at system level: PORT p = q, DIR = I\n"
               "  the container has PORT p = q, DIR = O, SIGIS = CLK  (lacks DIR = I)",
               Str(MhsInclusion::Explain(container.get(), other_value.get())));
@@ -156,8 +156,8 @@ TEST_F(Shortfalls, TheNearestNameIsOffered)
 // where they are, the first few places by name.
 TEST_F(Shortfalls, AnExplanationListsAtMostTheShortfallsAskedFor)
 {
-    const std::unique_ptr<Mhs> container = Parse("PORT a = 1; PORT b = 1; PORT c = 1");
-    const std::unique_ptr<Mhs> contained = Parse("PORT a = 2; PORT b = 2; PORT c = 2");
+    const std::unique_ptr<Mhs> container = ParseClean("PORT a = 1; PORT b = 1; PORT c = 1");
+    const std::unique_ptr<Mhs> contained = ParseClean("PORT a = 2; PORT b = 2; PORT c = 2");
     MhsCheckOptions options;
     options.max_shortfalls = 1;
     EXPECT_EQ("does not include 3 expected entries: 3 at system level\n"
@@ -169,15 +169,15 @@ TEST_F(Shortfalls, AnExplanationListsAtMostTheShortfallsAskedFor)
     options.max_shortfalls = 0;
     EXPECT_EQ("does not include 3 expected entries: 3 at system level\n  and 3 more",
               Str(MhsInclusion::Explain(container.get(), contained.get(), options)));
-    const std::unique_ptr<Mhs> one = Parse("PORT a = 2");
+    const std::unique_ptr<Mhs> one = ParseClean("PORT a = 2");
     EXPECT_EQ("does not include 1 expected entry: 1 at system level\n  and 1 more",
               Str(MhsInclusion::Explain(container.get(), one.get(), options)));
 
     // Twenty by default; the places on the first line stop at eight.
     std::string many;
     for (int i = 0; i < 12; ++i) many += "BEGIN ip; PARAMETER INSTANCE = i" + std::to_string(i) + "; END;";
-    const std::unique_ptr<Mhs> instances = Parse(many);
-    const std::unique_ptr<Mhs> empty = Parse("");
+    const std::unique_ptr<Mhs> instances = ParseClean(many);
+    const std::unique_ptr<Mhs> empty = ParseClean("");
     const std::string why = Str(MhsInclusion::Explain(empty.get(), instances.get()));
     EXPECT_THAT(why, ::testing::StartsWith("does not include 12 expected entries: instance i0, instance i1, "
                                            "instance i2, instance i3, instance i4, instance i5, instance i6, "
@@ -189,8 +189,8 @@ TEST_F(Shortfalls, AnExplanationListsAtMostTheShortfallsAskedFor)
     EXPECT_TRUE(list.shortfalls.empty());
 
     // The same instance twice in the contained text: two places.
-    const std::unique_ptr<Mhs> board = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
-    const std::unique_ptr<Mhs> twice = Parse(
+    const std::unique_ptr<Mhs> board = ParseClean("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
+    const std::unique_ptr<Mhs> twice = ParseClean(
         "BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END; PORT x = 1; BEGIN c; PARAMETER INSTANCE = c0; "
         "PORT q = 1; END");
     EXPECT_THAT(Str(MhsInclusion::Explain(board.get(), twice.get())),
@@ -201,10 +201,10 @@ TEST_F(Shortfalls, AnExplanationListsAtMostTheShortfallsAskedFor)
 // contained description and what the container has instead.
 TEST_F(Shortfalls, ShortfallsAsData)
 {
-    const std::unique_ptr<Mhs> container =
-        Parse("PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORT r = 1; END; "
-              "BEGIN uart; PARAMETER INSTANCE = uart0; END");
-    const std::unique_ptr<Mhs> contained = Parse(
+    const std::unique_ptr<Mhs> container = ParseClean(
+        "PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORT r = 1; END; "
+        "BEGIN uart; PARAMETER INSTANCE = uart0; END");
+    const std::unique_ptr<Mhs> contained = ParseClean(
         "BEGIN uart; PARAMETER INSTANCE = uart_0; END; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT q = 1; "
         "BUS_INTERFACE b = 1; END; PORT clk = c, DIR = O");
     MhsCheckOptions options = Strict();
@@ -260,7 +260,7 @@ TEST_F(Shortfalls, ShortfallsAsData)
 // that reports an error never passes.
 TEST_F(Shortfalls, TextChecksReadTheFormAskedFor)
 {
-    const std::unique_ptr<Mhs> board = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
+    const std::unique_ptr<Mhs> board = ParseClean("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
     const char* const lines = "BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND";
     MhsCheckOptions as_lines;
     as_lines.form = MhsTextForm::Lines;
@@ -286,8 +286,7 @@ TEST_F(Shortfalls, ACopyIsTheSameDescription)
         "PORT clk = c, DIR = I; BEGIN cpu; PORT p = 1, SIGIS = CLK; PARAMETER C_W = 32, S = 1; "
         "PARAMETER INSTANCE = cpu_0, N = 1; BUS_INTERFACE B = b, POSITION = 1; IO_INTERFACE i = 1; END; "
         "BEGIN anon; PORT q = 2; END; BEGIN; PARAMETER INSTANCE = x_0; END";
-    std::unique_ptr<Mhs> original(new Mhs());
-    MhsTestUtil::PopulateMhsFromString(StringBase(text.c_str()), original.get());
+    std::unique_ptr<Mhs> original = Parse(text);
     Mhs copy;
     MhsInclusion::CopyMhs(original.get(), &copy);
     const std::string printed = Str(MhsInclusion::PrintMhs(original.get()));
@@ -312,10 +311,11 @@ TEST_F(Shortfalls, ACopyIsTheSameDescription)
 // not the system level.
 TEST_F(Shortfalls, AShortfallOutlivesTheDescriptionsItCameFrom)
 {
-    const std::unique_ptr<Mhs> board = Parse("PORT s = 1; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END");
+    const std::unique_ptr<Mhs> board =
+        ParseClean("PORT s = 1; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END");
     MhsShortfallList list;
     {
-        const std::unique_ptr<Mhs> expected = Parse("BEGIN c; PARAMETER INSTANCE = c0; PORT q = 2; END");
+        const std::unique_ptr<Mhs> expected = ParseClean("BEGIN c; PARAMETER INSTANCE = c0; PORT q = 2; END");
         list = MhsInclusion::Shortfalls(board.get(), expected.get());
     }
     ASSERT_EQ(list.shortfalls.size(), 1u);
@@ -323,12 +323,10 @@ TEST_F(Shortfalls, AShortfallOutlivesTheDescriptionsItCameFrom)
     EXPECT_EQ("in instance c0: PORT q = 2\n  the container's c0 has no PORT named q, only p",
               Str(MhsInclusion::DescribeShortfall(list.shortfalls[0])));
 
-    std::unique_ptr<Mhs> unnamed(new Mhs());
-    MhsTestUtil::PopulateMhsFromString("PORT s = 9; BEGIN x; PARAMETER INSTANCE = \"\"; PORT p = 1; END",
-                                       unnamed.get());
-    const std::unique_ptr<Mhs> empty_named(new Mhs());
-    MhsTestUtil::PopulateMhsFromString("PORT s = 1; BEGIN y; PARAMETER INSTANCE = \"\"; PORT p = 2; END",
-                                       empty_named.get());
+    const std::unique_ptr<Mhs> unnamed =
+        Parse("PORT s = 9; BEGIN x; PARAMETER INSTANCE = \"\"; PORT p = 1; END");
+    const std::unique_ptr<Mhs> empty_named =
+        Parse("PORT s = 1; BEGIN y; PARAMETER INSTANCE = \"\"; PORT p = 2; END");
     EXPECT_EQ("does not include 2 expected entries: 1 in instance , 1 at system level\n"
               "  in instance :\n"
               "    PORT p = 1\n"
@@ -342,7 +340,8 @@ TEST_F(Shortfalls, AShortfallOutlivesTheDescriptionsItCameFrom)
 // A description copied into itself holds everything twice.
 TEST_F(Shortfalls, ADescriptionCopiesIntoItself)
 {
-    std::unique_ptr<Mhs> twice = Parse("PORT clk = c; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
+    std::unique_ptr<Mhs> twice =
+        ParseClean("PORT clk = c; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
     MhsInclusion::CopyMhs(twice.get(), twice.get());
     EXPECT_EQ("PORT clk = c\nPORT clk = c\nBEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND\n"
               "BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND\n",

@@ -49,7 +49,7 @@ TEST_F(SplitTest, EverySemicolonEndsOneStatement)
         std::vector<Report> expected;
         for (int line : c.end_statements) expected.push_back(Report{line, kEndWithoutBegin});
         EXPECT_EQ(p.reports, expected);
-        EXPECT_EQ(p.result, static_cast<int>(c.end_statements.size()));
+        EXPECT_EQ(p.errors, static_cast<int>(c.end_statements.size()));
         EXPECT_EQ(BaseParser::s_lineno, c.statements);
         EXPECT_EQ(BaseParser::s_num_empty_lines, c.trailing_empty);
         EXPECT_TRUE(p.instances.empty());
@@ -115,7 +115,7 @@ TEST_F(SplitTest, TrailingSemicolonChangesNothing)
         const int plain_lines = BaseParser::s_lineno;
 
         const Population with_semicolon = PopulateFresh(std::string(text) + ";");
-        EXPECT_EQ(with_semicolon.result, plain.result);
+        EXPECT_EQ(with_semicolon.errors, plain.errors);
         EXPECT_EQ(with_semicolon.reports, plain.reports);
         EXPECT_EQ(BaseParser::s_lineno, plain_lines);
         EXPECT_EQ(Str(MhsInclusion::PrintMhs(with_semicolon.mhs.get())),

@@ -28,7 +28,7 @@ using KestHardware::PsfComp;
 
 std::string EnvTrace(const char* value)
 {
-    return std::string("QOR_VANT_ALLOW_ANY_MHS_PROPERTY=") + value + "\n";
+    return std::string(kest_test::kAllowAnyPropertyVariable) + "=" + value + "\n";
 }
 
 std::string ParamSubTrace(const char* sub_name)

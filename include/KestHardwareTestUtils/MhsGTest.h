@@ -28,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace KestHardwareTestUtils {
 
@@ -101,6 +102,12 @@ inline std::string Quoted(const StringBase& text, const MhsCheckOptions& options
     return "\"" + (options.form == MhsTextForm::Lines ? JoinLines(plain) : plain) + "\"";
 }
 
+// An expected description as a failure shows it: its statements on one line.
+inline std::string Quoted(const Mhs* mhs)
+{
+    return "\"" + OneLine(mhs) + "\"";
+}
+
 // Continuation lines of a several-line explanation, lined up under its first.
 inline std::string Indented(const std::string& text, const char* indent)
 {
@@ -112,9 +119,14 @@ inline std::string Indented(const std::string& text, const char* indent)
     return out;
 }
 
-inline const char* IncludesVerb(const MhsCheckOptions& options)
+// What a check states, and its negation: "includes ", "does not include ".
+inline const char* InclusionPhrase(const MhsCheckOptions& options)
 {
-    return options.strict ? " strictly includes " : " includes ";
+    return options.strict ? "strictly includes " : "includes ";
+}
+inline const char* NegatedInclusionPhrase(const MhsCheckOptions& options)
+{
+    return options.strict ? "does not strictly include " : "does not include ";
 }
 
 inline ::testing::AssertionResult Failure(const char* container_expr, const std::string& what,
@@ -122,7 +134,7 @@ inline ::testing::AssertionResult Failure(const char* container_expr, const std:
                                           const MhsCheckOptions& options)
 {
     ::testing::AssertionResult result = ::testing::AssertionFailure();
-    result << "Expected: " << container_expr << IncludesVerb(options) << what << "\n";
+    result << "Expected: " << container_expr << ' ' << InclusionPhrase(options) << what << "\n";
     if (!which_is.empty()) result << "  Which is: " << which_is << "\n";
     result << "  Actual: " << Indented(why, "          ");
     return result;
@@ -153,7 +165,7 @@ inline ::testing::AssertionResult IncludesMhs(const char* container_expr, const 
                        options);
     const std::string why = ToStd(MhsInclusion::Explain(container, contained, options));
     if (why.empty()) return ::testing::AssertionSuccess();
-    return Failure(container_expr, contained_expr, "\"" + OneLine(contained) + "\"", why, options);
+    return Failure(container_expr, contained_expr, Quoted(contained), why, options);
 }
 
 // The predicate-formatters with options of their own.
@@ -187,17 +199,37 @@ private:
     MhsCheckOptions m_options;
 };
 
-// Either matcher: the contained side is a text, populated afresh at each
-// match, or a description that the matcher shares the ownership of, so that
-// it may outlive the caller's.
-class InclusionMatcher {
-public:
-    InclusionMatcher(const StringBase& text, const MhsCheckOptions& options)
-        : m_text(text), m_options(options), m_is_text(true)
-    {
+// What the matchers share. Each matcher is a class of its own, named after
+// its factory; these are the parts they have in common.
+
+// A matcher's answer from an explanation that is empty exactly when its
+// check holds; `holds` is what a negated matcher shows when it fails.
+inline bool AnswerFrom(const std::string& why, const char* holds, ::testing::MatchResultListener* listener)
+{
+    if (why.empty()) {
+        *listener << holds;
+        return true;
     }
-    InclusionMatcher(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options)
-        : m_contained(std::move(contained)), m_options(options), m_is_text(false)
+    *listener << Indented(why, "          ");
+    return false;
+}
+
+// A side that is null matches nothing, and says which side it is.
+inline bool NullSide(const char* which, ::testing::MatchResultListener* listener)
+{
+    *listener << which;
+    return false;
+}
+
+// What a negated inclusion matcher shows when it fails: the check held.
+const char* const kIncludesAll = "which includes every instance and entry of it";
+
+// The matcher of IncludesMhsStr: the contained side is a text, populated
+// afresh at each match.
+class IncludesMhsStrMatcher {
+public:
+    IncludesMhsStrMatcher(const StringBase& text, const MhsCheckOptions& options)
+        : m_text(text), m_options(options)
     {
     }
 
@@ -205,50 +237,62 @@ public:
     {
         return MatchAndExplain(&container, listener);
     }
-
     bool MatchAndExplain(const Mhs* container, ::testing::MatchResultListener* listener) const
     {
-        if (container == nullptr) {
-            *listener << "the container is null";
-            return false;
-        }
-        if (!m_is_text && m_contained == nullptr) {
-            *listener << "the contained description is null";
-            return false;
-        }
-        // Each explanation is empty exactly when its check holds.
-        const std::string why =
-            ToStd(m_is_text ? MhsInclusion::ExplainStr(container, m_text, m_options)
-                            : MhsInclusion::Explain(container, m_contained.get(), m_options));
-        if (why.empty()) {
-            // Seen when a negated matcher fails.
-            *listener << "which includes every instance and entry of it";
-            return true;
-        }
-        *listener << Indented(why, "          ");
-        return false;
+        if (container == nullptr) return NullSide("the container is null", listener);
+        return AnswerFrom(ToStd(MhsInclusion::ExplainStr(container, m_text, m_options)), kIncludesAll,
+                          listener);
     }
 
     void DescribeTo(std::ostream* os) const
     {
-        *os << (m_options.strict ? "strictly includes " : "includes ") << Expected();
+        *os << InclusionPhrase(m_options) << Quoted(m_text, m_options);
     }
     void DescribeNegationTo(std::ostream* os) const
     {
-        *os << (m_options.strict ? "does not strictly include " : "does not include ") << Expected();
+        *os << NegatedInclusionPhrase(m_options) << Quoted(m_text, m_options);
+    }
+
+private:
+    StringBase m_text;
+    MhsCheckOptions m_options;
+};
+
+// The matcher of IncludesMhs: the contained side is a description that the
+// matcher shares the ownership of, so that it may outlive the caller's.
+class IncludesMhsMatcher {
+public:
+    IncludesMhsMatcher(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options)
+        : m_contained(std::move(contained)), m_options(options)
+    {
+    }
+
+    bool MatchAndExplain(const Mhs& container, ::testing::MatchResultListener* listener) const
+    {
+        return MatchAndExplain(&container, listener);
+    }
+    bool MatchAndExplain(const Mhs* container, ::testing::MatchResultListener* listener) const
+    {
+        if (container == nullptr) return NullSide("the container is null", listener);
+        if (m_contained == nullptr) return NullSide("the contained description is null", listener);
+        return AnswerFrom(ToStd(MhsInclusion::Explain(container, m_contained.get(), m_options)), kIncludesAll,
+                          listener);
+    }
+
+    void DescribeTo(std::ostream* os) const { *os << InclusionPhrase(m_options) << Expected(); }
+    void DescribeNegationTo(std::ostream* os) const
+    {
+        *os << NegatedInclusionPhrase(m_options) << Expected();
     }
 
 private:
     std::string Expected() const
     {
-        if (m_is_text) return Quoted(m_text, m_options);
-        return m_contained != nullptr ? "\"" + OneLine(m_contained.get()) + "\"" : "a null description";
+        return m_contained != nullptr ? Quoted(m_contained.get()) : "a null description";
     }
 
-    StringBase m_text;
     std::shared_ptr<const Mhs> m_contained;
     MhsCheckOptions m_options;
-    bool m_is_text;
 };
 
 // What a failed expectation prints for a description: its statements on one
@@ -315,28 +359,28 @@ inline mhs_gtest_detail::MhsFormatter MhsIncludesMhs(const MhsCheckOptions& opti
 
 // Matcher: EXPECT_THAT(container, IncludesMhsStr("BEGIN cpu; ...")), for a
 // `const Mhs&` or a `const Mhs*`; a mismatch is explained.
-inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher>
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::IncludesMhsStrMatcher>
 IncludesMhsStr(const mhs_gtest_detail::MhsText& text, const MhsCheckOptions& options = MhsTextCheckOptions())
 {
-    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(text.Get(), options));
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::IncludesMhsStrMatcher(text.Get(), options));
 }
 
 // Matcher: EXPECT_THAT(container, IncludesMhs(expected)). The matcher holds a
 // copy of `contained`, so a temporary will do.
-inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher>
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::IncludesMhsMatcher>
 IncludesMhs(const Mhs& contained, const MhsCheckOptions& options = MhsCheckOptions())
 {
     std::shared_ptr<Mhs> copy = std::make_shared<Mhs>();
     MhsInclusion::CopyMhs(&contained, copy.get());
-    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::InclusionMatcher(std::move(copy), options));
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::IncludesMhsMatcher(std::move(copy), options));
 }
 
 // Matcher on a description whose ownership the matcher shares.
-inline ::testing::PolymorphicMatcher<mhs_gtest_detail::InclusionMatcher>
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::IncludesMhsMatcher>
 IncludesMhs(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options = MhsCheckOptions())
 {
     return ::testing::MakePolymorphicMatcher(
-        mhs_gtest_detail::InclusionMatcher(std::move(contained), options));
+        mhs_gtest_detail::IncludesMhsMatcher(std::move(contained), options));
 }
 
 } // namespace KestHardwareTestUtils

@@ -161,7 +161,7 @@ protected:
     {
         ResetLogs();
         Port_MsgManData::KeepDebugLines(true);
-        Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+        Port_Env::SetEnv(KestHardwareTestUtils::kAllowAnyPropertyVariable, "1");
         // What a process makes once, on first use, is made before any
         // counting starts.
         Mhs warm;
@@ -173,7 +173,7 @@ protected:
     void TearDown() override
     {
         g_armed = false;
-        Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
+        Port_Env::UnsetEnv(KestHardwareTestUtils::kAllowAnyPropertyVariable);
         ResetLogs();
         Port_MsgManData::KeepDebugLines(false);
     }

@@ -1,6 +1,7 @@
 // Allocations of population and of the inclusion check at two sizes, four
 // times apart: blocks and bytes must grow four times too. A program of its
 // own, since it replaces the global operator new and delete to count.
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <gtest/gtest.h>
@@ -121,11 +122,11 @@ protected:
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
         Port_MsgManData::KeepDebugLines(true);
-        Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+        Port_Env::SetEnv(KestHardwareTestUtils::kAllowAnyPropertyVariable, "1");
     }
     void TearDown() override
     {
-        Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
+        Port_Env::UnsetEnv(KestHardwareTestUtils::kAllowAnyPropertyVariable);
         BaseParser::ResetState();
         Port_MsgManData::ClearDebugLines();
         Port_MsgManData::KeepDebugLines(false);

@@ -3,6 +3,7 @@
 // checks of a text with an error, with no reset between them. A program of
 // its own, so that nothing else the suite does moves its memory, and so that
 // the valgrind stage, which runs the main suite, does not spend minutes here.
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(FlatMemory, TextChecksDoNotGrowTheProcess)
     // One report and two traces a check: the variable is read and traced
     // for the port's sub-property, and an unknown keyword is reported.
     const char* const text = "BEGIN c; PARAMETER INSTANCE = c0; PORT p = q, DIR = I; END; FOO";
-    Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
+    Port_Env::UnsetEnv(KestHardwareTestUtils::kAllowAnyPropertyVariable);
     Port_MsgManData::KeepDebugLines(true); // what a test hook that reads them would do
     Mhs board;
     MhsTestUtil::PopulateMhsFromString("BEGIN c; PARAMETER INSTANCE = c0; PORT p = q; END", &board);

@@ -6,6 +6,8 @@
 
 #include "RunProgram.h"
 
+#include <KestHardwareTestUtils/MhsPopulation.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +22,7 @@ namespace kest_test {
 
 namespace fs = std::filesystem;
 
-const char* const kAllowAnyProperty = "QOR_VANT_ALLOW_ANY_MHS_PROPERTY";
+using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 const std::string kTry = "Try 'kest-mhs --help' for more information.\n";
 
 inline std::string Examples(const char* name)
@@ -84,7 +86,7 @@ class Tool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetVariable(kAllowAnyProperty, "");
+        SetVariable(kAllowAnyPropertyVariable, "");
         std::mt19937_64 pick(
             std::random_device{}() ^
             static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -128,10 +130,10 @@ protected:
         run.stdin_path = Path(Write(".stdin", input));
         run.stdout_path = stdout_path.empty() ? Path(".stdout") : stdout_path;
         run.stderr_path = Path(".stderr");
-        SetVariable(kAllowAnyProperty, allow_any_property);
+        SetVariable(kAllowAnyPropertyVariable, allow_any_property);
         Result result;
         result.status = RunProgram(run);
-        SetVariable(kAllowAnyProperty, "");
+        SetVariable(kAllowAnyPropertyVariable, "");
         result.out = stdout_path.empty() ? ReadFile(run.stdout_path) : std::string();
         result.err = ReadFile(run.stderr_path);
         return result;

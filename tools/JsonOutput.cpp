@@ -8,7 +8,9 @@
 // in its own code page passes \u escapes unharmed, where it would garble
 // UTF-8. Bytes that are not UTF-8 (a file saved in a legacy code page) come
 // out as U+FFFD rather than making the document invalid.
-#include "kest-mhs.h"
+#include "JsonOutput.h"
+
+#include "Population.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,14 +31,9 @@ using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
 typedef nlohmann::ordered_json Json;
 
-Json Text(const StringBase& text)
-{
-    return std::string(text.GetString(), text.GetLength());
-}
-
 Json TextOrNull(const StringBase& text)
 {
-    return text.IsEmpty() ? Json() : Text(text);
+    return text.IsEmpty() ? Json() : Json(Text(text));
 }
 
 Json NumberOrNull(int number)

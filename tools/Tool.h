@@ -1,5 +1,5 @@
-// What the two halves of kest-mhs share: the command line and text output
-// in kest-mhs.cpp, the JSON documents in kest-mhs-json.cpp.
+// The data every part of kest-mhs passes around: where a description comes
+// from, what went wrong with one, and a description as a command works on it.
 #ifndef KEST_MHS_TOOL_H
 #define KEST_MHS_TOOL_H
 
@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace KestMhs {
 
@@ -48,20 +47,10 @@ struct Description {
     std::unique_ptr<MhsPopulation> record;
 };
 
-struct Position {
-    int line = 0; // 0 when the population did not make the component
-    int column = 0;
-};
-
-// Where `record`'s population made `comp`.
-Position PositionOf(const MhsPopulation& record, const KestBase::PsfComp* comp);
-
-// The documents of --format=json, written to standard output. Without
-// shortfalls (or a description) there is no answer: a description has
-// errors or could not be read.
-void WriteCheckDocument(const KestHardwareTestUtils::MhsShortfallList* shortfalls,
-                        const Description* contained, const std::vector<Problem>& problems);
-void WriteParseDocument(const Description* description, const std::vector<Problem>& problems);
+inline std::string Text(const StringBase& text)
+{
+    return std::string(text.GetString(), text.GetLength());
+}
 
 } // namespace KestMhs
 

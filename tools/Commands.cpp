@@ -1,0 +1,183 @@
+// The commands: a table of them, each with its operands and what it writes
+// in each format, and the run that reads the command line and the
+// descriptions before handing them to the one named.
+#include "Commands.h"
+
+#include "JsonOutput.h"
+#include "Options.h"
+#include "Population.h"
+#include "Sources.h"
+#include "TextOutput.h"
+#include "Tool.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace KestMhs {
+
+namespace {
+
+using KestHardwareTestUtils::kAllowAnyPropertyVariable;
+using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsShortfallList;
+
+// Under -q the answer alone is asked for; the explanation and the
+// shortfalls only when there is something to write.
+int AnswerCheckInText(const Options& options, const std::vector<Description>& descriptions)
+{
+    const Description& container = descriptions[0];
+    const Description& contained = descriptions[1];
+    if (MhsInclusion::Includes(container.mhs.get(), contained.mhs.get())) {
+        if (!options.quiet) WriteIncluded(container, contained);
+        return STATUS_YES;
+    }
+    if (options.quiet) return STATUS_NO;
+    const StringBase why = MhsInclusion::Explain(container.mhs.get(), contained.mhs.get());
+    WriteNotIncluded(container, contained, why,
+                     MhsInclusion::Shortfalls(container.mhs.get(), contained.mhs.get()));
+    return STATUS_NO;
+}
+
+// The document lists every shortfall, past the explanation's own bound.
+int AnswerCheckInJson(const std::vector<Description>& descriptions, const std::vector<Problem>& problems)
+{
+    MhsCheckOptions all;
+    all.max_shortfalls = SIZE_MAX;
+    const MhsShortfallList list =
+        MhsInclusion::Shortfalls(descriptions[0].mhs.get(), descriptions[1].mhs.get(), all);
+    WriteCheckDocument(&list, &descriptions[1], problems);
+    return list.total == 0 ? STATUS_YES : STATUS_NO;
+}
+
+// A description with errors has no answer: in text its errors have been
+// written already, in JSON the document holds them.
+int RunCheck(const Options& options, std::vector<Description>& descriptions)
+{
+    const std::vector<Problem> problems = PopulateAll(options, descriptions);
+    if (!problems.empty()) {
+        if (options.format == FORMAT_JSON) WriteCheckDocument(nullptr, nullptr, problems);
+        return STATUS_TROUBLE;
+    }
+    if (options.format == FORMAT_TEXT) return AnswerCheckInText(options, descriptions);
+    return AnswerCheckInJson(descriptions, problems);
+}
+
+// The description is printed even when it reported errors: what did get in
+// is what one wants to see then.
+int RunParse(const Options& options, std::vector<Description>& descriptions)
+{
+    const std::vector<Problem> problems = PopulateAll(options, descriptions);
+    if (options.format == FORMAT_TEXT)
+        WriteDescription(descriptions[0]);
+    else
+        WriteParseDocument(&descriptions[0], problems);
+    return problems.empty() ? STATUS_YES : STATUS_TROUBLE;
+}
+
+void UnreadCheck(const std::vector<Problem>& problems)
+{
+    WriteCheckDocument(nullptr, nullptr, problems);
+}
+
+void UnreadParse(const std::vector<Problem>& problems)
+{
+    WriteParseDocument(nullptr, problems);
+}
+
+// One row per command; a command is added by adding a row.
+struct Command {
+    const char* name;
+    std::size_t operands;
+    const char* const* operand_names; // as a usage error names a missing one
+    // Whether -q holds: nothing on standard output, whatever the format.
+    bool quiet_applies;
+    int (*run)(const Options&, std::vector<Description>&);
+    // The JSON document of a run that ends before the command runs, a
+    // description being unreadable, with the reason among its errors.
+    void (*unread)(const std::vector<Problem>&);
+};
+
+const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
+const char* const kParseOperands[] = {"DESCRIPTION"};
+const Command kCommands[] = {
+    {"check", 2, kCheckOperands, true, RunCheck, UnreadCheck},
+    {"parse", 1, kParseOperands, false, RunParse, UnreadParse},
+};
+
+// -1 when the operands suit `command`, else the status of the usage error
+// that says why.
+int CheckOperands(const Options& options, const Command& command)
+{
+    const std::size_t given = options.sources.size();
+    if (given < command.operands)
+        return UsageError(options.command + ": missing " + command.operand_names[given] + " operand");
+    if (given > command.operands) {
+        const Source& extra = options.sources[command.operands];
+        return UsageError("extra operand '" +
+                          (extra.kind == Source::INLINE_TEXT ? extra.name : extra.argument) + "'");
+    }
+    std::size_t from_stdin = 0;
+    for (const Source& source : options.sources)
+        if (source.kind == Source::STANDARD_INPUT) ++from_stdin;
+    if (from_stdin > 1) return UsageError("standard input ('-') can be read only once");
+    return -1;
+}
+
+// Finds the command named and checks its operands: -1 to go on, with
+// `command` set, or the exit status of a usage error.
+int FindCommand(const Options& options, const Command*& command)
+{
+    if (options.command.empty()) return UsageError("missing command");
+    command = nullptr;
+    for (const Command& candidate : kCommands)
+        if (options.command == candidate.name) command = &candidate;
+    if (command == nullptr) return UsageError("unknown command '" + options.command + "'");
+    return CheckOperands(options, *command);
+}
+
+// Reads every description before any is populated, and stops at the first
+// that cannot be read: -1 to go on, or the exit status.
+int ReadAll(const Options& options, const Command& command, std::vector<Description>& descriptions)
+{
+    std::vector<Problem> problems;
+    for (std::size_t i = 0; i < options.sources.size(); ++i) {
+        descriptions[i].source = &options.sources[i];
+        descriptions[i].mhs.reset(new Mhs);
+        if (ReadSource(options.sources[i], descriptions[i].content, problems)) continue;
+        if (options.format == FORMAT_TEXT)
+            WriteProblem(problems.back());
+        else
+            command.unread(problems);
+        return STATUS_TROUBLE;
+    }
+    return -1;
+}
+
+} // namespace
+
+int Run(int argc, char** argv)
+{
+    Options options;
+    const int early = ParseArguments(argc, argv, options);
+    if (early >= 0) return early;
+    const Command* command = nullptr;
+    const int refused = FindCommand(options, command);
+    if (refused >= 0) return refused;
+    // Nothing may go to standard output then, so the errors go where they
+    // go in text, to standard error.
+    if (options.quiet && command->quiet_applies) options.format = FORMAT_TEXT;
+
+    std::vector<Description> descriptions(options.sources.size());
+    const int unread = ReadAll(options, *command, descriptions);
+    if (unread >= 0) return unread;
+    if (options.allow_any_property && Port_Env::SetEnv(kAllowAnyPropertyVariable, "1") != 0) {
+        std::fprintf(stderr, "%s: cannot set %s\n", kProgram, kAllowAnyPropertyVariable);
+        return STATUS_TROUBLE;
+    }
+    return command->run(options, descriptions);
+}
+
+} // namespace KestMhs

@@ -1,0 +1,23 @@
+// The JSON format: one document on standard output per run that gets as far
+// as reading its descriptions.
+#ifndef KEST_MHS_JSONOUTPUT_H
+#define KEST_MHS_JSONOUTPUT_H
+
+#include "Tool.h"
+
+#include <vector>
+
+namespace KestMhs {
+
+// check's document. Without shortfalls (and `contained`) there is no answer:
+// a description has errors or could not be read, `problems` says which.
+void WriteCheckDocument(const KestHardwareTestUtils::MhsShortfallList* shortfalls,
+                        const Description* contained, const std::vector<Problem>& problems);
+
+// parse's document; without `description` (one that could not be read) its
+// description is null.
+void WriteParseDocument(const Description* description, const std::vector<Problem>& problems);
+
+} // namespace KestMhs
+
+#endif // KEST_MHS_JSONOUTPUT_H

@@ -1,0 +1,197 @@
+// The command line: the option table, getopt_long's refusals in glibc's
+// words whatever the C library, --help and --version.
+#include "Options.h"
+
+#include "Sources.h"
+
+#include <KestHardwareTestUtils/MhsPopulation.h>
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#ifndef KEST_MHS_VERSION
+#define KEST_MHS_VERSION "unknown"
+#endif
+
+namespace KestMhs {
+
+namespace {
+
+using KestHardwareTestUtils::kAllowAnyPropertyVariable;
+
+// The help comes in two parts, around the name of the variable that
+// --allow-any-property sets, so that the name is the library's own.
+// clang-format off
+const char* const kHelpBeforeVariable =
+    "Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
+    "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
+    "Check whether the CONTAINER description includes the CONTAINED one, or\n"
+    "populate a DESCRIPTION and print it back in the statement syntax.\n"
+    "\n"
+    "Each description is a FILE, '-' for standard input, or -e TEXT. A line\n"
+    "break ends a statement as ';' does; CR LF, LF and CR line ends are accepted,\n"
+    "and a UTF-8 byte-order mark that starts a file or standard input is skipped.\n"
+    "\n"
+    "Options:\n"
+    "  -e, --expression=TEXT   take a description from TEXT instead of a file\n"
+    "      --format=FORMAT     write the answer as 'text' (the default) or as\n"
+    "                          'json': one JSON document on standard output,\n"
+    "                          with the parse errors in it\n"
+    "      --allow-any-property\n"
+    "                          set ";
+const char* const kHelpAfterVariable =
+                                   "=1 for this run:\n"
+    "                          admits sub-properties on instance PARAMETER and PORT\n"
+    "                          statements and system parameters other than VERSION\n"
+    "      --trace             print the library's debug traces to standard error\n"
+    "  -q, --quiet             check: print nothing, in either format, and only\n"
+    "                          set the exit status\n"
+    "      --help              display this help and exit\n"
+    "      --version           output version information and exit\n"
+    "\n"
+    "Parse errors go to standard error as SOURCE:LINE:COLUMN: error: TEXT, SOURCE\n"
+    "being the file name, <stdin> or <text> (<text 1>, <text 2>, ... when there\n"
+    "are several -e texts), LINE and COLUMN (in bytes, from 1) those of the first\n"
+    "non-blank character of the statement. When check finds CONTAINED is not\n"
+    "included, it ends the explanation with a CONTAINED:LINE: line for each\n"
+    "statement it names.\n"
+    "\n"
+    "Exit status: check gives 0 if CONTAINER includes CONTAINED, 1 if not (the\n"
+    "reason on standard output); parse gives 0 when DESCRIPTION populates without\n"
+    "errors. Both give 2 on a usage error, an unreadable or binary file, or a\n"
+    "description with parse errors.\n";
+// clang-format on
+
+// Long options have codes of their own, apart from their short forms, so
+// that a complaint names the form that was typed.
+enum OptionCode {
+    SHORT_EXPRESSION = 'e',
+    SHORT_QUIET = 'q',
+    LONG_ALLOW_ANY_PROPERTY = 256,
+    LONG_EXPRESSION,
+    LONG_FORMAT,
+    LONG_HELP,
+    LONG_QUIET,
+    LONG_TRACE,
+    LONG_VERSION,
+};
+
+const option kLongOptions[] = {
+    {"allow-any-property", no_argument, nullptr, LONG_ALLOW_ANY_PROPERTY},
+    {"expression", required_argument, nullptr, LONG_EXPRESSION},
+    {"format", required_argument, nullptr, LONG_FORMAT},
+    {"help", no_argument, nullptr, LONG_HELP},
+    {"quiet", no_argument, nullptr, LONG_QUIET},
+    {"trace", no_argument, nullptr, LONG_TRACE},
+    {"version", no_argument, nullptr, LONG_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// '-': operands come back in place (code 1), since the order of -e texts
+// and file operands decides which is the container. ':': a missing
+// argument is told apart, and nothing is printed by getopt_long itself,
+// whose wording differs between C libraries.
+const char kShortOptions[] = "-:e:q";
+
+void WriteHelp()
+{
+    std::fputs(kHelpBeforeVariable, stdout);
+    std::fputs(kAllowAnyPropertyVariable, stdout);
+    std::fputs(kHelpAfterVariable, stdout);
+}
+
+// What getopt_long refused, in glibc's words. The code it returns for a
+// long option given an argument it does not take is '?' in glibc and ':' in
+// the BSD code of mingw-w64; the option's own has_arg tells either way.
+int OptionError(char* const* argv)
+{
+    for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+        if (o->val != optopt) continue;
+        const std::string name = std::string("'--") + o->name + "'";
+        return UsageError(
+            "option " + name +
+            (o->has_arg == no_argument ? " doesn't allow an argument" : " requires an argument"));
+    }
+    if (optopt == 0) return UsageError(std::string("unrecognized option '") + argv[optind - 1] + "'");
+    const std::string letter(1, static_cast<char>(optopt));
+    if (optopt == SHORT_EXPRESSION) return UsageError("option requires an argument -- '" + letter + "'");
+    return UsageError("invalid option -- '" + letter + "'");
+}
+
+// A value of --format, or a start of one, as GNU tools take the arguments
+// of their options. No two names share a first letter, so a start of one is
+// a start of no other.
+int TakeFormat(const char* value, Options& options)
+{
+    const char* const names[] = {"text", "json"};
+    const Format formats[] = {FORMAT_TEXT, FORMAT_JSON};
+    const std::size_t length = std::strlen(value);
+    for (int i = 0; i < 2; ++i) {
+        if (length == 0 || std::strncmp(value, names[i], length) != 0) continue;
+        options.format = formats[i];
+        return -1;
+    }
+    return UsageError(std::string("invalid argument '") + value +
+                      "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'");
+}
+
+// The first operand names the command; the others are descriptions.
+void TakeOperand(const char* word, Options& options)
+{
+    if (options.command.empty())
+        options.command = word;
+    else if (std::strcmp(word, "-") == 0)
+        options.sources.push_back(Source{Source::STANDARD_INPUT, word, std::string()});
+    else
+        options.sources.push_back(Source{Source::FILE_PATH, word, std::string()});
+}
+
+// One option or operand; -1 to go on, else the exit status of the run.
+int TakeOption(int code, char* const* argv, Options& options)
+{
+    switch (code) {
+    case 1: TakeOperand(optarg, options); return -1;
+    case SHORT_EXPRESSION:
+    case LONG_EXPRESSION:
+        options.sources.push_back(Source{Source::INLINE_TEXT, optarg, std::string()});
+        return -1;
+    case SHORT_QUIET:
+    case LONG_QUIET: options.quiet = true; return -1;
+    case LONG_ALLOW_ANY_PROPERTY: options.allow_any_property = true; return -1;
+    case LONG_TRACE: options.trace = true; return -1;
+    case LONG_FORMAT: return TakeFormat(optarg, options);
+    case LONG_HELP: WriteHelp(); return STATUS_YES;
+    case LONG_VERSION:
+        std::printf("%s (KestHardwareTestUtils) %s\n", kProgram, KEST_MHS_VERSION);
+        return STATUS_YES;
+    default: return OptionError(argv);
+    }
+}
+
+} // namespace
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    return STATUS_TROUBLE;
+}
+
+int ParseArguments(int argc, char** argv, Options& options)
+{
+    opterr = 0;
+    for (;;) {
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+        if (code == -1) break;
+        const int status = TakeOption(code, argv, options);
+        if (status >= 0) return status;
+    }
+    for (int i = optind; i < argc; ++i) TakeOperand(argv[i], options);
+    NameSources(options.sources);
+    return -1;
+}
+
+} // namespace KestMhs

@@ -1,0 +1,34 @@
+// The command line of kest-mhs: options and operands, read with getopt_long
+// in the GNU manner, and the complaint a usage error ends with.
+#ifndef KEST_MHS_OPTIONS_H
+#define KEST_MHS_OPTIONS_H
+
+#include "Tool.h"
+
+#include <string>
+#include <vector>
+
+namespace KestMhs {
+
+struct Options {
+    bool allow_any_property = false;
+    bool trace = false;
+    bool quiet = false;
+    Format format = FORMAT_TEXT;
+    std::string command; // the first operand, as typed
+    std::vector<Source> sources;
+};
+
+// Options may stand anywhere; "--" ends them, and what follows it is
+// operands, "-" standard input still. The sources come back named as
+// reports name them. Returns -1 to go on, or the exit status when the run
+// ends here (--help, --version, a usage error).
+int ParseArguments(int argc, char** argv, Options& options);
+
+// Writes `message` and the pointer to --help on standard error, and returns
+// the status of a usage error.
+int UsageError(const std::string& message);
+
+} // namespace KestMhs
+
+#endif // KEST_MHS_OPTIONS_H

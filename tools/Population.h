@@ -1,0 +1,29 @@
+// Populating the descriptions read, and finding in a population's record
+// where it made a component.
+#ifndef KEST_MHS_POPULATION_H
+#define KEST_MHS_POPULATION_H
+
+#include "Options.h"
+#include "Tool.h"
+
+#include <vector>
+
+namespace KestMhs {
+
+// Populates every description in turn, so that every error of each is shown
+// at once, and returns their errors. With --trace the library's traces go to
+// standard error as they come; in text, each description's errors follow its
+// traces as soon as it is populated.
+std::vector<Problem> PopulateAll(const Options& options, std::vector<Description>& descriptions);
+
+struct Position {
+    int line = 0; // 0 when the population did not make the component
+    int column = 0;
+};
+
+// Where `record`'s population made `comp`.
+Position PositionOf(const MhsPopulation& record, const KestBase::PsfComp* comp);
+
+} // namespace KestMhs
+
+#endif // KEST_MHS_POPULATION_H

@@ -1,0 +1,27 @@
+// The text format: errors on standard error as compilers write them, and
+// each command's answer on standard output as a person reads it.
+#ifndef KEST_MHS_TEXTOUTPUT_H
+#define KEST_MHS_TEXTOUTPUT_H
+
+#include "Tool.h"
+
+namespace KestMhs {
+
+// "SOURCE:LINE:COLUMN: error: TEXT", or "kest-mhs: SOURCE: TEXT" for a
+// description that could not be read.
+void WriteProblem(const Problem& problem);
+
+// check's answer, "CONTAINER includes CONTAINED".
+void WriteIncluded(const Description& container, const Description& contained);
+
+// check's answer when it does not hold: the explanation, or a plain "does not
+// include" when it has none, then a CONTAINED:LINE: line for each shortfall.
+void WriteNotIncluded(const Description& container, const Description& contained, const StringBase& why,
+                      const KestHardwareTestUtils::MhsShortfallList& shortfalls);
+
+// parse's answer: the description in the statement syntax.
+void WriteDescription(const Description& description);
+
+} // namespace KestMhs
+
+#endif // KEST_MHS_TEXTOUTPUT_H
