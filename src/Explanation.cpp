@@ -254,6 +254,9 @@ void AppendReports(StringBase& out, const std::vector<MhsParseReport>& reports, 
         }
         out += ": ";
         out += r.message;
+        if (r.hint.IsEmpty()) continue;
+        out += "\n    note: ";
+        out += r.hint;
     }
 }
 
@@ -272,8 +275,8 @@ StringBase DescribeWarnings(const std::vector<MhsParseReport>& warnings, bool by
     out += Number(warnings.size());
     out += warnings.size() == 1 ? " warning" : " warnings";
     AppendReports(out, warnings, by_line);
-    out += "\n  to accept: write the statement so that it no longer warns, or set "
-           "MhsCheckOptions::accept_warnings";
+    out += warnings.size() == 1 ? "\n  to accept it: " : "\n  to accept them: ";
+    out += "write the statement so that it no longer warns, or pass MhsCheckOptions::accept_warnings = true";
     return out;
 }
 

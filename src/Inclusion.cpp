@@ -400,9 +400,9 @@ MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* conta
 }
 
 MhsShortfallList MhsInclusion::LaxPasses(const Mhs* container, const Mhs* contained,
-                                         std::size_t max_described)
+                                         const MhsCheckOptions& options)
 {
-    internal::ShortfallLog lax(max_described);
+    internal::ShortfallLog lax(options.max_shortfalls);
     internal::WalkLaxPasses(container, contained, &lax);
     MhsShortfallList list;
     list.total = lax.total;

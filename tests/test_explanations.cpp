@@ -192,7 +192,8 @@ TEST_F(Explanation, NamesEveryShortfallAndTheContainersCandidates)
 }
 
 // For a text that populates cleanly the text form explains as the
-// description form does, whatever the process counted before.
+// description form does, each shortfall after the place it was written,
+// whatever the process counted before.
 TEST_F(Explanation, ACleanTextIsExplainedAsItsDescription)
 {
     Populate("PORT clk = c; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END");
@@ -201,7 +202,7 @@ TEST_F(Explanation, ACleanTextIsExplainedAsItsDescription)
 
     EXPECT_EQ("", Str(MhsInclusion::ExplainStr(mhs.get(), "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END")));
     EXPECT_EQ(
-        "does not include, in instance cpu_0: PORT p = 2\n"
+        "does not include, statement 3: in instance cpu_0: PORT p = 2\n"
         "  the container's cpu_0 has PORT p = 1  (value differs)",
         Str(MhsInclusion::ExplainStr(mhs.get(), "BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END")));
     EXPECT_EQ(2, BaseParser::s_numerr);

@@ -106,12 +106,12 @@ TEST_F(GTestHelpers, TheFormatterShowsTheContainerTheTextAndWhy)
     });
     const std::vector<std::string> expected = {
         "Expected: board includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"\n"
-        "  Actual: does not include, in instance cpu_0: PORT p = 2\n"
+        "  Actual: does not include, statement 3: in instance cpu_0: PORT p = 2\n"
         "            the container's cpu_0 has PORT p = 1  (value differs)",
 
         "Expected: board includes wanted\n"
         "  Which is: \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"\n"
-        "  Actual: does not include, in instance cpu_0: PORT p = 2\n"
+        "  Actual: does not include, statement 3: in instance cpu_0: PORT p = 2\n"
         "            the container's cpu_0 has PORT p = 1  (value differs)",
 
         "Expected: board includes \"PORT clk = c; FOO\"\n"
@@ -144,7 +144,7 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
     const MatchCase cases[] = {
         {"a text", IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END"),
          "includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"",
-         "does not include, in instance cpu_0: PORT p = 2\n"
+         "does not include, statement 3: in instance cpu_0: PORT p = 2\n"
          "            the container's cpu_0 has PORT p = 1  (value differs)"},
         {"a text with errors", IncludesMhsStr("END"), "includes \"END\"",
          "does not include the text: it populates with 1 error\n"
@@ -170,7 +170,7 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
     ASSERT_EQ(1u, failures.size());
     EXPECT_THAT(failures[0], HasSubstr("Expected: includes \"PORT clk = d\"\n"));
     EXPECT_THAT(failures[0],
-                HasSubstr(", does not include, at system level: PORT clk = d\n"
+                HasSubstr(", does not include, statement 1: at system level: PORT clk = d\n"
                           "            the container has PORT clk = c, DIR = I  (value differs)"));
 
     ::testing::StringMatchResultListener listener;
@@ -203,7 +203,11 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
     });
     const std::vector<std::string> expected = {
         "Expected: *mhs includes \"BEGIN cpu\\n  PARAMETER INSTANCE = cpu_0\\n  PROT p = 1\\nEND\"\n"
-        "  Which is: \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PROT p = 1; END\"\n"
+        "  Which is: these lines:\n"
+        "            BEGIN cpu\n"
+        "              PARAMETER INSTANCE = cpu_0\n"
+        "              PROT p = 1\n"
+        "            END\n"
         "  Actual: does not include the text: it populates with 1 error\n"
         "            line 3 (PROT p = 1): Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE"};
     EXPECT_EQ(expected, failures);
@@ -231,8 +235,12 @@ TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
     });
     const std::vector<std::string> expected = {
         "Expected: *mhs strictly includes with_bus\n"
-        "  Which is: \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"\n"
-        "  Actual: does not include, in instance cpu_0: BUS_INTERFACE SBUS = b\n"
+        "  Which is: these lines:\n"
+        "            BEGIN cpu\n"
+        "            PARAMETER INSTANCE = cpu_0\n"
+        "            BUS_INTERFACE SBUS = b\n"
+        "            END\n"
+        "  Actual: does not include, line 3: in instance cpu_0: BUS_INTERFACE SBUS = b\n"
         "            the container's cpu_0 has no BUS_INTERFACE at all",
 
         "Expected: *mhs strictly includes with_io\n"
@@ -242,11 +250,14 @@ TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
     EXPECT_EQ(expected, failures);
 
     ::testing::Matcher<const Mhs&> matcher = IncludesMhsStr(with_bus, strict);
-    EXPECT_EQ("strictly includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"",
-              ::testing::DescribeMatcher<const Mhs&>(matcher));
-    EXPECT_EQ(
-        "does not strictly include \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE SBUS = b; END\"",
-        ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
+    const char* const lines = "these lines:\n"
+                              "            BEGIN cpu\n"
+                              "            PARAMETER INSTANCE = cpu_0\n"
+                              "            BUS_INTERFACE SBUS = b\n"
+                              "            END";
+    EXPECT_EQ(std::string("strictly includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(matcher));
+    EXPECT_EQ(std::string("does not strictly include ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
 }
 
 std::unique_ptr<Mhs> MakeBoard(const char* text)
@@ -324,14 +335,14 @@ TEST_F(GTestHelpers, AFailureNamesEveryShortfall)
         HasSubstr(
             ", does not include 4 expected entries: 2 in instance cpu_0, instance CPU_0, 1 at system level\n"
             "            in instance cpu_0:\n"
-            "              PORT p = 2\n"
+            "              line 4: PORT p = 2\n"
             "                the container's cpu_0 has PORT p = 1  (value differs)\n"
-            "              PORT q = 1\n"
+            "              line 5: PORT q = 1\n"
             "                the container's cpu_0 has no PORT named q, only p\n"
-            "            instance CPU_0: the container has no instance of that name, only cpu_0; did you "
-            "mean cpu_0?\n"
+            "            line 7: instance CPU_0: the container has no instance of that name, only cpu_0; did "
+            "you mean cpu_0?\n"
             "            at system level:\n"
-            "              PORT clk = c, DIR = O\n"
+            "              line 10: PORT clk = c, DIR = O\n"
             "                the container has PORT clk = c, DIR = I  (lacks DIR = O)"));
 }
 

@@ -63,7 +63,7 @@ TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
         {"no system IO interfaces", "PORT clk = c", "IO_INTERFACE io = u", true, false},
         {"no system parameters", "PORT clk = c", "PARAMETER VERSION = 2.1.0", true, false},
         {"a kind the contained side lacks too", "PORT clk = c", "PORT clk = c", true, true},
-        {"an empty contained description", "", "", true, true},
+        {"an empty contained description checks nothing", "", "", true, false},
         {"a mismatch is one either way", "PORT clk = c", "PORT clk = d", false, false},
         {"a missing instance fails either way", "", "BEGIN c; PARAMETER INSTANCE = c0; END", false, false},
     };
@@ -266,13 +266,18 @@ TEST_F(Shortfalls, TextChecksReadTheFormAskedFor)
     as_lines.form = MhsTextForm::Lines;
     EXPECT_TRUE(MhsInclusion::IncludesStr(board.get(), lines, as_lines));
     EXPECT_TRUE(MhsInclusion::ExplainStr(board.get(), lines, as_lines).IsEmpty());
-    EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), lines));
+    // The Lines form is the default of the options; PopulateMhsFromString
+    // reads only ';' as a statement's end.
+    EXPECT_TRUE(MhsInclusion::IncludesStr(board.get(), lines));
+    MhsCheckOptions as_statements;
+    as_statements.form = MhsTextForm::Statements;
+    EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), lines, as_statements));
     EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(board.get(), lines));
     EXPECT_EQ(
         "does not include the text: it populates with 1 error\n"
         "  line 1 (BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND): No END found. Every BEGIN block must "
         "have an END",
-        Str(MhsInclusion::ExplainStr(board.get(), lines)));
+        Str(MhsInclusion::ExplainStr(board.get(), lines, as_statements)));
     EXPECT_TRUE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END"));
     EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END; FOO"));
 }
@@ -290,8 +295,15 @@ TEST_F(Shortfalls, ACopyIsTheSameDescription)
     Mhs copy;
     MhsInclusion::CopyMhs(original.get(), &copy);
     const std::string printed = Str(MhsInclusion::PrintMhs(original.get()));
-    EXPECT_TRUE(MhsInclusion::Includes(&copy, original.get(), Strict()));
-    EXPECT_TRUE(MhsInclusion::Includes(original.get(), &copy, Strict()));
+    EXPECT_TRUE(MhsInclusion::Includes(&copy, original.get()));
+    EXPECT_TRUE(MhsInclusion::Includes(original.get(), &copy));
+    // Strictly, only the instance without a name falls short, either way.
+    for (const MhsShortfallList& strict : {MhsInclusion::Shortfalls(&copy, original.get(), Strict()),
+                                           MhsInclusion::Shortfalls(original.get(), &copy, Strict())}) {
+        ASSERT_EQ(1u, strict.total);
+        EXPECT_EQ(MhsShortfall::UNNAMED_INSTANCE, strict.shortfalls[0].what);
+        EXPECT_EQ("BEGIN anon", Str(strict.shortfalls[0].expected));
+    }
     original.reset();
     EXPECT_EQ(printed, Str(MhsInclusion::PrintMhs(&copy)));
     EXPECT_EQ("cpu_0", Str(Instances(copy)[0]->GetName()));

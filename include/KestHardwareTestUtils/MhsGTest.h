@@ -11,10 +11,15 @@
 //
 // The text helpers read a text in the Lines form: a line break ends a
 // statement as ';' does, so an expectation may be written one statement a
-// line. Each helper takes MhsCheckOptions as well, for strict checks; start
-// from MhsTextCheckOptions() to keep the Lines form. A failure shows the
+// line. Each helper takes MhsCheckOptions as well, for strict checks (a
+// default MhsCheckOptions reads the Lines form too). A failure shows the
 // explanation of MhsInclusion: every entry that the container lacks and the
-// container's candidates for it.
+// container's candidates for it, each at the line it was written at.
+//
+// No helper passes without checking: an expectation that describes nothing
+// (an empty text, comments only, an empty description) fails, and so does an
+// expected text that populates with an error or a warning (unless
+// MhsCheckOptions::accept_warnings is set).
 #ifndef KESTHARDWARETESTUTILS_MHSGTEST_H
 #define KESTHARDWARETESTUTILS_MHSGTEST_H
 
@@ -24,20 +29,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace KestHardwareTestUtils {
 
-// The options the text helpers check with unless given others: the Lines form.
+// The options the text helpers check with unless given others: the
+// defaults, which read the Lines form.
 inline MhsCheckOptions MhsTextCheckOptions()
 {
-    MhsCheckOptions options;
-    options.form = MhsTextForm::Lines;
-    return options;
+    return MhsCheckOptions();
 }
 
 namespace mhs_gtest_detail {
@@ -95,11 +101,40 @@ inline std::string OneLine(const Mhs* mhs)
     return JoinLines(ToStd(MhsInclusion::PrintMhs(mhs)));
 }
 
-// An expected text as a failure shows it: on one line, as it is read.
-inline std::string Quoted(const StringBase& text, const MhsCheckOptions& options)
+// The lines of a text without the blanks and tabs that all of them begin
+// with, and without empty lines at either end, each after a line break and
+// `indent`.
+inline std::string Unindented(const std::string& text, const char* indent)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t stop = text.find_first_of("\r\n", start);
+        if (stop == std::string::npos) stop = text.size();
+        lines.push_back(text.substr(start, stop - start));
+        start = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    const auto blank = [](const std::string& line) {
+        return line.find_first_not_of(" \t") == std::string::npos;
+    };
+    while (!lines.empty() && blank(lines.back())) lines.pop_back();
+    std::size_t first = 0;
+    while (first < lines.size() && blank(lines[first])) ++first;
+    std::size_t shared = std::string::npos;
+    for (std::size_t i = first; i < lines.size(); ++i)
+        if (!blank(lines[i])) shared = std::min(shared, lines[i].find_first_not_of(" \t"));
+    std::string out;
+    for (std::size_t i = first; i < lines.size(); ++i)
+        out += "\n" + std::string(indent) + (blank(lines[i]) ? std::string() : lines[i].substr(shared));
+    return out;
+}
+
+// An expected text as a failure shows it: quoted when it is written on one
+// line; else the lines it was written in, each on a line of its own.
+inline std::string Quoted(const StringBase& text, const MhsCheckOptions&)
 {
     const std::string plain = ToStd(text);
-    return "\"" + (options.form == MhsTextForm::Lines ? JoinLines(plain) : plain) + "\"";
+    if (plain.find_first_of("\r\n") == std::string::npos) return "\"" + plain + "\"";
+    return "these lines:" + Unindented(plain, "            ");
 }
 
 // An expected description as a failure shows it: its statements on one line.
@@ -155,6 +190,25 @@ inline ::testing::AssertionResult IncludesStr(const char* container_expr, const 
     return Failure(container_expr, text_expr, which_is, why, options);
 }
 
+const char* const kChecksNothing = "the expected description is empty: it checks nothing";
+
+// No instance and no system-level entry: an expectation that would pass
+// every container, so the helpers fail it.
+inline bool ChecksNothing(const Mhs* mhs)
+{
+    for (Mhs::NodeType kind :
+         {Mhs::NODE_INSTANCE, Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
+        if (!mhs->GetPsfCompSeqRef(kind).empty()) return false;
+    return true;
+}
+
+// Explain, with the helpers' own rule for an expectation that checks nothing.
+inline std::string ExplainMhs(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
+{
+    if (ChecksNothing(contained)) return kChecksNothing;
+    return ToStd(MhsInclusion::Explain(container, contained, options));
+}
+
 inline ::testing::AssertionResult IncludesMhs(const char* container_expr, const char* contained_expr,
                                               const Mhs* container, const Mhs* contained,
                                               const MhsCheckOptions& options)
@@ -163,7 +217,7 @@ inline ::testing::AssertionResult IncludesMhs(const char* container_expr, const 
         return Failure(container_expr, contained_expr, std::string(),
                        container == nullptr ? "the container is null" : "the contained description is null",
                        options);
-    const std::string why = ToStd(MhsInclusion::Explain(container, contained, options));
+    const std::string why = ExplainMhs(container, contained, options);
     if (why.empty()) return ::testing::AssertionSuccess();
     return Failure(container_expr, contained_expr, Quoted(contained), why, options);
 }
@@ -224,6 +278,36 @@ inline bool NullSide(const char* which, ::testing::MatchResultListener* listener
 // What a negated inclusion matcher shows when it fails: the check held.
 const char* const kIncludesAll = "which includes every instance and entry of it";
 
+// Why a lax rule let one expected instance or entry pass.
+inline std::string LaxReason(const MhsShortfall& s)
+{
+    const std::string holder =
+        s.system_level ? std::string("the container has ") : "the container's " + ToStd(s.instance) + " has ";
+    switch (s.what) {
+    case MhsShortfall::MISSING_KIND: return holder + "no " + ToStd(s.keyword) + " at all";
+    case MhsShortfall::UNNAMED_INSTANCE: return ToStd(s.expected) + " has no PARAMETER INSTANCE";
+    default: return holder + ToStd(s.keyword) + " " + ToStd(s.name) + " without sub-properties";
+    }
+}
+
+// The check held, and how much of it only by a lax rule: "which includes
+// every instance and entry of it, 1 of them only because the container's
+// ram_0 has no PORT at all (a strict check would fail)".
+inline std::string IncludesAll(const MhsShortfallList& lax)
+{
+    std::string out = kIncludesAll;
+    if (lax.total == 0) return out;
+    std::vector<std::string> reasons;
+    for (const MhsShortfall& s : lax.shortfalls) {
+        const std::string reason = LaxReason(s);
+        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
+    }
+    out += ", " + std::to_string(lax.total) + " of them only because ";
+    for (std::size_t i = 0; i < reasons.size(); ++i) out += (i == 0 ? "" : ", ") + reasons[i];
+    if (lax.total > lax.shortfalls.size()) out += " and more";
+    return out + " (a strict check would fail)";
+}
+
 // The matcher of IncludesMhsStr: the contained side is a text, populated
 // afresh at each match.
 class IncludesMhsStrMatcher {
@@ -240,8 +324,12 @@ public:
     bool MatchAndExplain(const Mhs* container, ::testing::MatchResultListener* listener) const
     {
         if (container == nullptr) return NullSide("the container is null", listener);
-        return AnswerFrom(ToStd(MhsInclusion::ExplainStr(container, m_text, m_options)), kIncludesAll,
-                          listener);
+        const std::string why = ToStd(MhsInclusion::ExplainStr(container, m_text, m_options));
+        // Only a failing negation reads what held, and how.
+        if (!why.empty() || !listener->IsInterested()) return AnswerFrom(why, kIncludesAll, listener);
+        Mhs expected;
+        MhsPopulation::Populate(m_text, &expected, m_options.form);
+        return AnswerFrom(why, IncludesAll(MhsInclusion::LaxPasses(container, &expected)).c_str(), listener);
     }
 
     void DescribeTo(std::ostream* os) const
@@ -275,7 +363,9 @@ public:
     {
         if (container == nullptr) return NullSide("the container is null", listener);
         if (m_contained == nullptr) return NullSide("the contained description is null", listener);
-        return AnswerFrom(ToStd(MhsInclusion::Explain(container, m_contained.get(), m_options)), kIncludesAll,
+        const std::string why = ExplainMhs(container, m_contained.get(), m_options);
+        if (!why.empty() || !listener->IsInterested()) return AnswerFrom(why, kIncludesAll, listener);
+        return AnswerFrom(why, IncludesAll(MhsInclusion::LaxPasses(container, m_contained.get())).c_str(),
                           listener);
     }
 

@@ -119,10 +119,11 @@ public:
     // sub-properties (UNMATCHED_ENTRY, its candidates lacking what a strict
     // check looks for) and a contained instance without PARAMETER INSTANCE
     // (UNNAMED_INSTANCE), each as a strict check would give it; the first
-    // `max_described` in full. None exactly when the lax rules decide
-    // nothing, whether or not the check holds.
+    // options.max_shortfalls in full (the other options play no part). None
+    // exactly when the lax rules decide nothing, whether or not the check
+    // holds.
     static MhsShortfallList LaxPasses(const Mhs* container, const Mhs* contained,
-                                      std::size_t max_described = 20);
+                                      const MhsCheckOptions& options = {});
 
     // Appends to `target` a copy of everything of `source` that the checks
     // and the printer read: the system-level entries and the instances with
