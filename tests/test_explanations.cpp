@@ -271,6 +271,58 @@ TEST_F(Explanation, ATextWithErrorsListsItsReports)
     }
 }
 
+// A text check lists its shortfalls in the order they were written, each
+// after its line (in a text of several lines) or its statement (on one);
+// the first few of them when there are more.
+TEST_F(Explanation, ATextCheckListsShortfallsWhereTheyWereWritten)
+{
+    Populate("PORT clk = c; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END");
+    const char* const text = "PORT clk = d\n"
+                             "BEGIN cpu\n"
+                             "  PARAMETER INSTANCE = cpu_0\n"
+                             "  PORT p = 2\n"
+                             "END\n"
+                             "BEGIN uart\n"
+                             "  PARAMETER INSTANCE = uart_0\n"
+                             "END\n";
+    EXPECT_EQ("does not include 3 expected entries: 1 at system level, 1 in instance cpu_0, instance uart_0\n"
+              "  at system level:\n"
+              "    line 1: PORT clk = d\n"
+              "      the container has PORT clk = c  (value differs)\n"
+              "  in instance cpu_0:\n"
+              "    line 4: PORT p = 2\n"
+              "      the container's cpu_0 has PORT p = 1  (value differs)\n"
+              "  line 6: instance uart_0: the container has no instance of that name, only cpu_0",
+              Str(MhsInclusion::ExplainStr(mhs.get(), text)));
+    MhsCheckOptions two;
+    two.max_shortfalls = 2;
+    EXPECT_EQ("does not include 3 expected entries: 1 at system level, 1 in instance cpu_0, instance uart_0\n"
+              "  at system level:\n"
+              "    line 1: PORT clk = d\n"
+              "      the container has PORT clk = c  (value differs)\n"
+              "  in instance cpu_0:\n"
+              "    line 4: PORT p = 2\n"
+              "      the container's cpu_0 has PORT p = 1  (value differs)\n"
+              "  and 1 more",
+              Str(MhsInclusion::ExplainStr(mhs.get(), text, two)));
+    // On one line, by statement.
+    EXPECT_EQ("does not include 2 expected entries: 1 at system level, instance uart_0\n"
+              "  at system level:\n"
+              "    statement 1: PORT clk = d\n"
+              "      the container has PORT clk = c  (value differs)\n"
+              "  statement 2: instance uart_0: the container has no instance of that name, only cpu_0",
+              Str(MhsInclusion::ExplainStr(mhs.get(),
+                                           "PORT clk = d; BEGIN uart; PARAMETER INSTANCE = uart_0; END")));
+    // A description has no place written: the check's own order.
+    const std::unique_ptr<Mhs> expected = Parse("PORT clk = d; BEGIN uart; PARAMETER INSTANCE = uart_0; END");
+    EXPECT_EQ("does not include 2 expected entries: instance uart_0, 1 at system level\n"
+              "  instance uart_0: the container has no instance of that name, only cpu_0\n"
+              "  at system level:\n"
+              "    PORT clk = d\n"
+              "      the container has PORT clk = c  (value differs)",
+              Str(MhsInclusion::Explain(mhs.get(), expected.get())));
+}
+
 // Every report is listed, each at its own statement, however many there are.
 TEST_F(Explanation, ManyReportsAreEachListed)
 {

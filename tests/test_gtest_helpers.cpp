@@ -314,6 +314,71 @@ TEST_F(GTestHelpers, AFailingNegatedMatcherSaysWhy)
     }
 }
 
+// When a negation fails only because a lax rule let the expectation pass,
+// the failure says which rule and where.
+TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
+{
+    const Mhs* board = mhs.get();
+    const std::unique_ptr<Mhs> ram = MakeBoard("BEGIN kest_ram; PARAMETER INSTANCE = ram_0; END");
+    const char* const with_port = "BEGIN kest_ram\nPARAMETER INSTANCE = ram_0\nPORT clk = sys_clk\nEND";
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port)));
+        EXPECT_THAT(*MakeBoard("PORT clk = x"),
+                    Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u")));
+        EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"))));
+    });
+    ASSERT_EQ(3u, failures.size());
+    EXPECT_THAT(failures[0],
+                HasSubstr(", which includes every instance and entry of it, 1 of them only because "
+                          "the container's ram_0 has no PORT at all (a strict check would fail)"));
+    EXPECT_THAT(
+        failures[1],
+        HasSubstr(", which includes every instance and entry of it, 2 of them only because the container "
+                  "has no IO_INTERFACE at all, the container has PORT clk without sub-properties (a "
+                  "strict check would fail)"));
+    EXPECT_THAT(failures[2],
+                HasSubstr(", which includes every instance and entry of it, 2 of them only because "
+                          "the container has no IO_INTERFACE at all (a strict check would fail)"));
+    // Strictly, the negations hold.
+    MhsCheckOptions strict;
+    strict.strict = true;
+    EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, strict)));
+}
+
+// No helper passes an expectation that describes nothing.
+TEST_F(GTestHelpers, AnExpectationThatChecksNothingFails)
+{
+    const Mhs empty;
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "");
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "# only a comment\n\n");
+        EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, empty);
+        EXPECT_THAT(*mhs, IncludesMhsStr("  ;  "));
+        EXPECT_THAT(*mhs, IncludesMhs(empty));
+    });
+    ASSERT_EQ(5u, failures.size());
+    for (const std::string& failure : failures)
+        EXPECT_THAT(failure, HasSubstr("the expected description is empty: it checks nothing"));
+    // The rule itself passes it.
+    EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), ""));
+}
+
+// Options made from their defaults read a text as the text helpers do.
+TEST_F(GTestHelpers, OptionsFromTheirDefaultsReadLines)
+{
+    MhsCheckOptions strict;
+    strict.strict = true;
+    const char* const expected = R"(
+        BEGIN cpu
+          PARAMETER INSTANCE = cpu_0
+          PORT p = 1
+        END
+        PORT clk = c, DIR = I)";
+    EXPECT_THAT(*mhs, IncludesMhsStr(expected, strict));
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, expected);
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(MhsCheckOptions()), *mhs, expected);
+}
+
 // Every shortfall of a mistaken expectation at once, and the nearest name.
 TEST_F(GTestHelpers, AFailureNamesEveryShortfall)
 {

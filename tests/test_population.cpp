@@ -265,5 +265,27 @@ TEST_F(PopulationRecord, TheLinesFormSplitsAtEveryLineBreak)
     }
 }
 
+// The Lines form unless told otherwise: a text written one statement a
+// line, with a comment on its first line as files have, reads as written.
+// In the Statements form the comment runs to the first ';', here the end.
+TEST_F(PopulationRecord, ReadsLinesUnlessToldOtherwise)
+{
+    const char* const text = "# the expected board\n"
+                             "BEGIN kest_uart\n"
+                             "  PARAMETER INSTANCE = uart_0\n"
+                             "  PARAMETER C_BAUDRATE = 9600\n"
+                             "END\n";
+    Mhs by_default;
+    const MhsPopulation record = MhsPopulation::Populate(text, &by_default);
+    EXPECT_EQ(MhsTextForm::Lines, record.Form());
+    EXPECT_EQ(0, record.ErrorCount());
+    EXPECT_THAT(InstanceLabels(by_default), ::testing::ElementsAre("kest_uart:uart_0"));
+
+    Mhs as_statements;
+    const MhsPopulation statements = MhsPopulation::Populate(text, &as_statements, MhsTextForm::Statements);
+    EXPECT_EQ(0, statements.ErrorCount());
+    EXPECT_TRUE(InstanceLabels(as_statements).empty());
+}
+
 } // namespace
 } // namespace kest_test

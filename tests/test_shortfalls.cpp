@@ -66,6 +66,13 @@ TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
         {"an empty contained description checks nothing", "", "", true, false},
         {"a mismatch is one either way", "PORT clk = c", "PORT clk = d", false, false},
         {"a missing instance fails either way", "", "BEGIN c; PARAMETER INSTANCE = c0; END", false, false},
+        // Strict all the way down: a container entry without sub-properties
+        // includes none of the contained entry's, at either level.
+        {"a system port without sub-properties", "PORT clk = x", "PORT clk = x, DIR = I", true, false},
+        {"an interface without sub-properties", "BEGIN c; PARAMETER INSTANCE = c0; BUS_INTERFACE b = 1; END",
+         "BEGIN c; PARAMETER INSTANCE = c0; BUS_INTERFACE b = 1, POSITION = 2; END", true, false},
+        {"sub-properties the container has", "PORT clk = x, DIR = I, SIGIS = CLK", "PORT clk = x, DIR = I",
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,6 +96,125 @@ TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
               "    PORT q = 2\n"
               "      the container's c0 has no PORT at all",
               Str(MhsInclusion::Explain(bare.get(), ported.get(), Strict())));
+}
+
+// What a strict check says where the lax rules would have passed.
+TEST_F(Shortfalls, StrictShortfallsSayWhatTheContainerLacks)
+{
+    struct Case {
+        const char* what;
+        const char* container;
+        const char* contained;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {"a sub-property list missing", "PORT clk = x", "PORT clk = x, DIR = I",
+         "does not include, at system level: PORT clk = x, DIR = I\n"
+         "  the container has PORT clk = x  (lacks DIR = I)"},
+        // A text makes an unnamed instance only with a report of its own
+        // ("IP ... does not have instance name"); a description built by
+        // hand, or a population with errors, holds one.
+        {"an unnamed instance", "PORT clk = x", "PORT clk = x; BEGIN kest_cpu; PORT p = 1; END",
+         "does not include BEGIN kest_cpu: takes no part in the check: it has no PARAMETER INSTANCE"},
+        {"an empty expectation", "PORT clk = x", "", "the expected description is empty: it checks nothing"},
+        {"an unnamed instance among others", "BEGIN c; PARAMETER INSTANCE = uart_0; END",
+         "BEGIN c; END; BEGIN c; PARAMETER INSTANCE = uart0; END; PORT clk = x",
+         "does not include 3 expected entries: an unnamed instance, instance uart0, 1 at system level\n"
+         "  BEGIN c: takes no part in the check: it has no PARAMETER INSTANCE\n"
+         "  instance uart0: the container has no instance of that name, only uart_0; did you mean uart_0?\n"
+         "  at system level:\n"
+         "    PORT clk = x\n"
+         "      the container has no PORT at all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Mhs> container = ParseClean(c.container);
+        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::Explain(container.get(), contained.get(), Strict())));
+        EXPECT_FALSE(MhsInclusion::Includes(container.get(), contained.get(), Strict()));
+        const MhsShortfallList list = MhsInclusion::Shortfalls(container.get(), contained.get(), Strict());
+        EXPECT_NE(0u, list.total);
+    }
+    // The rule passes the clean ones, and the lax check each of them.
+    for (const Case& c : {cases[0], cases[1]}) {
+        const std::unique_ptr<Mhs> container = ParseClean(c.container);
+        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
+        EXPECT_TRUE(MhsInclusion::Includes(container.get(), contained.get()));
+    }
+    EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(ParseClean("PORT clk = x").get(), "PORT clk = x, DIR = I"));
+}
+
+// The text checks of our own fail an expectation that describes nothing,
+// strict or not; the checks of descriptions only when strict; the rule
+// never.
+TEST_F(Shortfalls, AnExpectationThatChecksNothingFails)
+{
+    const std::unique_ptr<Mhs> board = ParseClean("PORT clk = x; BEGIN c; PARAMETER INSTANCE = c0; END");
+    const Mhs empty;
+    for (const char* text : {"", "   ", "# only a comment", ";;", "# one\n# two\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), text));
+        EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), text, Strict()));
+        EXPECT_EQ("the expected description is empty: it checks nothing",
+                  Str(MhsInclusion::ExplainStr(board.get(), text)));
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(board.get(), text));
+    }
+    EXPECT_TRUE(MhsInclusion::Includes(board.get(), &empty));
+    EXPECT_TRUE(MhsInclusion::Explain(board.get(), &empty).IsEmpty());
+    EXPECT_FALSE(MhsInclusion::Includes(board.get(), &empty, Strict()));
+    const MhsShortfallList list = MhsInclusion::Shortfalls(board.get(), &empty, Strict());
+    ASSERT_EQ(1u, list.total);
+    EXPECT_EQ(MhsShortfall::EMPTY_EXPECTATION, list.shortfalls[0].what);
+    EXPECT_EQ("the expected description is empty: it checks nothing",
+              Str(MhsInclusion::DescribeShortfall(list.shortfalls[0])));
+    EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(board.get(), &empty));
+}
+
+// Where only a lax rule let the contained side pass, as a strict check
+// would name it; nothing where the rules decide nothing.
+TEST_F(Shortfalls, LaxPassesAreTheStrictShortfallsOfAPassingCheck)
+{
+    struct Case {
+        const char* what;
+        const char* container;
+        const char* contained;
+        std::vector<MhsShortfall::What> passes;
+    };
+    const Case cases[] = {
+        {"nothing lax", "PORT clk = x, DIR = I", "PORT clk = x, DIR = I", {}},
+        {"a kind the instance lacks",
+         "BEGIN r; PARAMETER INSTANCE = ram_0; END",
+         "BEGIN r; PARAMETER INSTANCE = ram_0; PORT clk = c; PORT rst = r; END",
+         {MhsShortfall::MISSING_KIND, MhsShortfall::MISSING_KIND}},
+        {"a sub-property list", "PORT clk = x", "PORT clk = x, DIR = I", {MhsShortfall::UNMATCHED_ENTRY}},
+        {"a full match beside one without sub-properties",
+         "PORT clk = x; PORT clk = x, DIR = I",
+         "PORT clk = x, DIR = I",
+         {}},
+        {"an unnamed instance",
+         "PORT clk = x",
+         "BEGIN c; END; PORT clk = x",
+         {MhsShortfall::UNNAMED_INSTANCE}},
+        {"beside a shortfall",
+         "PORT clk = x",
+         "PORT clk = y; IO_INTERFACE io = u",
+         {MhsShortfall::MISSING_KIND}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Mhs> container = ParseClean(c.container);
+        const std::unique_ptr<Mhs> contained = Parse(c.contained);
+        const MhsShortfallList lax = MhsInclusion::LaxPasses(container.get(), contained.get());
+        std::vector<MhsShortfall::What> whats;
+        for (const MhsShortfall& s : lax.shortfalls) whats.push_back(s.what);
+        EXPECT_EQ(c.passes, whats);
+        EXPECT_EQ(c.passes.size(), lax.total);
+        if (MhsInclusion::Includes(container.get(), contained.get())) {
+            // A passing check: the strict check fails exactly at these.
+            EXPECT_EQ(lax.total, MhsInclusion::Shortfalls(container.get(), contained.get(), Strict()).total);
+        }
+    }
 }
 
 // "did you mean": a difference of letter case, or an edit or two in a long
