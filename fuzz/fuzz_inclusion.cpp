@@ -75,6 +75,15 @@ bool InstanceNamesUnique(const Mhs& mhs)
     return true;
 }
 
+// No instance and no system-level entry.
+bool ChecksNothing(const Mhs& mhs)
+{
+    for (Mhs::NodeType kind :
+         {Mhs::NODE_INSTANCE, Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
+        if (!mhs.GetPsfCompSeqRef(kind).empty()) return false;
+    return true;
+}
+
 // One comparison in both forms, with the explanations of each.
 void CheckPair(const Mhs& container, const Populated& contained, const std::string& contained_text)
 {
@@ -90,8 +99,20 @@ void CheckPair(const Mhs& container, const Populated& contained, const std::stri
     Require(by_text == 0 || by_text == 1, "DoesMhsIncludeStr gives 0 or 1");
     Require(by_text == (contained.errors == 0 ? by_mhs : 0),
             "DoesMhsIncludeStr gives DoesMhsIncludeMhs for a text without errors, else 0");
-    Require(MhsInclusion::ExplainStr(&container, text).IsEmpty() == (by_text == 1),
-            "ExplainStr is empty exactly when DoesMhsIncludeStr gives 1");
+    // The text check of our own, read as the rule reads it and with its
+    // warnings accepted, answers as the rule but for an expectation that
+    // checks nothing.
+    MhsCheckOptions as_rule;
+    as_rule.form = KestHardwareTestUtils::MhsTextForm::Statements;
+    as_rule.accept_warnings = true;
+    const bool by_text_checked = MhsInclusion::IncludesStr(&container, text, as_rule);
+    Require(MhsInclusion::ExplainStr(&container, text, as_rule).IsEmpty() == by_text_checked,
+            "ExplainStr is empty exactly when IncludesStr holds");
+    Require(by_text_checked == (by_text == 1 && !ChecksNothing(*contained.mhs)),
+            "IncludesStr answers as DoesMhsIncludeStr, but fails an expectation that checks nothing");
+    Require(MhsInclusion::ExplainStr(&container, text).IsEmpty() ==
+                MhsInclusion::IncludesStr(&container, text),
+            "ExplainStr is empty exactly when IncludesStr holds, with the default options");
 
     MhsCheckOptions strict;
     strict.strict = true;
@@ -101,6 +122,10 @@ void CheckPair(const Mhs& container, const Populated& contained, const std::stri
             "a strict Explain is empty exactly when the strict check holds");
     Require((MhsInclusion::Shortfalls(&container, contained.mhs.get(), strict).total == 0) == by_mhs_strict,
             "a strict check has no shortfall exactly when it holds");
+    if (by_mhs == 1 && !ChecksNothing(*contained.mhs))
+        Require(MhsInclusion::LaxPasses(&container, contained.mhs.get()).total ==
+                    MhsInclusion::Shortfalls(&container, contained.mhs.get(), strict).total,
+                "a passing check falls short strictly exactly where only a lax rule let it pass");
     strict.form = KestHardwareTestUtils::MhsTextForm::Lines;
     Require(MhsInclusion::ExplainStr(&container, text, strict).IsEmpty() ==
                 MhsInclusion::IncludesStr(&container, text, strict),
