@@ -75,13 +75,9 @@ bool InstanceNamesUnique(const Mhs& mhs)
     return true;
 }
 
-// No instance and no system-level entry.
 bool ChecksNothing(const Mhs& mhs)
 {
-    for (Mhs::NodeType kind :
-         {Mhs::NODE_INSTANCE, Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
-        if (!mhs.GetPsfCompSeqRef(kind).empty()) return false;
-    return true;
+    return MhsInclusion::DescribesNothing(&mhs);
 }
 
 // One comparison in both forms, with the explanations of each.

@@ -286,38 +286,17 @@ bool HoldsLineBreak(const StringBase& text)
            std::memchr(text.GetString(), '\r', text.GetLength()) != nullptr;
 }
 
-// The shortfalls of a text check, each at the place it was written, in the
-// order they stand in the text: all are described, then the first few kept.
-StringBase DescribeInTextOrder(ShortfallLog& all, const MhsPopulation& record, std::size_t max_shortfalls,
-                               bool by_line)
+// Where each shortfall of `log` was written, before it: "line 4: ".
+std::vector<StringBase> WherePrefixes(const ShortfallLog& log, const MhsPopulation& record)
 {
-    std::vector<int> statements;
-    for (MhsShortfall& s : all.shortfalls) {
-        MhsStatementPosition where;
-        statements.push_back(record.StatementOf(s.source));
-        if (!record.Locate(statements.back(), &where)) continue;
-        s.line = where.line;
-        s.column = where.column;
-    }
-    std::vector<std::size_t> order(all.shortfalls.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const MhsShortfall& x = all.shortfalls[a];
-        const MhsShortfall& y = all.shortfalls[b];
-        return x.line != y.line ? x.line < y.line : x.column < y.column;
-    });
-    ShortfallLog shown(max_shortfalls);
+    const bool by_line = HoldsLineBreak(record.Text());
     std::vector<StringBase> prefixes;
-    for (std::size_t i : order) {
-        const MhsShortfall& s = all.shortfalls[i];
-        const bool described = shown.WantsDetail();
-        shown.Note(s.what, s.system_level ? nullptr : &s.instance, [&] { return s; });
-        if (!described) continue;
-        StringBase prefix = WhereWritten(statements[i], s.line, by_line);
+    for (const MhsShortfall& s : log.shortfalls) {
+        StringBase prefix = WhereWritten(record.StatementOf(s.source), s.line, by_line);
         prefix += ": ";
         prefixes.push_back(prefix);
     }
-    return DescribeLog(shown, prefixes);
+    return prefixes;
 }
 
 } // namespace
@@ -329,6 +308,15 @@ StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, con
     return DescribeLog(log, std::vector<StringBase>());
 }
 
+StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsPopulation& record,
+                                 const MhsCheckOptions& options)
+{
+    ShortfallLog all(static_cast<std::size_t>(-1));
+    if (internal::WalkInclusion(container, contained, options.strict, &all)) return StringBase();
+    const ShortfallLog shown = internal::InTextOrder(all, record, options.max_shortfalls);
+    return DescribeLog(shown, WherePrefixes(shown, record));
+}
+
 StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)
 {
     const bool by_line = HoldsLineBreak(text);
@@ -338,9 +326,7 @@ StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const
     if (!record.Warnings().empty() && !options.accept_warnings)
         return DescribeWarnings(record.Warnings(), by_line);
     if (internal::DescribesNothing(&local)) return kEmptyExpectation;
-    ShortfallLog all(static_cast<std::size_t>(-1));
-    if (internal::WalkInclusion(container, &local, options.strict, &all)) return StringBase();
-    return DescribeInTextOrder(all, record, options.max_shortfalls, by_line);
+    return Explain(container, &local, record, options);
 }
 
 StringBase MhsInclusion::DescribeShortfall(const MhsShortfall& shortfall)

@@ -329,6 +329,28 @@ bool DescribesNothing(const Mhs* mhs)
     return true;
 }
 
+// Each shortfall where it was written, then stably by that place: a
+// statement holds one entry, so equal places keep the walk's order.
+ShortfallLog InTextOrder(ShortfallLog& all, const MhsPopulation& record, std::size_t described)
+{
+    for (MhsShortfall& s : all.shortfalls) {
+        MhsStatementPosition where;
+        if (!record.Locate(record.StatementOf(s.source), &where)) continue;
+        s.line = where.line;
+        s.column = where.column;
+    }
+    std::vector<const MhsShortfall*> order;
+    order.reserve(all.shortfalls.size());
+    for (const MhsShortfall& s : all.shortfalls) order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(), [](const MhsShortfall* x, const MhsShortfall* y) {
+        return x->line != y->line ? x->line < y->line : x->column < y->column;
+    });
+    ShortfallLog shown(described);
+    for (const MhsShortfall* s : order)
+        shown.Note(s->what, s->system_level ? nullptr : &s->instance, [&] { return *s; });
+    return shown;
+}
+
 bool WalkInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log)
 {
     return InclusionWalk(strict, log).DescriptionIncluded(container, contained);
@@ -397,6 +419,23 @@ MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* conta
     list.total = log.total;
     list.shortfalls = std::move(log.shortfalls);
     return list;
+}
+
+MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
+                                          const MhsPopulation& record, const MhsCheckOptions& options)
+{
+    internal::ShortfallLog all(static_cast<std::size_t>(-1));
+    internal::WalkInclusion(container, contained, options.strict, &all);
+    internal::ShortfallLog shown = internal::InTextOrder(all, record, options.max_shortfalls);
+    MhsShortfallList list;
+    list.total = shown.total;
+    list.shortfalls = std::move(shown.shortfalls);
+    return list;
+}
+
+bool MhsInclusion::DescribesNothing(const Mhs* mhs)
+{
+    return internal::DescribesNothing(mhs);
 }
 
 MhsShortfallList MhsInclusion::LaxPasses(const Mhs* container, const Mhs* contained,

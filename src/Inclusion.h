@@ -74,6 +74,11 @@ bool DescribesNothing(const Mhs* mhs);
 // Whether `container` includes `contained`. Without a log it stops at the
 // first shortfall; with one it goes on and notes every shortfall there.
 bool WalkInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log);
+// The shortfalls of `all`, which describes every one, in the order they
+// stand in `record`'s text, each with its line and column; the first
+// `described` of them described.
+ShortfallLog InTextOrder(ShortfallLog& all, const MhsPopulation& record, std::size_t described);
+
 // The places where only a lax rule let the contained side pass, noted in
 // `lax` as a strict walk would note them, whether or not the check holds.
 void WalkLaxPasses(const Mhs* container, const Mhs* contained, ShortfallLog* lax);

@@ -203,6 +203,11 @@ MhsTextForm MhsPopulation::Form() const
     return m_form;
 }
 
+const StringBase& MhsPopulation::Text() const
+{
+    return m_text;
+}
+
 int MhsPopulation::StatementCount() const
 {
     return static_cast<int>(m_spans.size());

@@ -24,45 +24,59 @@ using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsShortfallList;
 
+// The check the options ask for. An expectation that describes nothing is
+// checked strictly, which fails it: a check that checks nothing is none.
+// The JSON document names every shortfall unless told how many.
+MhsCheckOptions CheckOptionsOf(const Options& options, const Description& contained, bool json)
+{
+    MhsCheckOptions check;
+    check.strict = options.strict || MhsInclusion::DescribesNothing(contained.mhs.get());
+    check.max_shortfalls = json && !options.max_shortfalls_given ? SIZE_MAX : options.max_shortfalls;
+    return check;
+}
+
 // Under -q the answer alone is asked for; the explanation and the
 // shortfalls only when there is something to write.
 int AnswerCheckInText(const Options& options, const std::vector<Description>& descriptions)
 {
     const Description& container = descriptions[0];
     const Description& contained = descriptions[1];
-    if (MhsInclusion::Includes(container.mhs.get(), contained.mhs.get())) {
+    const MhsCheckOptions check = CheckOptionsOf(options, contained, false);
+    if (MhsInclusion::Includes(container.mhs.get(), contained.mhs.get(), check)) {
         if (!options.quiet) WriteIncluded(container, contained);
         return STATUS_YES;
     }
     if (options.quiet) return STATUS_NO;
-    const StringBase why = MhsInclusion::Explain(container.mhs.get(), contained.mhs.get());
-    WriteNotIncluded(container, contained, why,
-                     MhsInclusion::Shortfalls(container.mhs.get(), contained.mhs.get()));
+    const StringBase why =
+        MhsInclusion::Explain(container.mhs.get(), contained.mhs.get(), *contained.record, check);
+    WriteNotIncluded(
+        container, contained, why,
+        MhsInclusion::Shortfalls(container.mhs.get(), contained.mhs.get(), *contained.record, check));
     return STATUS_NO;
 }
 
-// The document lists every shortfall, past the explanation's own bound.
-int AnswerCheckInJson(const std::vector<Description>& descriptions, const std::vector<Problem>& problems)
+int AnswerCheckInJson(const Options& options, const std::vector<Description>& descriptions,
+                      const std::vector<Problem>& problems)
 {
-    MhsCheckOptions all;
-    all.max_shortfalls = SIZE_MAX;
+    const Description& contained = descriptions[1];
+    const MhsCheckOptions check = CheckOptionsOf(options, contained, true);
     const MhsShortfallList list =
-        MhsInclusion::Shortfalls(descriptions[0].mhs.get(), descriptions[1].mhs.get(), all);
-    WriteCheckDocument(&list, &descriptions[1], problems);
+        MhsInclusion::Shortfalls(descriptions[0].mhs.get(), contained.mhs.get(), *contained.record, check);
+    WriteCheckDocument(&list, &contained, problems, options.strict);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
 }
 
-// A description with errors has no answer: in text its errors have been
-// written already, in JSON the document holds them.
+// A description with errors (or, with --werror, warnings) has no answer: in
+// text they have been written already, in JSON the document holds them.
 int RunCheck(const Options& options, std::vector<Description>& descriptions)
 {
     const std::vector<Problem> problems = PopulateAll(options, descriptions);
-    if (!problems.empty()) {
-        if (options.format == FORMAT_JSON) WriteCheckDocument(nullptr, nullptr, problems);
+    if (Fails(problems, options.werror)) {
+        if (options.format == FORMAT_JSON) WriteCheckDocument(nullptr, nullptr, problems, options.strict);
         return STATUS_TROUBLE;
     }
     if (options.format == FORMAT_TEXT) return AnswerCheckInText(options, descriptions);
-    return AnswerCheckInJson(descriptions, problems);
+    return AnswerCheckInJson(options, descriptions, problems);
 }
 
 // The description is printed even when it reported errors: what did get in
@@ -74,15 +88,15 @@ int RunParse(const Options& options, std::vector<Description>& descriptions)
         WriteDescription(descriptions[0]);
     else
         WriteParseDocument(&descriptions[0], problems);
-    return problems.empty() ? STATUS_YES : STATUS_TROUBLE;
+    return Fails(problems, options.werror) ? STATUS_TROUBLE : STATUS_YES;
 }
 
-void UnreadCheck(const std::vector<Problem>& problems)
+void UnreadCheck(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteCheckDocument(nullptr, nullptr, problems);
+    WriteCheckDocument(nullptr, nullptr, problems, options.strict);
 }
 
-void UnreadParse(const std::vector<Problem>& problems)
+void UnreadParse(const Options&, const std::vector<Problem>& problems)
 {
     WriteParseDocument(nullptr, problems);
 }
@@ -97,7 +111,7 @@ struct Command {
     int (*run)(const Options&, std::vector<Description>&);
     // The JSON document of a run that ends before the command runs, a
     // description being unreadable, with the reason among its errors.
-    void (*unread)(const std::vector<Problem>&);
+    void (*unread)(const Options&, const std::vector<Problem>&);
 };
 
 const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
@@ -150,7 +164,7 @@ int ReadAll(const Options& options, const Command& command, std::vector<Descript
         if (options.format == FORMAT_TEXT)
             WriteProblem(problems.back());
         else
-            command.unread(problems);
+            command.unread(options, problems);
         return STATUS_TROUBLE;
     }
     return -1;

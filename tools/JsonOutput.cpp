@@ -31,6 +31,10 @@ using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
 typedef nlohmann::ordered_json Json;
 
+// The version of the documents' schema, their first member: a reader can
+// tell a document it knows from one it does not.
+const int kFormatVersion = 1;
+
 Json TextOrNull(const StringBase& text)
 {
     return text.IsEmpty() ? Json() : Json(Text(text));
@@ -41,25 +45,93 @@ Json NumberOrNull(int number)
     return number > 0 ? Json(number) : Json();
 }
 
-void Write(const Json& document)
-{
-    std::string text = document.dump(2, ' ', true, Json::error_handler_t::replace);
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
+// Writes a document as it is made, one value at a time, so that a large
+// description never stands whole as JSON in memory. Each value is dumped on
+// its own and its lines indented to its depth: the document reads byte for
+// byte as one dump of the whole would.
+class JsonWriter {
+public:
+    JsonWriter()
+    {
+        Put("{");
+        m_counts.push_back(0);
+    }
+    ~JsonWriter() { Put("\n}\n"); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
-Json Errors(const std::vector<Problem>& problems)
+    // The next member of the object in hand: its key, then one value, array
+    // or object.
+    void Key(const char* key)
+    {
+        Next();
+        Put("\"");
+        Put(key);
+        Put("\": ");
+    }
+    void Value(const Json& value)
+    {
+        const std::string text = value.dump(2, ' ', true, Json::error_handler_t::replace);
+        const std::string indent = "\n" + std::string(2 * m_counts.size(), ' ');
+        std::size_t start = 0;
+        for (std::size_t stop; (stop = text.find('\n', start)) != std::string::npos; start = stop + 1) {
+            Put(text.substr(start, stop - start));
+            Put(indent);
+        }
+        Put(text.substr(start));
+    }
+    void Member(const char* key, const Json& value)
+    {
+        Key(key);
+        Value(value);
+    }
+    // An array's next item: one value.
+    void Item(const Json& value)
+    {
+        Next();
+        Value(value);
+    }
+    void Open(char bracket)
+    {
+        Put(std::string(1, bracket));
+        m_counts.push_back(0);
+    }
+    void Close(char bracket)
+    {
+        const bool empty = m_counts.back() == 0;
+        m_counts.pop_back();
+        if (!empty) Put("\n" + std::string(2 * m_counts.size(), ' '));
+        Put(std::string(1, bracket));
+    }
+
+private:
+    void Next()
+    {
+        Put(m_counts.back()++ == 0 ? "\n" : ",\n");
+        Put(std::string(2 * m_counts.size(), ' '));
+    }
+    static void Put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+    std::vector<std::size_t> m_counts; // members or items written, one per open object or array
+};
+
+// The errors and warnings of the descriptions, each with its severity and
+// hint, in the order the descriptions were populated.
+void WriteErrors(JsonWriter& out, const std::vector<Problem>& problems)
 {
-    Json errors = Json::array();
+    out.Key("errors");
+    out.Open('[');
     for (const Problem& problem : problems) {
         Json error;
         error["source"] = problem.source;
         error["line"] = NumberOrNull(problem.line);
         error["column"] = NumberOrNull(problem.column);
+        error["severity"] = problem.warning ? "warning" : "error";
         error["message"] = problem.message;
-        errors.push_back(error);
+        error["hint"] = problem.hint.empty() ? Json() : Json(problem.hint);
+        out.Item(error);
     }
-    return errors;
+    out.Close(']');
 }
 
 Json Candidates(const std::vector<MhsCandidate>& candidates)
@@ -75,13 +147,26 @@ Json Candidates(const std::vector<MhsCandidate>& candidates)
     return out;
 }
 
+const char* What(MhsShortfall::What what)
+{
+    switch (what) {
+    case MhsShortfall::MISSING_INSTANCE: return "missing_instance";
+    case MhsShortfall::UNMATCHED_ENTRY: return "unmatched_entry";
+    case MhsShortfall::MISSING_KIND: return "missing_kind";
+    case MhsShortfall::UNNAMED_INSTANCE: return "unnamed_instance";
+    case MhsShortfall::EMPTY_EXPECTATION: return "empty_expectation";
+    }
+    return "";
+}
+
 Json Shortfall(const MhsShortfall& shortfall, const Description& contained)
 {
     const Position at = PositionOf(*contained.record, shortfall.source);
     Json out;
+    out["what"] = What(shortfall.what);
     out["instance"] = TextOrNull(shortfall.instance);
-    out["kind"] = Text(shortfall.keyword);
-    out["expected"] = Text(shortfall.expected);
+    out["kind"] = TextOrNull(shortfall.keyword);
+    out["expected"] = TextOrNull(shortfall.expected);
     out["source"] = contained.source->name;
     out["line"] = NumberOrNull(at.line);
     out["column"] = NumberOrNull(at.column);
@@ -116,6 +201,16 @@ Json Entry(const Property* entry, const MhsPopulation& record)
     return out;
 }
 
+template <class Item>
+void WriteEntries(JsonWriter& out, const char* key, const std::vector<Item*>& entries,
+                  const MhsPopulation& record)
+{
+    out.Key(key);
+    out.Open('[');
+    for (const Item* entry : entries) out.Item(Entry(static_cast<const Property*>(entry), record));
+    out.Close(']');
+}
+
 template <class Item> Json Entries(const std::vector<Item*>& entries, const MhsPopulation& record)
 {
     Json out = Json::array();
@@ -123,6 +218,7 @@ template <class Item> Json Entries(const std::vector<Item*>& entries, const MhsP
     return out;
 }
 
+// One instance at a time: the largest value that stands whole in memory.
 Json Instance(const MhsInst* inst, const MhsPopulation& record)
 {
     Json out;
@@ -139,46 +235,50 @@ Json Instance(const MhsInst* inst, const MhsPopulation& record)
     return out;
 }
 
-Json DescriptionData(const Description& description)
+void WriteDescription(JsonWriter& out, const Description& description)
 {
     const Mhs& mhs = *description.mhs;
     const MhsPopulation& record = *description.record;
-    Json out;
-    out["parameters"] = Entries(mhs.GetPsfCompSeqRef(Mhs::NODE_PARAMETER), record);
-    out["io_interfaces"] = Entries(mhs.GetPsfCompSeqRef(Mhs::NODE_IO_INTERFACE), record);
-    out["ports"] = Entries(mhs.GetPsfCompSeqRef(Mhs::NODE_PORT), record);
-    Json instances = Json::array();
+    out.Key("description");
+    out.Open('{');
+    WriteEntries(out, "parameters", mhs.GetPsfCompSeqRef(Mhs::NODE_PARAMETER), record);
+    WriteEntries(out, "io_interfaces", mhs.GetPsfCompSeqRef(Mhs::NODE_IO_INTERFACE), record);
+    WriteEntries(out, "ports", mhs.GetPsfCompSeqRef(Mhs::NODE_PORT), record);
+    out.Key("instances");
+    out.Open('[');
     for (const PsfComp* comp : mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
-        instances.push_back(Instance(static_cast<const MhsInst*>(comp), record));
-    out["instances"] = instances;
-    return out;
+        out.Item(Instance(static_cast<const MhsInst*>(comp), record));
+    out.Close(']');
+    out.Close('}');
 }
 
 } // namespace
 
 void WriteCheckDocument(const MhsShortfallList* shortfalls, const Description* contained,
-                        const std::vector<Problem>& problems)
+                        const std::vector<Problem>& problems, bool strict)
 {
-    Json document;
-    Json list = Json::array();
-    if (shortfalls != nullptr) {
-        document["included"] = shortfalls->total == 0;
+    JsonWriter out;
+    out.Member("format", kFormatVersion);
+    out.Member("included", shortfalls != nullptr ? Json(shortfalls->total == 0) : Json());
+    out.Member("strict", strict);
+    out.Key("shortfalls");
+    out.Open('[');
+    if (shortfalls != nullptr)
         for (const MhsShortfall& shortfall : shortfalls->shortfalls)
-            list.push_back(Shortfall(shortfall, *contained));
-    } else {
-        document["included"] = nullptr;
-    }
-    document["shortfalls"] = list;
-    document["errors"] = Errors(problems);
-    Write(document);
+            out.Item(Shortfall(shortfall, *contained));
+    out.Close(']');
+    WriteErrors(out, problems);
 }
 
 void WriteParseDocument(const Description* description, const std::vector<Problem>& problems)
 {
-    Json document;
-    document["description"] = description != nullptr ? DescriptionData(*description) : Json();
-    document["errors"] = Errors(problems);
-    Write(document);
+    JsonWriter out;
+    out.Member("format", kFormatVersion);
+    if (description != nullptr)
+        WriteDescription(out, *description);
+    else
+        out.Member("description", Json());
+    WriteErrors(out, problems);
 }
 
 } // namespace KestMhs

@@ -1,5 +1,5 @@
 // The JSON format: one document on standard output per run that gets as far
-// as reading its descriptions.
+// as reading its descriptions, written as it is made.
 #ifndef KEST_MHS_JSONOUTPUT_H
 #define KEST_MHS_JSONOUTPUT_H
 
@@ -12,7 +12,7 @@ namespace KestMhs {
 // check's document. Without shortfalls (and `contained`) there is no answer:
 // a description has errors or could not be read, `problems` says which.
 void WriteCheckDocument(const KestHardwareTestUtils::MhsShortfallList* shortfalls,
-                        const Description* contained, const std::vector<Problem>& problems);
+                        const Description* contained, const std::vector<Problem>& problems, bool strict);
 
 // parse's document; without `description` (one that could not be read) its
 // description is null.

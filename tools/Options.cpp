@@ -47,6 +47,13 @@ const char* const kHelpAfterVariable =
     "                          admits sub-properties on instance PARAMETER and PORT\n"
     "                          statements and system parameters other than VERSION\n"
     "      --trace             print the library's debug traces to standard error\n"
+    "      --strict            check: apply no lax rule: a kind the container lacks\n"
+    "                          entirely, or a container entry without sub-properties,\n"
+    "                          fails, and so does an expected instance without\n"
+    "                          PARAMETER INSTANCE\n"
+    "      --max-shortfalls=N  check: name at most N shortfalls (20 by default; the\n"
+    "                          JSON document names every one unless this is given)\n"
+    "      --werror            make warnings fail as errors do (exit status 2)\n"
     "  -q, --quiet             check: print nothing, in either format, and only\n"
     "                          set the exit status\n"
     "      --help              display this help and exit\n"
@@ -55,14 +62,17 @@ const char* const kHelpAfterVariable =
     "Parse errors go to standard error as SOURCE:LINE:COLUMN: error: TEXT, SOURCE\n"
     "being the file name, <stdin> or <text> (<text 1>, <text 2>, ... when there\n"
     "are several -e texts), LINE and COLUMN (in bytes, from 1) those of the first\n"
-    "non-blank character of the statement. When check finds CONTAINED is not\n"
-    "included, it ends the explanation with a CONTAINED:LINE: line for each\n"
-    "statement it names.\n"
+    "non-blank character of the statement; warnings (what reads legally but is\n"
+    "almost always a mistake) as SOURCE:LINE:COLUMN: warning: TEXT; a hint as\n"
+    "SOURCE:LINE:COLUMN: note: TEXT after its error or warning. When check finds\n"
+    "CONTAINED is not included, it ends the explanation with a line\n"
+    "CONTAINED:LINE:COLUMN: error: expected ... for each statement it names. An\n"
+    "expectation that describes nothing is not included.\n"
     "\n"
     "Exit status: check gives 0 if CONTAINER includes CONTAINED, 1 if not (the\n"
     "reason on standard output); parse gives 0 when DESCRIPTION populates without\n"
     "errors. Both give 2 on a usage error, an unreadable or binary file, or a\n"
-    "description with parse errors.\n";
+    "description with parse errors (or, with --werror, warnings).\n";
 // clang-format on
 
 // Long options have codes of their own, apart from their short forms, so
@@ -74,9 +84,12 @@ enum OptionCode {
     LONG_EXPRESSION,
     LONG_FORMAT,
     LONG_HELP,
+    LONG_MAX_SHORTFALLS,
     LONG_QUIET,
+    LONG_STRICT,
     LONG_TRACE,
     LONG_VERSION,
+    LONG_WERROR,
 };
 
 const option kLongOptions[] = {
@@ -84,9 +97,12 @@ const option kLongOptions[] = {
     {"expression", required_argument, nullptr, LONG_EXPRESSION},
     {"format", required_argument, nullptr, LONG_FORMAT},
     {"help", no_argument, nullptr, LONG_HELP},
+    {"max-shortfalls", required_argument, nullptr, LONG_MAX_SHORTFALLS},
     {"quiet", no_argument, nullptr, LONG_QUIET},
+    {"strict", no_argument, nullptr, LONG_STRICT},
     {"trace", no_argument, nullptr, LONG_TRACE},
     {"version", no_argument, nullptr, LONG_VERSION},
+    {"werror", no_argument, nullptr, LONG_WERROR},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -138,6 +154,23 @@ int TakeFormat(const char* value, Options& options)
                       "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'");
 }
 
+// A count of shortfalls: digits only, as many as a size holds.
+int TakeMaxShortfalls(const char* value, Options& options)
+{
+    std::size_t count = 0;
+    const std::size_t limit = static_cast<std::size_t>(-1);
+    bool valid = *value != '\0';
+    for (const char* p = value; valid && *p != '\0'; ++p) {
+        const std::size_t digit = static_cast<std::size_t>(*p - '0');
+        valid = *p >= '0' && *p <= '9' && count <= (limit - digit) / 10;
+        count = count * 10 + digit;
+    }
+    if (!valid) return UsageError(std::string("invalid argument '") + value + "' for '--max-shortfalls'");
+    options.max_shortfalls = count;
+    options.max_shortfalls_given = true;
+    return -1;
+}
+
 // The first operand names the command; the others are descriptions.
 void TakeOperand(const char* word, Options& options)
 {
@@ -162,6 +195,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_QUIET: options.quiet = true; return -1;
     case LONG_ALLOW_ANY_PROPERTY: options.allow_any_property = true; return -1;
     case LONG_TRACE: options.trace = true; return -1;
+    case LONG_STRICT: options.strict = true; return -1;
+    case LONG_WERROR: options.werror = true; return -1;
+    case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
     case LONG_HELP: WriteHelp(); return STATUS_YES;
     case LONG_VERSION:

@@ -5,6 +5,7 @@
 
 #include "Tool.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct Options {
     bool allow_any_property = false;
     bool trace = false;
     bool quiet = false;
+    bool strict = false; // check: no lax rule
+    bool werror = false; // a warning fails as an error does
+    // check: how many shortfalls the explanation names; the JSON document
+    // names every one unless given.
+    std::size_t max_shortfalls = 20;
+    bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;
     std::string command; // the first operand, as typed
     std::vector<Source> sources;

@@ -38,8 +38,21 @@ private:
     std::string m_source;
 };
 
+Problem ProblemOf(const Description& d, const MhsParseReport& report)
+{
+    Problem problem;
+    problem.source = d.source->name;
+    problem.line = report.line;
+    problem.column = report.column;
+    problem.message = WithoutLineBreaks(Text(report.message));
+    problem.hint = Text(report.hint);
+    problem.warning = report.severity == MhsParseReport::WARNING;
+    return problem;
+}
+
 // Populates `d` into its own description, listening for traces only while
-// it does, and appends its reports to `problems`.
+// it does, and appends its errors and warnings to `problems` in the order
+// of their statements, an error before a warning of the same statement.
 void Populate(bool trace, Description& d, std::vector<Problem>& problems)
 {
     TraceEcho echo(d.source->name);
@@ -48,14 +61,14 @@ void Populate(bool trace, Description& d, std::vector<Problem>& problems)
     d.record.reset(new MhsPopulation(MhsPopulation::Populate(StringBase(d.content.data(), d.content.size()),
                                                              d.mhs.get(), MhsTextForm::Lines)));
     listening.reset();
-    for (const MhsParseReport& report : d.record->Reports()) {
-        Problem problem;
-        problem.source = d.source->name;
-        problem.line = report.line;
-        problem.column = report.column;
-        problem.message = WithoutLineBreaks(Text(report.message));
-        problems.push_back(problem);
+    const std::vector<MhsParseReport>& warnings = d.record->Warnings();
+    std::size_t next = 0;
+    for (const MhsParseReport& error : d.record->Reports()) {
+        for (; next < warnings.size() && warnings[next].statement < error.statement; ++next)
+            problems.push_back(ProblemOf(d, warnings[next]));
+        problems.push_back(ProblemOf(d, error));
     }
+    for (; next < warnings.size(); ++next) problems.push_back(ProblemOf(d, warnings[next]));
 }
 
 } // namespace
@@ -70,6 +83,13 @@ std::vector<Problem> PopulateAll(const Options& options, std::vector<Description
         for (std::size_t i = before; i < problems.size(); ++i) WriteProblem(problems[i]);
     }
     return problems;
+}
+
+bool Fails(const std::vector<Problem>& problems, bool werror)
+{
+    for (const Problem& problem : problems)
+        if (!problem.warning || werror) return true;
+    return false;
 }
 
 Position PositionOf(const MhsPopulation& record, const KestBase::PsfComp* comp)

@@ -11,10 +11,14 @@
 namespace KestMhs {
 
 // Populates every description in turn, so that every error of each is shown
-// at once, and returns their errors. With --trace the library's traces go to
-// standard error as they come; in text, each description's errors follow its
-// traces as soon as it is populated.
+// at once, and returns their errors and warnings. With --trace the library's
+// traces go to standard error as they come; in text, each description's
+// errors and warnings follow its traces as soon as it is populated.
 std::vector<Problem> PopulateAll(const Options& options, std::vector<Description>& descriptions);
+
+// Whether `problems` keep a command from answering: an error, or with
+// --werror a warning too.
+bool Fails(const std::vector<Problem>& problems, bool werror);
 
 struct Position {
     int line = 0; // 0 when the population did not make the component

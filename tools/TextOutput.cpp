@@ -21,37 +21,49 @@ void WriteOut(const StringBase& text)
     std::fwrite(text.GetString(), 1, text.GetLength(), stdout);
 }
 
-// Where the explanation's words come from: "in instance cpu_0: PORT ...".
-std::string Context(const MhsShortfall& shortfall)
+// What one shortfall line says after "error: ".
+std::string Shortfall(const MhsShortfall& shortfall)
 {
-    if (shortfall.what == MhsShortfall::MISSING_INSTANCE)
-        return "instance " + Text(shortfall.instance) + ": ";
-    if (!shortfall.instance.IsEmpty()) return "in instance " + Text(shortfall.instance) + ": ";
-    return "at system level: ";
+    const std::string expected = Text(shortfall.expected);
+    switch (shortfall.what) {
+    case MhsShortfall::MISSING_INSTANCE:
+        return "expected instance " + Text(shortfall.instance) + ": " + expected;
+    case MhsShortfall::UNNAMED_INSTANCE:
+        return expected + " takes no part in the check: it has no PARAMETER INSTANCE";
+    default: break;
+    }
+    if (!shortfall.system_level) return "expected in instance " + Text(shortfall.instance) + ": " + expected;
+    return "expected at system level: " + expected;
 }
 
-// After the explanation, CONTAINED:LINE: of each statement it names, in
-// the order named, so that an editor or a terminal can jump to it.
+// After the explanation, CONTAINED:LINE:COLUMN: error: of each statement it
+// names, in the order named, as compilers write errors, so that an editor,
+// a terminal or a CI annotation can jump to it. An expectation that checks
+// nothing has no statement to name.
 void WriteShortfallLines(const Description& contained, const MhsShortfallList& list)
 {
     for (const MhsShortfall& shortfall : list.shortfalls) {
-        const Position at = PositionOf(*contained.record, shortfall.source);
-        std::string where = contained.source->name + ":";
-        if (at.line > 0) where += std::to_string(at.line) + ":";
-        std::printf("%s expected %s%s\n", where.c_str(), Context(shortfall).c_str(),
-                    Text(shortfall.expected).c_str());
+        if (shortfall.line == 0) continue;
+        std::printf("%s:%d:%d: error: %s\n", contained.source->name.c_str(), shortfall.line, shortfall.column,
+                    Shortfall(shortfall).c_str());
     }
 }
 
 } // namespace
 
+// As compilers write them, so that editors and CI annotations pick them up;
+// a hint follows its error or warning as a note at the same place.
 void WriteProblem(const Problem& problem)
 {
-    if (problem.unreadable)
+    if (problem.unreadable) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, problem.source.c_str(), problem.message.c_str());
-    else
-        std::fprintf(stderr, "%s:%d:%d: error: %s\n", problem.source.c_str(), problem.line, problem.column,
-                     problem.message.c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s:%d:%d: %s: %s\n", problem.source.c_str(), problem.line, problem.column,
+                 problem.warning ? "warning" : "error", problem.message.c_str());
+    if (!problem.hint.empty())
+        std::fprintf(stderr, "%s:%d:%d: note: %s\n", problem.source.c_str(), problem.line, problem.column,
+                     problem.hint.c_str());
 }
 
 void WriteIncluded(const Description& container, const Description& contained)
@@ -63,10 +75,13 @@ void WriteNotIncluded(const Description& container, const Description& contained
                       const MhsShortfallList& shortfalls)
 {
     std::printf("%s ", container.source->name.c_str());
-    if (why.IsEmpty())
+    // The library's explanations open with "does not include", but for an
+    // expectation that checks nothing.
+    if (why.IsEmpty() || Text(why).compare(0, 16, "does not include") != 0) {
         std::printf("does not include %s", contained.source->name.c_str());
-    else
-        WriteOut(why);
+        if (!why.IsEmpty()) std::fputs(": ", stdout);
+    }
+    WriteOut(why);
     std::fputc('\n', stdout);
     WriteShortfallLines(contained, shortfalls);
 }

@@ -29,13 +29,16 @@ struct Source {
     std::string name;     // as reports name it: the path, <stdin>, <text> or <text N>
 };
 
-// One thing wrong with a description: a report of its population, or the
+// One thing wrong with a description: a report of its population (an error,
+// or a warning: what reads legally but is almost always a mistake), or the
 // reason it could not be read.
 struct Problem {
     std::string source;
     int line = 0; // 0: no position (a file that cannot be opened)
     int column = 0;
     std::string message; // without the source, and without a line break
+    std::string hint;    // empty, or one sentence that helps
+    bool warning = false;
     bool unreadable = false;
 };
 

@@ -192,20 +192,11 @@ inline ::testing::AssertionResult IncludesStr(const char* container_expr, const 
 
 const char* const kChecksNothing = "the expected description is empty: it checks nothing";
 
-// No instance and no system-level entry: an expectation that would pass
-// every container, so the helpers fail it.
-inline bool ChecksNothing(const Mhs* mhs)
-{
-    for (Mhs::NodeType kind :
-         {Mhs::NODE_INSTANCE, Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
-        if (!mhs->GetPsfCompSeqRef(kind).empty()) return false;
-    return true;
-}
-
-// Explain, with the helpers' own rule for an expectation that checks nothing.
+// Explain, with the helpers' own rule for an expectation that checks
+// nothing: it would pass every container, so the helpers fail it.
 inline std::string ExplainMhs(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
-    if (ChecksNothing(contained)) return kChecksNothing;
+    if (MhsInclusion::DescribesNothing(contained)) return kChecksNothing;
     return ToStd(MhsInclusion::Explain(container, contained, options));
 }
 

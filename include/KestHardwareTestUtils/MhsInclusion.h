@@ -104,15 +104,29 @@ public:
     // statement (or, in a text of several lines, the line) where it was
     // made; otherwise as Explain for the description the text populates.
     static StringBase ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options = {});
+    // As Explain, for a contained description that `record`'s population
+    // made: the shortfalls in the order they stand in its text, each after
+    // where it was written ("line 4: " in a text of several lines,
+    // "statement 4: " on one), as ExplainStr gives them.
+    static StringBase Explain(const Mhs* container, const Mhs* contained, const MhsPopulation& record,
+                              const MhsCheckOptions& options = {});
 
     // The shortfalls that Explain names, as data, in the same order; none
     // exactly when Includes with the same options holds.
     static MhsShortfallList Shortfalls(const Mhs* container, const Mhs* contained,
                                        const MhsCheckOptions& options = {});
+    // The same, for a contained description that `record`'s population made:
+    // in the order they stand in its text, each with its line and column.
+    static MhsShortfallList Shortfalls(const Mhs* container, const Mhs* contained,
+                                       const MhsPopulation& record, const MhsCheckOptions& options = {});
     // One shortfall as Explain lists it: its first line ("in instance cpu_0:
     // PORT ..."), then a line for each thing the container has instead,
     // indented by two blanks; no line break at the end.
     static StringBase DescribeShortfall(const MhsShortfall& shortfall);
+
+    // No instance and no system-level entry: an expectation that checks
+    // nothing, which the checks of our own fail (see MhsCheckOptions).
+    static bool DescribesNothing(const Mhs* mhs);
 
     // The places where only a lax rule let `contained` pass: a kind the
     // container has no entry of (MISSING_KIND), a container entry without

@@ -74,6 +74,8 @@ public:
     const std::vector<MhsParseReport>& Warnings() const; // its warnings, in text order
 
     MhsTextForm Form() const;
+    // The text as given to Populate.
+    const StringBase& Text() const;
     // The statements the text was read as, empty ones included.
     int StatementCount() const;
     // Statement `statement` (from 1); false, `position` untouched, past the

@@ -49,11 +49,18 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         // Standard input on either side.
         {{"check", "-", subset}, system_text, 0, "<stdin> includes " + subset + "\n"},
         {{"check", system, "-"}, ReadFile(subset), 0, system + " includes <stdin>\n"},
-        // An empty description is included in everything; an empty
-        // container includes no named instance.
-        {{"check", system, "-e", ""}, "", 0, system + " includes <text>\n"},
+        // An expectation that describes nothing checks nothing, and is not
+        // included; an empty container includes no named instance, and a
+        // kind it lacks altogether only without --strict.
+        {{"check", system, "-e", ""},
+         "",
+         1,
+         system + " does not include <text>: the expected description is empty: it checks nothing\n"},
+        {{"check", system, "-e", "# nothing but a comment\n"}, "", 1, system + " does not include <text>: "},
         {{"check", "-e", "", subset}, "", 1, "<text> does not include"},
         {{"check", "-e", "", "-e", "PORT p = q"}, "", 0, "<text 1> includes <text 2>\n"},
+        {{"check", "--strict", "-e", "", "-e", "PORT p = q"}, "", 1, "<text 1> does not include"},
+        {{"check", "--strict", system, subset}, "", 0, system + " includes " + subset + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -67,8 +74,8 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
     }
 }
 
-// The library's explanation, then CONTAINED:LINE: of each statement it
-// names, in the order named.
+// The library's explanation, then CONTAINED:LINE:COLUMN: error: of each
+// statement it names, in the order named: the order of the contained text.
 TEST_F(Tool, CheckPrintsTheLibrarysExplanation)
 {
     struct Case {
@@ -79,25 +86,27 @@ TEST_F(Tool, CheckPrintsTheLibrarysExplanation)
     const Case cases[] = {
         {"BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END",
          "BEGIN a\nPARAMETER INSTANCE = u\n\n  PARAMETER X = 2\nEND",
-         "<text 2>:4: expected in instance u: PARAMETER X = 2\n"},
+         "<text 2>:4:3: error: expected in instance u: PARAMETER X = 2\n"},
         {"BEGIN a; PARAMETER INSTANCE = u; END", "# v\nBEGIN a; PARAMETER INSTANCE = v; END",
-         "<text 2>:2: expected instance v: BEGIN a\n"},
+         "<text 2>:2:1: error: expected instance v: BEGIN a\n"},
         {"PORT p = q, DIR = I", "PORT p = q, DIR = O",
-         "<text 2>:1: expected at system level: PORT p = q, DIR = O\n"},
-        // Several, in the check's order: instances first, then the system level.
+         "<text 2>:1:1: error: expected at system level: PORT p = q, DIR = O\n"},
+        // Several, in the order of the contained text.
         {"PORT p = q, DIR = I; BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END",
          "PORT p = q, DIR = O\nBEGIN b; PARAMETER INSTANCE = w; END\nBEGIN a\nPARAMETER INSTANCE = u\n"
          "PARAMETER X = 2\nEND",
-         "<text 2>:2: expected instance w: BEGIN b\n<text 2>:5: expected in instance u: PARAMETER X = 2\n"
-         "<text 2>:1: expected at system level: PORT p = q, DIR = O\n"},
+         "<text 2>:1:1: error: expected at system level: PORT p = q, DIR = O\n"
+         "<text 2>:2:1: error: expected instance w: BEGIN b\n"
+         "<text 2>:5:1: error: expected in instance u: PARAMETER X = 2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contained);
         Mhs container;
         Mhs contained;
         ASSERT_EQ(MhsPopulation::Populate(c.container, &container, MhsTextForm::Lines).ErrorCount(), 0);
-        ASSERT_EQ(MhsPopulation::Populate(c.contained, &contained, MhsTextForm::Lines).ErrorCount(), 0);
-        const std::string why = MhsInclusion::Explain(&container, &contained).GetString();
+        const MhsPopulation record = MhsPopulation::Populate(c.contained, &contained, MhsTextForm::Lines);
+        ASSERT_EQ(record.ErrorCount(), 0);
+        const std::string why = MhsInclusion::Explain(&container, &contained, record).GetString();
         ASSERT_FALSE(why.empty());
         ExpectResult(Run({"check", "-e", c.container, "-e", c.contained}), 1,
                      "<text 1> " + why + "\n" + c.lines, "");
@@ -116,8 +125,8 @@ TEST_F(Tool, CheckNamesTheLinesOfTheShortfallsItNames)
     EXPECT_EQ(got.err, "");
     std::string lines;
     for (int i = 0; i < 20; ++i)
-        lines += Native("wanted.mhs:" + std::to_string(i + 1) + ": expected at system level: PORT p" +
-                        std::to_string(i) + " = q\n");
+        lines += Native("wanted.mhs:" + std::to_string(i + 1) +
+                        ":1: error: expected at system level: PORT p" + std::to_string(i) + " = q\n");
     ASSERT_GE(got.out.size(), lines.size());
     EXPECT_EQ(got.out.substr(got.out.size() - lines.size()), lines) << got.out;
     EXPECT_NE(got.out.find("and 5 more"), std::string::npos) << got.out;
@@ -128,7 +137,7 @@ TEST_F(Tool, CheckNamesTheContainedSourceInItsLines)
     const std::string container = "BEGIN a; PARAMETER INSTANCE = u; PARAMETER X = 1; END";
     const std::string contained = "\n\nBEGIN a\nPARAMETER INSTANCE = u\nPARAMETER X = 2\nEND\n";
     const std::string file = Write("contained.mhs", contained);
-    const std::string line = ":5: expected in instance u: PARAMETER X = 2\n";
+    const std::string line = ":5:1: error: expected in instance u: PARAMETER X = 2\n";
     struct Case {
         std::vector<std::string> args;
         std::string input;
@@ -312,7 +321,7 @@ TEST_F(Tool, InlineTextsAreNumberedWhenThereAreSeveral)
         {{"check", file, "-e", bad}, 2, "", "<text>" + error},
         {{"check", "-e", bad, "-e", bad}, 2, "", "<text 1>" + error + "<text 2>" + error},
         {{"check", "-e", "PORT p = q", "-e", bad}, 2, "", "<text 2>" + error},
-        {{"--trace", "check", "-e", "PORT p = q", "-e", ""}, 0, "<text 1> includes <text 2>\n", ""},
+        {{"--trace", "check", "-e", "PORT p = q", "-e", "PORT p = q"}, 0, "<text 1> includes <text 2>\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -551,8 +560,11 @@ TEST_F(Tool, EmptyFileIsAnEmptyDescription)
     ExpectResult(Run({"parse", empty}), 0, "", "");
     ExpectResult(Run({"parse", blank}), 0, "", "");
     ExpectResult(Run({"parse", "-"}), 0, "", "");
-    ExpectResult(Run({"check", Examples("system.mhs"), empty}), 0,
-                 Examples("system.mhs") + " includes " + empty + "\n", "");
+    // It checks nothing, so it is included nowhere.
+    ExpectResult(Run({"check", Examples("system.mhs"), empty}), 1,
+                 Examples("system.mhs") + " does not include " + empty +
+                     ": the expected description is empty: it checks nothing\n",
+                 "");
 }
 
 TEST_F(Tool, WriteErrorIsTrouble)

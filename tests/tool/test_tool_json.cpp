@@ -37,9 +37,12 @@ TEST_F(Tool, JsonCheckDocumentLayout)
     ExpectResult(
         Run({"check", "--format=json", container, contained}), 1,
         "{\n"
+        "  \"format\": 1,\n"
         "  \"included\": false,\n"
+        "  \"strict\": false,\n"
         "  \"shortfalls\": [\n"
         "    {\n"
+        "      \"what\": \"unmatched_entry\",\n"
         "      \"instance\": null,\n"
         "      \"kind\": \"PORT\",\n"
         "      \"expected\": \"PORT p = q, SIGI = CLK\",\n"
@@ -81,17 +84,17 @@ TEST_F(Tool, JsonCheckGivesEveryShortfallWithItsLine)
     ASSERT_EQ(document["shortfalls"].size(), 28u);
     // The first three in full; of the ports, only where each stands.
     document["shortfalls"].erase(document["shortfalls"].begin() + 3, document["shortfalls"].end());
-    EXPECT_EQ(document, Json::parse(R"json({"included": false, "shortfalls": [
-      {"instance": "cpu_0", "kind": "PARAMETER", "expected": "PARAMETER C_WIDTH = 16", "source": "wanted.mhs",
+    EXPECT_EQ(document, Json::parse(R"json({"format": 1, "included": false, "strict": false, "shortfalls": [
+      {"what": "unmatched_entry", "instance": "cpu_0", "kind": "PARAMETER", "expected": "PARAMETER C_WIDTH = 16", "source": "wanted.mhs",
        "line": 3, "column": 3,
        "candidates": [{"entry": "PARAMETER C_WIDTH = 32", "lacks": null, "nearest": null}],
        "names": [], "names_total": 0, "nearest": null,
        "message": "in instance cpu_0: PARAMETER C_WIDTH = 16\n  the container's cpu_0 has PARAMETER C_WIDTH = 32  (value differs)"},
-      {"instance": "cpu_0", "kind": "PARAMETER", "expected": "PARAMETER C_WIDTHS = 16", "source": "wanted.mhs",
+      {"what": "unmatched_entry", "instance": "cpu_0", "kind": "PARAMETER", "expected": "PARAMETER C_WIDTHS = 16", "source": "wanted.mhs",
        "line": 4, "column": 3, "candidates": [], "names": ["INSTANCE", "C_WIDTH"], "names_total": 2,
        "nearest": "C_WIDTH",
        "message": "in instance cpu_0: PARAMETER C_WIDTHS = 16\n  the container's cpu_0 has no PARAMETER named C_WIDTHS, only INSTANCE, C_WIDTH; did you mean C_WIDTH?"},
-      {"instance": "uart_0", "kind": "BEGIN", "expected": "BEGIN u", "source": "wanted.mhs", "line": 6, "column": 1,
+      {"what": "missing_instance", "instance": "uart_0", "kind": "BEGIN", "expected": "BEGIN u", "source": "wanted.mhs", "line": 6, "column": 1,
        "candidates": [], "names": ["cpu_0", "uart0"], "names_total": 2, "nearest": "uart0",
        "message": "instance uart_0: the container has no instance of that name, only cpu_0, uart0; did you mean uart0?"}
       ], "errors": []})json"))
@@ -122,41 +125,49 @@ TEST_F(Tool, JsonCheckAnswers)
          {board, "-"},
          "PORT p = q\n",
          0,
-         R"json({"included": true, "shortfalls": [], "errors": []})json"},
-        {"empty", {board, "-e", ""}, "", 0, R"json({"included": true, "shortfalls": [], "errors": []})json"},
+         R"json({"format": 1, "included": true, "strict": false, "shortfalls": [], "errors": []})json"},
+        // An expectation that describes nothing is not included.
+        {"empty",
+         {board, "-e", ""},
+         "",
+         1,
+         R"json({"format": 1, "included": false, "strict": false, "shortfalls": [
+           {"what": "empty_expectation", "instance": null, "kind": null, "expected": null, "source": "<text>",
+            "line": null, "column": null, "candidates": [], "names": [], "names_total": 0, "nearest": null,
+            "message": "the expected description is empty: it checks nothing"}], "errors": []})json"},
         // Errors of both sides, and no answer.
         {"parse errors",
          {"-e", "PORT p = q; END", "-"},
          "\n  FOO = 1\n",
          2,
-         R"json({"included": null, "shortfalls": [], "errors": [
+         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
            {"source": "<text>", "line": 1, "column": 13,
-            "message": "Using END without BEGINNING a component. Line ignored"},
-           {"source": "<stdin>", "line": 2, "column": 3, "message": "Syntax error. Unsupported keyword."}]})json"},
+            "severity": "error", "message": "Using END without BEGINNING a component. Line ignored", "hint": null},
+           {"source": "<stdin>", "line": 2, "column": 3, "severity": "error", "message": "Syntax error. Unsupported keyword.", "hint": null}]})json"},
         {"numbered texts",
          {"-e", "END", "-e", "PORT a = b\nEND"},
          "",
          2,
-         R"json({"included": null, "shortfalls": [], "errors": [
+         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
            {"source": "<text 1>", "line": 1, "column": 1,
-            "message": "Using END without BEGINNING a component. Line ignored"},
+            "severity": "error", "message": "Using END without BEGINNING a component. Line ignored", "hint": null},
            {"source": "<text 2>", "line": 2, "column": 1,
-            "message": "Using END without BEGINNING a component. Line ignored"}]})json"},
+            "severity": "error", "message": "Using END without BEGINNING a component. Line ignored", "hint": null}]})json"},
         // A source that cannot be read has no position of a statement; a
         // binary one has the NUL byte's.
         {"missing file",
          {board, "none.mhs"},
          "",
          2,
-         R"json({"included": null, "shortfalls": [], "errors": [
-           {"source": "none.mhs", "line": null, "column": null, "message": "No such file or directory"}]})json"},
+         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
+           {"source": "none.mhs", "line": null, "column": null, "severity": "error", "message": "No such file or directory", "hint": null}]})json"},
         {"binary input",
          {"-", board},
          std::string("PORT a = b\r\n  x\0", 16),
          2,
-         R"json({"included": null, "shortfalls": [], "errors": [
+         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
            {"source": "<stdin>", "line": 2, "column": 4,
-            "message": "binary file (NUL byte on line 2), not a description"}]})json"},
+            "severity": "error", "message": "binary file (NUL byte on line 2), not a description", "hint": null}]})json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +213,7 @@ TEST_F(Tool, JsonParseGivesTheDescriptionAsData)
                               "END\n"
                               "BEGIN anonymous; END\n";
     ExpectDocument(Run({"parse", "--format=json", Write("board.mhs", board)}), 2, R"json({
+      "format": 1,
       "description": {
         "parameters": [{"name": "VERSION", "value": "2.1.0", "subproperties": [], "line": 1, "column": 1}],
         "io_interfaces": [{"name": "console", "value": "uart_io", "subproperties": [], "line": 3, "column": 1}],
@@ -218,12 +230,14 @@ TEST_F(Tool, JsonParseGivesTheDescriptionAsData)
           {"ipname": "anonymous", "name": null, "line": 9, "column": 1,
            "parameters": [], "bus_interfaces": [], "io_interfaces": [], "ports": []}]
       },
-      "errors": [{"source": "board.mhs", "line": 9, "column": 18, "message": "IP anonymous does not have instance name"}]
+      "errors": [{"source": "board.mhs", "line": 9, "column": 18, "severity": "error", "message": "IP anonymous does not have instance name", "hint": null}]
     })json");
     ExpectDocument(Run({"parse", "--format=json", "-"}, "\xEF\xBB\xBF"), 0, R"json({
-      "description": {"parameters": [], "io_interfaces": [], "ports": [], "instances": []}, "errors": []})json");
-    ExpectDocument(Run({"parse", "--format=json", "none.mhs"}), 2, R"json({"description": null, "errors": [
-      {"source": "none.mhs", "line": null, "column": null, "message": "No such file or directory"}]})json");
+      "format": 1, "description": {"parameters": [], "io_interfaces": [], "ports": [], "instances": []},
+      "errors": []})json");
+    ExpectDocument(Run({"parse", "--format=json", "none.mhs"}), 2,
+                   R"json({"format": 1, "description": null, "errors": [
+      {"source": "none.mhs", "line": null, "column": null, "severity": "error", "message": "No such file or directory", "hint": null}]})json");
 }
 
 // Names and values are bytes: what is UTF-8 comes out as \u escapes, what is
