@@ -7,6 +7,7 @@
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -56,6 +57,7 @@ int RunProgram(const ProgramRun& run)
     const HANDLE streams[3] = {OpenInherited(run.stdin_path, false), OpenInherited(run.stdout_path, true),
                                OpenInherited(run.stderr_path, true)};
     int status = -1;
+    if (run.peak_kib != nullptr) *run.peak_kib = 0;
     if (streams[0] != INVALID_HANDLE_VALUE && streams[1] != INVALID_HANDLE_VALUE &&
         streams[2] != INVALID_HANDLE_VALUE) {
         STARTUPINFOA startup = {};
@@ -107,7 +109,12 @@ int RunProgram(const ProgramRun& run)
     const int failed = posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int raw = 0;
-    if (failed != 0 || waitpid(pid, &raw, 0) != pid) return -1;
+    struct rusage usage = {};
+    if (run.peak_kib != nullptr) *run.peak_kib = 0;
+    if (failed != 0 || wait4(pid, &raw, 0, &usage) != pid) return -1;
+#if defined(__linux__)
+    if (run.peak_kib != nullptr) *run.peak_kib = usage.ru_maxrss;
+#endif
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 

@@ -18,6 +18,9 @@ struct ProgramRun {
     std::string stdin_path;
     std::string stdout_path;
     std::string stderr_path;
+    // When not null, set to the program's peak resident memory in KiB where
+    // the system tells it (Linux), else to 0.
+    long* peak_kib = nullptr;
 };
 
 // The program's exit status, or -1 when it could not be started or did not

@@ -71,6 +71,7 @@ struct Result {
     int status;
     std::string out;
     std::string err;
+    long peak_kib = 0; // peak resident memory, where the system tells it
 };
 
 inline void ExpectResult(const Result& got, int status, const std::string& out, const std::string& err)
@@ -132,6 +133,7 @@ protected:
         run.stderr_path = Path(".stderr");
         SetVariable(kAllowAnyPropertyVariable, allow_any_property);
         Result result;
+        run.peak_kib = &result.peak_kib;
         result.status = RunProgram(run);
         SetVariable(kAllowAnyPropertyVariable, "");
         result.out = stdout_path.empty() ? ReadFile(run.stdout_path) : std::string();

@@ -240,6 +240,27 @@ TEST_F(Tool, JsonParseGivesTheDescriptionAsData)
       {"source": "none.mhs", "line": null, "column": null, "severity": "error", "message": "No such file or directory", "hint": null}]})json");
 }
 
+// The document is written as it is made, instance by instance: a large
+// description takes no more than twice the memory of its print in text.
+TEST_F(Tool, JsonOfALargeDescriptionIsWrittenAsItIsMade)
+{
+    std::string text = "PARAMETER VERSION = 2.1.0\n";
+    for (int i = 0; text.size() < (8u << 20); ++i) {
+        const std::string n = std::to_string(i);
+        text += "BEGIN kest_ip\n  PARAMETER INSTANCE = inst_" + n + "\n  PARAMETER C_BASEADDR = 0x" + n +
+                "\n  BUS_INTERFACE SBUS = sys_bus, POSITION = 1\n  PORT clk = sys_clk\n  PORT irq = irq_" +
+                n + "\nEND\n";
+    }
+    const std::string file = Write("large.mhs", text);
+    const Result as_text = Run({"parse", file}, "", "", Path("text.out"));
+    const Result as_json = Run({"parse", "--format=json", file}, "", "", Path("json.out"));
+    ASSERT_EQ(as_text.status, 0) << as_text.err;
+    ASSERT_EQ(as_json.status, 0) << as_json.err;
+    if (as_text.peak_kib == 0 || as_json.peak_kib == 0) GTEST_SKIP() << "the system tells no peak memory";
+    EXPECT_LE(as_json.peak_kib, 2 * as_text.peak_kib)
+        << "JSON " << as_json.peak_kib << " KiB, text " << as_text.peak_kib << " KiB";
+}
+
 // Names and values are bytes: what is UTF-8 comes out as \u escapes, what is
 // not as U+FFFD, and the document stays valid either way.
 TEST_F(Tool, JsonEscapesEveryByte)
