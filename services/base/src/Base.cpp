@@ -212,10 +212,14 @@ const char* const BaseParser::SPACESET = " \t\r\n";
 
 namespace {
 
+// Made on the first report and never destroyed, like the init counters of
+// the portability library: a static object built before that report is
+// destroyed after a function-local log would be, and its destructor may
+// still check a text. The block stays reachable through the pointer.
 std::vector<ParseReport>& ReportLog()
 {
-    static std::vector<ParseReport> reports;
-    return reports;
+    static std::vector<ParseReport>* const reports = new std::vector<ParseReport>();
+    return *reports;
 }
 
 // Per thread: a parse runs on the thread that installs its listener, and its

@@ -675,10 +675,12 @@ void DebugLog::Clear()
     m_lines_current = true;
 }
 
+// Never destroyed, as the report log of the base library is not: a static
+// object built before the first kept trace may trace in its destructor.
 DebugLog& TheDebugLog()
 {
-    static DebugLog log;
-    return log;
+    static DebugLog* const log = new DebugLog();
+    return *log;
 }
 
 // Per thread, as the parse-error listener of the base library is.
