@@ -744,6 +744,47 @@ TEST(MhsInstTest, SetNameAdoptsAnInstanceParameterAddedByHand)
     EXPECT_EQ(Names(inst.GetPropSeqRef(MhsInst::NODE_PARAMETER)), "INSTANCE");
 }
 
+// An INSTANCE parameter added by hand names the instance as SetName would,
+// valued before or after it joins; a parameter of another name or kind, or
+// one of that name in other letter case, does not.
+TEST(MhsInstTest, AnInstanceParameterAddedByHandNamesTheInstance)
+{
+    MhsInst valued_first;
+    Param* first = new Param("INSTANCE");
+    first->SetValue("uart_0");
+    ASSERT_EQ(valued_first.AddProperty(MhsInst::NODE_PARAMETER, first), 0);
+    EXPECT_STREQ(valued_first.GetName(), "uart_0");
+
+    MhsInst valued_after;
+    Param* after = new Param("INSTANCE");
+    ASSERT_EQ(valued_after.AddProperty(MhsInst::NODE_PARAMETER, after), 0);
+    after->SetValue("uart_1");
+    EXPECT_STREQ(valued_after.GetName(), "uart_1");
+    valued_after.SetName("uart_2");
+    EXPECT_EQ(valued_after.GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"), after);
+    EXPECT_STREQ(after->GetValueStr(), "uart_2");
+    EXPECT_EQ(Names(valued_after.GetPropSeqRef(MhsInst::NODE_PARAMETER)), "INSTANCE");
+
+    struct Case {
+        const char* what;
+        MhsInst::NodeType kind;
+        const char* name;
+    };
+    const Case others[] = {
+        {"other letter case", MhsInst::NODE_PARAMETER, "instance"},
+        {"a port", MhsInst::NODE_PORT, "INSTANCE"},
+        {"a longer name", MhsInst::NODE_PARAMETER, "INSTANCE_X"},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.what);
+        MhsInst inst;
+        Property* prop = new Param(c.name);
+        prop->SetValue("x");
+        ASSERT_EQ(inst.AddProperty(c.kind, prop), 0);
+        EXPECT_STREQ(inst.GetName(), "");
+    }
+}
+
 TEST(MhsInstTest, AddPropertyRefusesDuplicatesAndBadKinds)
 {
     MhsInst inst;
