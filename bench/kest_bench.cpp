@@ -3,6 +3,7 @@
 // measured against (the same description built through the model's API, and
 // the split-and-copy floor) and the peak memory of a populated description
 // per byte of text.
+#include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
@@ -32,6 +33,7 @@ using KestHardware::IoIf;
 using KestHardware::Mhs;
 using KestHardware::MhsInst;
 using KestHardware::Param;
+using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsPopulation;
 using KestHardwareTestUtils::MhsTestUtil;
 typedef Port::StringBase<char> StringBase;
@@ -548,6 +550,63 @@ void BM_IncludeLastInstanceDiffers(benchmark::State& state)
     IncludeGenerated(state, true);
 }
 BENCHMARK(BM_IncludeLastInstanceDiffers)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Long names that differ by one character: range(0) system-level ports with
+// names of range(1) characters, each name its own, in the container, and the
+// same ports with one character of each name changed in the contained
+// description. Every contained port is a shortfall, and its nearest name is
+// looked for among all of the container's names.
+struct LongNames {
+    Mhs container;
+    Mhs contained;
+};
+
+void MakeLongNames(LongNames& names, std::size_t ports, std::size_t length)
+{
+    for (std::size_t i = 0; i < ports; ++i) {
+        std::string name = Printed("port_%zu_", i);
+        name.resize(std::max(length, name.size()), 'n');
+        names.container.AddPsfComp(Mhs::NODE_PORT, new HwPort(name.c_str(), "1"));
+        name[name.size() / 2] = 'm';
+        names.contained.AddPsfComp(Mhs::NODE_PORT, new HwPort(name.c_str(), "1"));
+    }
+}
+
+void SetLongNameCounters(benchmark::State& state)
+{
+    state.counters["ports"] = static_cast<double>(state.range(0));
+    state.counters["name_length"] = static_cast<double>(state.range(1));
+}
+
+void BM_CheckLongNames(benchmark::State& state)
+{
+    LongNames names;
+    MakeLongNames(names, static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    for (auto _ : state) {
+        if (MhsTestUtil::DoesMhsIncludeMhs(&names.container, &names.contained) != 0) {
+            state.SkipWithError("unexpected inclusion result");
+            break;
+        }
+    }
+    SetLongNameCounters(state);
+}
+BENCHMARK(BM_CheckLongNames)->Args({1, 16000})->Args({60, 3000})->Unit(benchmark::kMicrosecond);
+
+void BM_ExplainLongNames(benchmark::State& state)
+{
+    LongNames names;
+    MakeLongNames(names, static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    for (auto _ : state) {
+        const StringBase why = MhsInclusion::Explain(&names.container, &names.contained);
+        if (why.IsEmpty()) {
+            state.SkipWithError("an explanation of a check that fails is empty");
+            break;
+        }
+        benchmark::DoNotOptimize(why.GetString());
+    }
+    SetLongNameCounters(state);
+}
+BENCHMARK(BM_ExplainLongNames)->Args({1, 16000})->Args({60, 3000})->Unit(benchmark::kMicrosecond);
 
 // One population with the heap accounted: the highest heap use above the
 // starting point while populating (the statement list and the trace lines

@@ -42,6 +42,7 @@ int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& 
 int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
     const std::lock_guard<std::mutex> hold(internal::PopulationLock());
+    KestBase::BaseParser::BeginPopulation();
     return driver::ParseStatements(statements, mhs);
 }
 

@@ -20,6 +20,8 @@ namespace internal {
 class NameList {
 public:
     static const std::size_t kShown = 8;
+    // No name longer than this is offered, nor any offered for one.
+    static const std::size_t kLongestNameWeighed = 256;
 
     explicit NameList(const StringBase& wanted);
 

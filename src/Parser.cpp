@@ -683,7 +683,7 @@ Span Prepared(const char* first, std::size_t raw_length, const TextHolds& holds,
 
 void ParseStatement(const char* raw, std::size_t raw_length, const TextHolds& holds, StatementRoom& room)
 {
-    ++BaseParser::s_lineno;
+    BaseParser::s_lineno = static_cast<int>(static_cast<unsigned>(BaseParser::s_lineno) + 1u);
     Span statement = Prepared(raw, raw_length, holds, room);
     if (statement.IsEmpty())
         ++BaseParser::s_num_empty_lines;

@@ -50,7 +50,8 @@ public:
     {
         m_record.m_form = form;
         m_record.m_text = text; // shared, not copied: the driver only reads it
-        m_record.m_first_stamp = BaseParser::s_lineno;
+        m_record.m_first_stamp = static_cast<unsigned>(BaseParser::s_lineno);
+        m_record.m_population = BaseParser::BeginPopulation();
         const KestBase::ScopedParseErrorListener listening(this);
         driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, this);
     }
@@ -70,9 +71,11 @@ public:
         m_record.m_spans.push_back(mhs_detail::StatementSpan{start, end, m_line_start, m_line});
     }
 
-    void OnParseError(int line, const char* message) override
+    // At the statement the driver is at, counted here: the shared counter
+    // may have wrapped since the first.
+    void OnParseError(int, const char* message) override
     {
-        const MhsStatementPosition where = m_record.PositionOf(line - m_record.m_first_stamp);
+        const MhsStatementPosition where = m_record.PositionOf(CurrentStatement());
         MhsParseReport report = ReportAt(where, MhsParseReport::ERROR, WithoutTrailingLineBreaks(message));
         // A report of a later statement may come of an unknown keyword
         // that was meant to open a block.
@@ -159,6 +162,7 @@ PopulationCounts PopulateCounting(const StringBase& text, Mhs* mhs, MhsTextForm 
 {
     PopulationCounter counter;
     const std::lock_guard<std::mutex> hold(PopulationLock());
+    BaseParser::BeginPopulation();
     const KestBase::ScopedParseErrorListener listening(&counter);
     driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, &counter);
     return counter.counts;
@@ -169,10 +173,11 @@ PopulationCounts PopulateCounting(const StringBase& text, Mhs* mhs, MhsTextForm 
 int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
 {
     const std::lock_guard<std::mutex> hold(internal::PopulationLock());
+    BaseParser::BeginPopulation();
     return driver::ParseText(text.GetString(), text.GetLength(), false, mhs, nullptr);
 }
 
-MhsPopulation::MhsPopulation() : m_form(MhsTextForm::Statements), m_first_stamp(0) {}
+MhsPopulation::MhsPopulation() : m_form(MhsTextForm::Statements), m_first_stamp(0), m_population(0) {}
 
 MhsPopulation MhsPopulation::Populate(StringBase text, Mhs* mhs, MhsTextForm form)
 {
@@ -222,9 +227,10 @@ bool MhsPopulation::Locate(int statement, MhsStatementPosition* position) const
 
 int MhsPopulation::StatementOf(const KestBase::PsfComp* comp) const
 {
-    if (comp == nullptr) return 0;
-    const long statement = static_cast<long>(comp->GetLineNo()) - m_first_stamp;
-    return statement >= 1 && statement <= StatementCount() ? static_cast<int>(statement) : 0;
+    if (comp == nullptr || m_population == 0 || comp->GetPopulation() != m_population) return 0;
+    // Modulo 2^32, as the counter wraps.
+    const unsigned statement = static_cast<unsigned>(comp->GetLineNo()) - m_first_stamp;
+    return statement >= 1 && statement <= m_spans.size() ? static_cast<int>(statement) : 0;
 }
 
 // The first non-blank character of the statement, and the line it stands

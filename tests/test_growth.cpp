@@ -165,14 +165,31 @@ TEST_F(InstanceIndexTest, InstancesAddedAfterTheFirstLookUp)
     ExpectLookup("late", late);
     ExpectLookup("a", a);
 
-    // A hand-added INSTANCE entry names nothing until SetName takes it up.
+    // An INSTANCE entry added by hand to an instance the index holds
+    // already names it at once, and its later values follow.
     MhsInst* by_hand = Add(nullptr);
+    ExpectLookup("b", nullptr);
     Param* param = new Param("INSTANCE");
     param->SetValue("b");
     ASSERT_EQ(by_hand->AddProperty(MhsInst::NODE_PARAMETER, param), 0);
+    ExpectLookup("b", by_hand);
+    ExpectLookup("", nullptr);
+    param->SetValue("new");
+    ExpectLookup("new", by_hand);
     ExpectLookup("b", nullptr);
     by_hand->SetName("c");
     ExpectLookup("c", by_hand);
+    EXPECT_STREQ(param->GetValueStr(), "c");
+
+    // Valued only after it joined an instance that joined the description
+    // after the last look-up.
+    MhsInst* valued_late = Add(nullptr);
+    Param* late_param = new Param("INSTANCE");
+    ASSERT_EQ(valued_late->AddProperty(MhsInst::NODE_PARAMETER, late_param), 0);
+    ExpectLookup("", valued_late);
+    late_param->SetValue("zz");
+    ExpectLookup("zz", valued_late);
+    ExpectLookup("", nullptr);
 }
 
 TEST_F(InstanceIndexTest, InstanceClassesThatNameThemselves)

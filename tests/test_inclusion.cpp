@@ -227,6 +227,55 @@ TEST_F(Inclusion, ReadsNamesThroughTheModelsOwnAnswer)
                 testing::HasSubstr("only answered"));
 }
 
+// A board built through the model's API, its instance named by an INSTANCE
+// parameter added by hand and no SetName: the container side finds the
+// instance by the name the contained side reads, so the board includes
+// itself, and its copy, both ways.
+TEST_F(Inclusion, AnInstanceNamedByHandIsFound)
+{
+    for (bool valued_before_it_joins : {true, false}) {
+        SCOPED_TRACE(valued_before_it_joins ? "valued, then added" : "added, then valued");
+        Mhs board;
+        board.AddPsfComp(Mhs::NODE_PORT, new KestHardware::HwPort("clk", "sys_clk"));
+        MhsInst* uart = new MhsInst();
+        uart->SetValue("opb_uart");
+        KestHardware::Param* instance = new KestHardware::Param("INSTANCE");
+        if (valued_before_it_joins) instance->SetValue("uart_0");
+        ASSERT_EQ(uart->AddProperty(MhsInst::NODE_PARAMETER, instance), 0);
+        if (!valued_before_it_joins) instance->SetValue("uart_0");
+        KestHardware::Param* baud = new KestHardware::Param("C_BAUDRATE");
+        baud->SetValue("9600");
+        ASSERT_EQ(uart->AddProperty(MhsInst::NODE_PARAMETER, baud), 0);
+        ASSERT_EQ(uart->AddProperty(MhsInst::NODE_PORT, new KestHardware::HwPort("tx", "uart_tx")), 0);
+        board.AddPsfComp(Mhs::NODE_INSTANCE, uart);
+
+        const char* const printed = "PORT clk = sys_clk\nBEGIN opb_uart\nPARAMETER INSTANCE = uart_0\n"
+                                    "PARAMETER C_BAUDRATE = 9600\nPORT tx = uart_tx\nEND\n";
+        EXPECT_EQ(printed, Str(MhsInclusion::PrintMhs(&board)));
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(&board, &board));
+        EXPECT_EQ("", Str(MhsInclusion::Explain(&board, &board)));
+        KestHardwareTestUtils::MhsCheckOptions strict;
+        strict.strict = true;
+        EXPECT_TRUE(MhsInclusion::Includes(&board, &board, strict));
+
+        Mhs copy;
+        MhsInclusion::CopyMhs(&board, &copy);
+        EXPECT_EQ(printed, Str(MhsInclusion::PrintMhs(&copy)));
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(&copy, &board));
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(&board, &copy));
+        EXPECT_EQ("", Str(MhsInclusion::Explain(&board, &copy)));
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(&board, "BEGIN x; PARAMETER INSTANCE = uart_0; PORT tx = "
+                                                            "uart_tx; END"));
+
+        // A later value names it anew, on both sides of the check.
+        instance->SetValue("uart_1");
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(&board, &board));
+        EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeMhs(&board, &copy));
+        EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(&board, "BEGIN x; PARAMETER INSTANCE = uart_1; END"));
+        EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(&board, "BEGIN x; PARAMETER INSTANCE = uart_0; END"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The text form and the shared error counter
 

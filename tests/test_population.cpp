@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,67 @@ TEST_F(PopulationRecord, LocatesStatementsAndWhatTheyMade)
     Mhs other;
     MhsTestUtil::PopulateMhsFromString("PORT x = y", &other);
     EXPECT_EQ(record.StatementOf(other.GetPsfCompSeqRef(Mhs::NODE_PORT)[0]), 0);
+}
+
+// The shared counters are ints that nobody resets: at their end they wrap,
+// and a record's statements, positions and StatementOf stay its own.
+TEST_F(PopulationRecord, StatementsStayRightWhereTheCountersWrap)
+{
+    BaseParser::s_lineno = INT_MAX - 1;
+    BaseParser::s_numerr = INT_MAX - 1;
+    const MhsPopulation record = Record("PORT a = 1; FOO; BEGIN c; PARAMETER INSTANCE = c0; PROT x; END; BAR",
+                                        MhsTextForm::Statements);
+    EXPECT_EQ(WhereOf(record), (std::vector<Where>{{2, 1, 13, "FOO", kSystemSyntax},
+                                                   {5, 1, 52, "PROT x", kInstanceSyntax},
+                                                   {7, 1, 65, "BAR", kSystemSyntax}}));
+    EXPECT_EQ(record.ErrorCount(), 3);
+    EXPECT_EQ(BaseParser::s_lineno, INT_MIN + 5);
+    EXPECT_EQ(BaseParser::s_numerr, INT_MIN + 1);
+
+    const MhsInst* c = Inst(0);
+    EXPECT_EQ(record.StatementOf(mhs->GetPsfCompSeqRef(Mhs::NODE_PORT)[0]), 1); // stamped INT_MAX
+    EXPECT_EQ(record.StatementOf(c), 3);
+    EXPECT_EQ(record.StatementOf(c->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE")), 4);
+    MhsStatementPosition where{};
+    ASSERT_TRUE(record.Locate(7, &where));
+    EXPECT_EQ(Str(where.text), "BAR");
+
+    // A text check that reports counts on from there.
+    EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), "FOO"));
+    EXPECT_EQ(BaseParser::s_numerr, INT_MIN + 2);
+    EXPECT_EQ(BaseParser::s_lineno, INT_MIN + 6);
+}
+
+// A record knows only what its own population made, even where a later
+// population stamps the same statement numbers: after ResetState, or with
+// the counter set back by hand.
+TEST_F(PopulationRecord, KnowsOnlyItsOwnComponents)
+{
+    const MhsPopulation first =
+        Record("PORT a = 1; BEGIN c; PARAMETER INSTANCE = c0; END", MhsTextForm::Statements);
+    const PsfComp* first_port = mhs->GetPsfCompSeqRef(Mhs::NODE_PORT)[0];
+    ASSERT_EQ(first.StatementOf(first_port), 1);
+
+    BaseParser::ResetState();
+    Mhs after_reset;
+    MhsTestUtil::PopulateMhsFromString("PORT x = 1; BEGIN d; PARAMETER INSTANCE = d0; END", &after_reset);
+    const MhsInst* d = Instances(after_reset)[0];
+    EXPECT_EQ(first.StatementOf(after_reset.GetPsfCompSeqRef(Mhs::NODE_PORT)[0]), 0);
+    EXPECT_EQ(first.StatementOf(d), 0);
+    EXPECT_EQ(first.StatementOf(d->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE")), 0);
+
+    BaseParser::s_lineno = 0;
+    Mhs set_back;
+    const MhsPopulation second = MhsPopulation::Populate("PORT y = 1", &set_back);
+    const PsfComp* second_port = set_back.GetPsfCompSeqRef(Mhs::NODE_PORT)[0];
+    EXPECT_EQ(second.StatementOf(second_port), 1);
+    EXPECT_EQ(first.StatementOf(second_port), 0);
+    EXPECT_EQ(second.StatementOf(first_port), 0);
+    EXPECT_EQ(first.StatementOf(first_port), 1);
+
+    // Nor what was made by hand and never stamped.
+    const KestHardware::HwPort by_hand("p", "1");
+    EXPECT_EQ(first.StatementOf(&by_hand), 0);
 }
 
 // The split rules of the Lines form: no statement for a last line break, an

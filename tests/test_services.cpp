@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -361,6 +362,66 @@ TEST_F(ServicesTest, DebugStubKeepsLinesOnlyWhenAsked)
     EXPECT_EQ(Port_MsgManData::GetDebugLines(), (std::vector<std::string>{""}));
 }
 
+struct CountedReports : KestBase::ParseErrorListener {
+    void OnParseError(int, const char*) override { ++count; }
+    int count = 0;
+};
+
+struct CountedLines : Port_DebugListener {
+    void OnDebugLine(const std::string&) override { ++count; }
+    int count = 0;
+};
+
+// Three scopes, held in unique_ptrs, end in `order`, a fourth begins after
+// the first end and ends last: after each step one report or trace goes to
+// the listener of the latest scope still alive, and to nobody once none is.
+template <class Scope, class Counted>
+void ExpectTheLatestLiveScopeListens(std::vector<int> order, void (*emit)())
+{
+    Counted listeners[4];
+    std::unique_ptr<Scope> scopes[4];
+    for (int i = 0; i < 3; ++i) scopes[i].reset(new Scope(&listeners[i]));
+    order.push_back(3);
+    std::string steps;
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        scopes[order[step]].reset();
+        steps += " end " + std::to_string(order[step]);
+        if (step == 0) {
+            scopes[3].reset(new Scope(&listeners[3]));
+            steps += ", begin 3,";
+        }
+        int latest = -1;
+        for (int i = 3; i >= 0 && latest < 0; --i)
+            if (scopes[i]) latest = i;
+        int before[4];
+        for (int i = 0; i < 4; ++i) before[i] = listeners[i].count;
+        emit();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(listeners[i].count - before[i], i == latest ? 1 : 0)
+                << "listener " << i << " after" << steps;
+    }
+}
+
+void EmitReport()
+{
+    BaseParser::PARSEERR("x");
+}
+
+void EmitTrace()
+{
+    Port_MsgManData::debugStub("%s", "x");
+}
+
+TEST_F(ServicesTest, ScopedListenersEndInAnyOrder)
+{
+    std::vector<int> order = {0, 1, 2};
+    do {
+        ExpectTheLatestLiveScopeListens<KestBase::ScopedParseErrorListener, CountedReports>(order,
+                                                                                            EmitReport);
+        ExpectTheLatestLiveScopeListens<Port_ScopedDebugListener, CountedLines>(order, EmitTrace);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 std::vector<std::pair<Port_InitKind, int>>& ObservedInits()
 {
     static std::vector<std::pair<Port_InitKind, int>> seen;
@@ -607,14 +668,37 @@ TEST_F(ServicesTest, EndCommentIsACopy)
     EXPECT_EQ(mhs.GetEndComment(), nullptr);
 }
 
-TEST_F(ServicesTest, SetFileInfoStampsTheCurrentLine)
+// The line and the population under way; the population number runs on
+// through ResetState, never to 0, and a watched mark leaves it as it is.
+TEST_F(ServicesTest, SetFileInfoStampsTheCurrentLineAndPopulation)
 {
     HwPort port("clk", "sys_clk");
     EXPECT_EQ(port.GetLineNo(), 0);
+    EXPECT_EQ(port.GetPopulation(), 0u);
     BaseParser::s_lineno = 12;
+    const unsigned population = BaseParser::BeginPopulation();
+    EXPECT_NE(population, 0u);
+    EXPECT_EQ(BaseParser::s_population, population);
     BaseParser::SetFileInfo(&port);
     EXPECT_EQ(port.GetLineNo(), 12);
+    EXPECT_EQ(port.GetPopulation(), population);
+    port.Watch();
+    EXPECT_TRUE(port.IsWatched());
+    EXPECT_EQ(port.GetPopulation(), population);
     BaseParser::SetFileInfo(nullptr);
+
+    BaseParser::ResetState();
+    EXPECT_EQ(BaseParser::s_population, population);
+    EXPECT_EQ(BaseParser::BeginPopulation(), population + 1);
+    BaseParser::SetFileInfo(&port);
+    EXPECT_EQ(port.GetPopulation(), population + 1);
+    EXPECT_TRUE(port.IsWatched());
+
+    const unsigned saved = BaseParser::s_population;
+    BaseParser::s_population = (1u << 31) - 2;
+    EXPECT_EQ(BaseParser::BeginPopulation(), (1u << 31) - 1);
+    EXPECT_EQ(BaseParser::BeginPopulation(), 1u);
+    BaseParser::s_population = saved;
 }
 
 // ---------------------------------------------------------------------------
@@ -743,6 +827,47 @@ TEST(MhsInstTest, SetNameAdoptsAnInstanceParameterAddedByHand)
     inst.SetName("uart_0");
     EXPECT_STREQ(inst.GetName(), "uart_0");
     EXPECT_EQ(Names(inst.GetPropSeqRef(MhsInst::NODE_PARAMETER)), "INSTANCE");
+}
+
+// An INSTANCE parameter added by hand names the instance as SetName would,
+// valued before or after it joins; a parameter of another name or kind, or
+// one of that name in other letter case, does not.
+TEST(MhsInstTest, AnInstanceParameterAddedByHandNamesTheInstance)
+{
+    MhsInst valued_first;
+    Param* first = new Param("INSTANCE");
+    first->SetValue("uart_0");
+    ASSERT_EQ(valued_first.AddProperty(MhsInst::NODE_PARAMETER, first), 0);
+    EXPECT_STREQ(valued_first.GetName(), "uart_0");
+
+    MhsInst valued_after;
+    Param* after = new Param("INSTANCE");
+    ASSERT_EQ(valued_after.AddProperty(MhsInst::NODE_PARAMETER, after), 0);
+    after->SetValue("uart_1");
+    EXPECT_STREQ(valued_after.GetName(), "uart_1");
+    valued_after.SetName("uart_2");
+    EXPECT_EQ(valued_after.GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"), after);
+    EXPECT_STREQ(after->GetValueStr(), "uart_2");
+    EXPECT_EQ(Names(valued_after.GetPropSeqRef(MhsInst::NODE_PARAMETER)), "INSTANCE");
+
+    struct Case {
+        const char* what;
+        MhsInst::NodeType kind;
+        const char* name;
+    };
+    const Case others[] = {
+        {"other letter case", MhsInst::NODE_PARAMETER, "instance"},
+        {"a port", MhsInst::NODE_PORT, "INSTANCE"},
+        {"a longer name", MhsInst::NODE_PARAMETER, "INSTANCE_X"},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.what);
+        MhsInst inst;
+        Property* prop = new Param(c.name);
+        prop->SetValue("x");
+        ASSERT_EQ(inst.AddProperty(c.kind, prop), 0);
+        EXPECT_STREQ(inst.GetName(), "");
+    }
 }
 
 TEST(MhsInstTest, AddPropertyRefusesDuplicatesAndBadKinds)

@@ -82,8 +82,9 @@ public:
     // ends.
     bool Locate(int statement, MhsStatementPosition* position) const;
     // The statement at which this population made `comp` (a description's
-    // instance, entry or sub-property, by the position stamped on it); 0 when
-    // this population did not make it.
+    // instance, entry or sub-property, by the position and the population
+    // stamped on it); 0 when this population did not make it, whatever the
+    // shared counters did in between.
     int StatementOf(const KestBase::PsfComp* comp) const;
 
 private:
@@ -93,7 +94,11 @@ private:
     MhsStatementPosition PositionOf(int statement) const;
 
     MhsTextForm m_form;
-    int m_first_stamp; // the shared statement counter before the population
+    // The shared statement counter before the population, read as unsigned:
+    // it may wrap during the population. A component is this population's
+    // when it carries this population's number.
+    unsigned m_first_stamp;
+    unsigned m_population;
     std::vector<MhsParseReport> m_reports;
     std::vector<MhsParseReport> m_warnings;
     StringBase m_text; // the text as given

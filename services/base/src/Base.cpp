@@ -49,7 +49,17 @@ std::atomic<unsigned long> s_watched_changes(0);
 
 } // namespace
 
-PsfComp::PsfComp() : m_lineno(0), m_watched(false), m_comment(nullptr) {}
+PsfComp::PsfComp() : m_lineno(0), m_population_watched(0), m_comment(nullptr) {}
+
+const unsigned PsfComp::kWatched;
+
+void PsfComp::SetPopulation(unsigned population)
+{
+    unsigned held = m_population_watched.load(std::memory_order_relaxed);
+    while (!m_population_watched.compare_exchange_weak(held, (held & kWatched) | (population & ~kWatched),
+                                                       std::memory_order_relaxed)) {
+    }
+}
 
 unsigned long PsfComp::WatchedChangeCount()
 {
@@ -58,7 +68,7 @@ unsigned long PsfComp::WatchedChangeCount()
 
 void PsfComp::NoteChangeIfWatched() const
 {
-    if (m_watched) {
+    if (IsWatched()) {
         s_watched_changes.fetch_add(1, std::memory_order_acq_rel);
     }
 }
@@ -207,20 +217,28 @@ int BaseParser::s_numerr = 0;
 int BaseParser::s_num_empty_lines = 0;
 unsigned char BaseParser::s_first_comp_read = 0;
 Comment* BaseParser::s_comment = nullptr;
+unsigned BaseParser::s_population = 0;
 
 const char* const BaseParser::SPACESET = " \t\r\n";
 
 namespace {
 
+// Made on the first report and never destroyed, like the init counters of
+// the portability library: a static object built before that report is
+// destroyed after a function-local log would be, and its destructor may
+// still check a text. The block stays reachable through the pointer.
 std::vector<ParseReport>& ReportLog()
 {
-    static std::vector<ParseReport> reports;
-    return reports;
+    static std::vector<ParseReport>* const reports = new std::vector<ParseReport>();
+    return *reports;
 }
 
 // Per thread: a parse runs on the thread that installs its listener, and its
 // reports are that parse's own, whatever other threads install meanwhile.
+// The listener is that of the latest live scope, kept here as well so that a
+// report finds it in one read.
 thread_local ParseErrorListener* s_listener = nullptr;
+thread_local ScopedParseErrorListener* s_latest_scope = nullptr;
 
 // The characters of SPACESET, tested without a library call per character.
 bool IsSpace(char ch)
@@ -274,7 +292,7 @@ StringBase TakeTillChar(StringBase& text, char ch)
 void BaseParser::PARSEERR(const char* message)
 {
     const char* const text = message != nullptr ? message : "";
-    ++s_numerr;
+    s_numerr = static_cast<int>(static_cast<unsigned>(s_numerr) + 1u);
     std::vector<ParseReport>& log = ReportLog();
     if (log.size() >= kReportLogLimit) {
         // A fifth at a time: each report is moved a few times at most.
@@ -345,19 +363,38 @@ void BaseParser::SetFileInfo(PsfComp* comp)
 {
     if (comp != nullptr) {
         comp->SetLineNo(s_lineno);
+        comp->SetPopulation(s_population);
     }
+}
+
+unsigned BaseParser::BeginPopulation()
+{
+    // Below 2^31, where a component keeps its watched mark.
+    s_population = s_population >= (1u << 31) - 1 ? 1 : s_population + 1;
+    return s_population;
 }
 
 ParseErrorListener::~ParseErrorListener() = default;
 
-ScopedParseErrorListener::ScopedParseErrorListener(ParseErrorListener* listener) : m_previous(s_listener)
+ScopedParseErrorListener::ScopedParseErrorListener(ParseErrorListener* listener)
+    : m_listener(listener), m_earlier(s_latest_scope), m_later(nullptr)
 {
+    if (m_earlier != nullptr) m_earlier->m_later = this;
+    s_latest_scope = this;
     s_listener = listener;
 }
 
+// Out of the list wherever it stands; only the end of the latest scope
+// changes who listens.
 ScopedParseErrorListener::~ScopedParseErrorListener()
 {
-    s_listener = m_previous;
+    if (m_earlier != nullptr) m_earlier->m_later = m_later;
+    if (m_later != nullptr) {
+        m_later->m_earlier = m_earlier;
+        return;
+    }
+    s_latest_scope = m_earlier;
+    s_listener = m_earlier != nullptr ? m_earlier->m_listener : nullptr;
 }
 
 const std::size_t BaseParser::kReportLogLimit;

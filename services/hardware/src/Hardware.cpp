@@ -116,6 +116,14 @@ int MhsInst::AddProperty(NodeType kind, Property* prop)
         m_props[kind].reserve(3);
     }
     m_props[kind].push_back(prop);
+    if (kind == NODE_PARAMETER && m_instance_param == nullptr && SameName(*prop, "INSTANCE", 8)) {
+        // Added by hand, it names the instance as SetName does: GetName then
+        // answers its value, now and after every later SetValue on it. An
+        // indexed instance is about to answer to a name that no index holds.
+        NoteChangeIfWatched();
+        NameValue::SetName(prop->ValueRef());
+        m_instance_param = prop;
+    }
     return 0;
 }
 

@@ -675,14 +675,18 @@ void DebugLog::Clear()
     m_lines_current = true;
 }
 
+// Never destroyed, as the report log of the base library is not: a static
+// object built before the first kept trace may trace in its destructor.
 DebugLog& TheDebugLog()
 {
-    static DebugLog log;
-    return log;
+    static DebugLog* const log = new DebugLog();
+    return *log;
 }
 
-// Per thread, as the parse-error listener of the base library is.
+// Per thread, as the parse-error listener of the base library is: that of
+// the latest live scope.
 thread_local Port_DebugListener* s_debug_listener = nullptr;
+thread_local Port_ScopedDebugListener* s_latest_debug_scope = nullptr;
 bool s_keep_debug_lines = false;
 
 void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
@@ -805,14 +809,24 @@ void Port_MsgManData::ClearDebugLines()
 Port_DebugListener::~Port_DebugListener() = default;
 
 Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener)
-    : m_previous(s_debug_listener)
+    : m_listener(listener), m_earlier(s_latest_debug_scope), m_later(nullptr)
 {
+    if (m_earlier != nullptr) m_earlier->m_later = this;
+    s_latest_debug_scope = this;
     s_debug_listener = listener;
 }
 
+// Out of the list wherever it stands; only the end of the latest scope
+// changes who listens.
 Port_ScopedDebugListener::~Port_ScopedDebugListener()
 {
-    s_debug_listener = m_previous;
+    if (m_earlier != nullptr) m_earlier->m_later = m_later;
+    if (m_later != nullptr) {
+        m_later->m_earlier = m_earlier;
+        return;
+    }
+    s_latest_debug_scope = m_earlier;
+    s_debug_listener = m_earlier != nullptr ? m_earlier->m_listener : nullptr;
 }
 
 // ---------------------------------------------------------------------------

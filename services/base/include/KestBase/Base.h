@@ -5,6 +5,7 @@
 
 #include <KestPort/Port.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,15 @@ public:
     // Line recorded by BaseParser::SetFileInfo; 0 when never stamped.
     int GetLineNo() const { return m_lineno; }
     void SetLineNo(int lineno) { m_lineno = lineno; }
+    // The population that SetFileInfo stamped beside the line
+    // (BaseParser::s_population); 0 when never stamped. Lines repeat, after
+    // ResetState or at the end of the counter; with the population, a stamp
+    // names one statement of one population. Numbers below 2^31 only.
+    unsigned GetPopulation() const
+    {
+        return m_population_watched.load(std::memory_order_relaxed) & ~kWatched;
+    }
+    void SetPopulation(unsigned population);
 
     // The comment attached by BaseParser::AssociateComment, or null.
     const Comment* GetComment() const { return m_comment; }
@@ -71,8 +81,8 @@ public:
     // cover and mark those components watched. Changing the name or value
     // of a watched component moves a process-wide count on, and an index
     // built at another count is rebuilt before it answers.
-    void Watch() const { m_watched = true; }
-    bool IsWatched() const { return m_watched; }
+    void Watch() const { m_population_watched.fetch_or(kWatched, std::memory_order_relaxed); }
+    bool IsWatched() const { return (m_population_watched.load(std::memory_order_relaxed) & kWatched) != 0; }
     static unsigned long WatchedChangeCount();
 
 protected:
@@ -80,8 +90,14 @@ protected:
     void NoteChangeIfWatched() const;
 
 private:
+    static const unsigned kWatched = 1u << 31;
+
     int m_lineno;
-    mutable bool m_watched; // sits in the padding after m_lineno
+    // The population stamped, and the watched mark in the top bit: one word
+    // beside the line, so that a component is no larger for either. Atomic,
+    // as an index marks the components it covers while other threads may
+    // read a stamp.
+    mutable std::atomic<unsigned> m_population_watched;
     Comment* m_comment;
 };
 
@@ -162,9 +178,11 @@ public:
 };
 
 // Installs a listener for its own lifetime, for the reports made on this
-// thread. The one installed before it receives nothing meanwhile and is put
-// back at the end, so the reports of a parse reach the listener of that
-// parse only, whatever other threads install.
+// thread, so the reports of a parse reach the listener of that parse only,
+// whatever other threads install. Of the scopes alive on a thread, the one
+// begun last listens, and the others receive nothing meanwhile. Scopes may
+// end in any order (held in unique_ptrs, say): when one ends, the latest of
+// those still alive listens again. A scope ends on the thread that began it.
 class KEST_BASE_API ScopedParseErrorListener {
 public:
     explicit ScopedParseErrorListener(ParseErrorListener* listener);
@@ -173,13 +191,18 @@ public:
     ScopedParseErrorListener& operator=(const ScopedParseErrorListener&) = delete;
 
 private:
-    ParseErrorListener* m_previous;
+    ParseErrorListener* m_listener;
+    // The live scopes of the thread, in the order they began.
+    ScopedParseErrorListener* m_earlier;
+    ScopedParseErrorListener* m_later;
 };
 
 // Shared parser services. All state is process-wide and unguarded: one
 // parse at a time.
 class KEST_BASE_API BaseParser {
 public:
+    // Nobody resets the two counters between parses; at the end of int they
+    // wrap, as unsigned arithmetic does.
     static int s_lineno;
     static int s_numerr;
     static int s_num_empty_lines;
@@ -210,8 +233,16 @@ public:
     static int AssociateComment(PsfComp* comp);
     // Releases the pending comment.
     static void DiscardComment();
-    // Stamps s_lineno on the component; nothing for null.
+    // Stamps s_lineno and s_population on the component; nothing for null.
     static void SetFileInfo(PsfComp* comp);
+
+    // The population under way, as its populator numbered it: BeginPopulation
+    // moves it on, to a number no population had before unless 2^31 - 1
+    // have begun, and never to 0, the number of what was never stamped. Not
+    // reset by ResetState, so that the components of a population before it
+    // stay told apart from those of one after it.
+    static unsigned s_population;
+    static unsigned BeginPopulation();
 
     // Test hooks. The log keeps the most recent reports only: at
     // kReportLogLimit entries the oldest fifth is dropped, so that a process
@@ -219,7 +250,7 @@ public:
     static const std::size_t kReportLogLimit = 10000;
     static const std::vector<ParseReport>& GetReports();
     // Zeroes the counters and flags, releases the pending comment and clears
-    // the report log.
+    // the report log. The population number runs on.
     static void ResetState();
 };
 

@@ -89,14 +89,16 @@ public:
 
     // The IP name; kept as the entry "IPNAME" of kind NODE_IPNAME too.
     void SetValue(const char* ipname) override;
-    // Empty before any SetName.
+    // The value of its INSTANCE parameter; empty while it has none.
     StringBase GetName() const override;
     // Keeps the name as the Param "INSTANCE" of kind NODE_PARAMETER, made on
     // the first call and updated on later ones.
     void SetName(const char* name) override;
 
     // Takes ownership and returns 0; -1 when an entry of that name and kind
-    // is already held, the entry then staying the caller's.
+    // is already held, the entry then staying the caller's. A parameter named
+    // "INSTANCE", exactly, becomes the instance's INSTANCE parameter, as
+    // SetName would make it.
     int AddProperty(NodeType kind, Property* prop);
     Property* GetPropertyByName(NodeType kind, const char* name) const;
     // The entries of that kind in the order added.

@@ -205,8 +205,10 @@ public:
 };
 
 // Installs a debug listener for its own lifetime, for the lines traced on
-// this thread; the one installed before it receives nothing meanwhile and is
-// put back at the end.
+// this thread. Of the scopes alive on a thread, the one begun last listens,
+// and the others receive nothing meanwhile. Scopes may end in any order:
+// when one ends, the latest of those still alive listens again. A scope ends
+// on the thread that began it.
 class KEST_PORT_API Port_ScopedDebugListener {
 public:
     explicit Port_ScopedDebugListener(Port_DebugListener* listener);
@@ -215,7 +217,10 @@ public:
     Port_ScopedDebugListener& operator=(const Port_ScopedDebugListener&) = delete;
 
 private:
-    Port_DebugListener* m_previous;
+    Port_DebugListener* m_listener;
+    // The live scopes of the thread, in the order they began.
+    Port_ScopedDebugListener* m_earlier;
+    Port_ScopedDebugListener* m_later;
 };
 
 // Initialisation objects. Every source file that includes this header holds
