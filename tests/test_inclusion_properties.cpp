@@ -246,6 +246,13 @@ GenDescription Reordered(const GenDescription& d, unsigned seed)
     return out;
 }
 
+bool AllNamed(const GenDescription& d)
+{
+    for (const GenBlock& b : d.blocks)
+        if (b.name.empty()) return false;
+    return true;
+}
+
 class InclusionProperties : public MhsFixture {
 protected:
     // Every statement kind takes sub-properties then.
@@ -340,9 +347,10 @@ TEST_F(InclusionProperties, TextExplanationsAgreeWithTheTextCheck)
 // Equals holds of a description and itself, its copy, its print read back
 // and the same written in another order; it is symmetric and its
 // explanation is empty exactly when it holds; it implies strict inclusion
-// both ways where instance names are unique (two instances of one name are
-// equal to themselves, but the inclusion check compares only the first);
-// and one value changed is one difference.
+// both ways where every instance has a name of its own (two instances of
+// one name are equal to themselves, but the inclusion check compares only
+// the first; an unnamed one it never finds); and one value changed is one
+// difference.
 TEST_F(InclusionProperties, EqualityHoldsForGeneratedDescriptions)
 {
     MhsCheckOptions strict;
@@ -385,7 +393,7 @@ TEST_F(InclusionProperties, EqualityHoldsForGeneratedDescriptions)
             EXPECT_EQ(MhsInclusion::ExplainDifferences(whole.get(), other).IsEmpty(), answer);
             EXPECT_EQ(MhsInclusion::Differences(other, whole.get()).total == 0, answer);
             const bool empty = MhsInclusion::PrintMhs(other).IsEmpty();
-            if (answer && UniqueInstanceNames(d) && !empty) {
+            if (answer && UniqueInstanceNames(d) && AllNamed(d) && !empty) {
                 EXPECT_TRUE(MhsInclusion::Includes(whole.get(), other, strict));
                 EXPECT_TRUE(MhsInclusion::Includes(other, whole.get(), strict));
             }
