@@ -240,32 +240,9 @@ public:
         const InstanceSide ours(first);
         const InstanceSide theirs(second);
         const InstancePairing pairing(ours, theirs);
-        if (m_log == nullptr && !AllPaired(pairing)) return false;
-        bool all = true;
-        for (std::size_t i = 0; i < ours.list.size(); ++i) {
-            const std::size_t j = pairing.partner[i];
-            const bool whole = j == kUnpaired;
-            const internal::DifferencePlace place = InstancePlace(ours, i, whole);
-            if (whole) {
-                all = false;
-                m_log->Note(place, [&] {
-                    return DescribeInstanceDifference(MhsDifference::ONLY_IN_FIRST, ours.At(i), nullptr,
-                                                      place);
-                });
-            } else if (!InstancesEqual(ours.At(i), theirs.At(j), place)) {
-                if (m_log == nullptr) return false;
-                all = false;
-            }
-        }
-        for (std::size_t j = 0; j < theirs.list.size(); ++j) {
-            if (pairing.taken[j]) continue;
-            all = false;
-            const internal::DifferencePlace place = InstancePlace(theirs, j, true);
-            m_log->Note(place, [&] {
-                return DescribeInstanceDifference(MhsDifference::ONLY_IN_SECOND, nullptr, theirs.At(j),
-                                                  place);
-            });
-        }
+        bool all =
+            m_log != nullptr ? NoteInstances(ours, theirs, pairing) : SameInstances(ours, theirs, pairing);
+        if (!all && m_log == nullptr) return false;
         const internal::DifferencePlace system{internal::DifferencePlace::AT_SYSTEM_LEVEL, NextPlace(),
                                                StringBase(), StringBase()};
         for (Mhs::NodeType kind : internal::kSystemKinds) {
@@ -278,11 +255,46 @@ public:
     }
 
 private:
-    static bool AllPaired(const InstancePairing& pairing)
+    // The answer alone: every instance paired, and every pair equal.
+    bool SameInstances(const InstanceSide& ours, const InstanceSide& theirs, const InstancePairing& pairing)
     {
-        for (bool t : pairing.taken)
-            if (!t) return false;
-        return pairing.partner.size() == pairing.taken.size();
+        for (bool taken : pairing.taken)
+            if (!taken) return false;
+        if (pairing.partner.size() != pairing.taken.size()) return false;
+        const internal::DifferencePlace unused{internal::DifferencePlace::IN_INSTANCE, 0, StringBase(),
+                                               StringBase()};
+        for (std::size_t i = 0; i < ours.list.size(); ++i)
+            if (!InstancesEqual(ours.At(i), theirs.At(pairing.partner[i]), unused)) return false;
+        return true;
+    }
+
+    // The first's instances in order, each compared with its partner or
+    // noted as its own; then the second's that have none.
+    bool NoteInstances(const InstanceSide& ours, const InstanceSide& theirs, const InstancePairing& pairing)
+    {
+        bool all = true;
+        for (std::size_t i = 0; i < ours.list.size(); ++i) {
+            const std::size_t j = pairing.partner[i];
+            const internal::DifferencePlace place = InstancePlace(ours, i, j == kUnpaired);
+            if (j != kUnpaired) {
+                all = InstancesEqual(ours.At(i), theirs.At(j), place) && all;
+                continue;
+            }
+            all = false;
+            m_log->Note(place, [&] {
+                return DescribeInstanceDifference(MhsDifference::ONLY_IN_FIRST, ours.At(i), nullptr, place);
+            });
+        }
+        for (std::size_t j = 0; j < theirs.list.size(); ++j) {
+            if (pairing.taken[j]) continue;
+            all = false;
+            const internal::DifferencePlace place = InstancePlace(theirs, j, true);
+            m_log->Note(place, [&] {
+                return DescribeInstanceDifference(MhsDifference::ONLY_IN_SECOND, nullptr, theirs.At(j),
+                                                  place);
+            });
+        }
+        return all;
     }
 
     std::size_t NextPlace() { return m_places++; }
