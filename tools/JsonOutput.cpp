@@ -27,6 +27,8 @@ using KestBase::Property;
 using KestBase::PsfComp;
 using KestHardware::MhsInst;
 using KestHardwareTestUtils::MhsCandidate;
+using KestHardwareTestUtils::MhsDifference;
+using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
 typedef nlohmann::ordered_json Json;
@@ -92,6 +94,32 @@ Json Shortfall(const MhsShortfall& shortfall, const Description& contained)
     out["names_total"] = shortfall.names_total;
     out["nearest"] = TextOrNull(shortfall.nearest);
     out["message"] = Text(KestHardwareTestUtils::MhsInclusion::DescribeShortfall(shortfall));
+    return out;
+}
+
+const char* WhatName(MhsDifference::What what)
+{
+    switch (what) {
+    case MhsDifference::ONLY_IN_FIRST: return "only_in_first";
+    case MhsDifference::ONLY_IN_SECOND: return "only_in_second";
+    case MhsDifference::CHANGED: break;
+    }
+    return "changed";
+}
+
+// One difference, with the line of each side's statement in its own
+// description.
+Json Difference(const MhsDifference& difference, const Description& first, const Description& second)
+{
+    Json out;
+    out["what"] = WhatName(difference.what);
+    out["instance"] = difference.system_level ? Json() : Json(Text(difference.instance));
+    out["keyword"] = Text(difference.keyword);
+    out["name"] = Text(difference.name);
+    out["first"] = difference.first_source != nullptr ? Json(Text(difference.first)) : Json();
+    out["second"] = difference.second_source != nullptr ? Json(Text(difference.second)) : Json();
+    out["first_line"] = NumberOrNull(PositionOf(*first.record, difference.first_source).line);
+    out["second_line"] = NumberOrNull(PositionOf(*second.record, difference.second_source).line);
     return out;
 }
 
@@ -169,6 +197,24 @@ void WriteCheckDocument(const MhsShortfallList* shortfalls, const Description* c
         document["included"] = nullptr;
     }
     document["shortfalls"] = list;
+    document["errors"] = Errors(problems);
+    Write(document);
+}
+
+void WriteDiffDocument(const MhsDifferenceList* differences, const Description* first,
+                       const Description* second, const std::vector<Problem>& problems)
+{
+    Json document;
+    document["format"] = 1;
+    Json list = Json::array();
+    if (differences != nullptr) {
+        document["equal"] = differences->total == 0;
+        for (const MhsDifference& difference : differences->differences)
+            list.push_back(Difference(difference, *first, *second));
+    } else {
+        document["equal"] = nullptr;
+    }
+    document["differences"] = list;
     document["errors"] = Errors(problems);
     Write(document);
 }

@@ -28,8 +28,11 @@ using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 const char* const kHelpBeforeVariable =
     "Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
-    "Check whether the CONTAINER description includes the CONTAINED one, or\n"
-    "populate a DESCRIPTION and print it back in the statement syntax.\n"
+    "  or:  kest-mhs [OPTION]... diff FIRST SECOND\n"
+    "Check whether the CONTAINER description includes the CONTAINED one,\n"
+    "populate a DESCRIPTION and print it back in the statement syntax, or list\n"
+    "how the FIRST and SECOND descriptions differ ('-' only in FIRST, '+' only\n"
+    "in SECOND; order and spacing never differ).\n"
     "\n"
     "Each description is a FILE, '-' for standard input, or -e TEXT. A line\n"
     "break ends a statement as ';' does; CR LF, LF and CR line ends are accepted,\n"
@@ -47,8 +50,8 @@ const char* const kHelpAfterVariable =
     "                          admits sub-properties on instance PARAMETER and PORT\n"
     "                          statements and system parameters other than VERSION\n"
     "      --trace             print the library's debug traces to standard error\n"
-    "  -q, --quiet             check: print nothing, in either format, and only\n"
-    "                          set the exit status\n"
+    "  -q, --quiet             check, diff: print nothing, in either format, and\n"
+    "                          only set the exit status\n"
     "      --help              display this help and exit\n"
     "      --version           output version information and exit\n"
     "\n"
@@ -57,12 +60,14 @@ const char* const kHelpAfterVariable =
     "are several -e texts), LINE and COLUMN (in bytes, from 1) those of the first\n"
     "non-blank character of the statement. When check finds CONTAINED is not\n"
     "included, it ends the explanation with a CONTAINED:LINE: line for each\n"
-    "statement it names.\n"
+    "statement it names; diff ends its own with a FILE:LINE: line for each side\n"
+    "of each difference.\n"
     "\n"
     "Exit status: check gives 0 if CONTAINER includes CONTAINED, 1 if not (the\n"
-    "reason on standard output); parse gives 0 when DESCRIPTION populates without\n"
-    "errors. Both give 2 on a usage error, an unreadable or binary file, or a\n"
-    "description with parse errors.\n";
+    "reason on standard output); diff gives 0 if FIRST and SECOND are equal, 1 if\n"
+    "not (the differences on standard output); parse gives 0 when DESCRIPTION\n"
+    "populates without errors. All give 2 on a usage error, an unreadable or\n"
+    "binary file, or a description with parse errors.\n";
 // clang-format on
 
 // Long options have codes of their own, apart from their short forms, so
