@@ -607,6 +607,41 @@ void BM_ExplainLongNames(benchmark::State& state)
     SetLongNameCounters(state);
 }
 BENCHMARK(BM_ExplainLongNames)->Args({1, 16000})->Args({60, 3000})->Unit(benchmark::kMicrosecond);
+// Equals of the N MB description and another populated from the same
+// text, or from the text whose last instance differs, set up as the
+// inclusion rows are, so that the two read side by side.
+void EqualsGenerated(benchmark::State& state, bool altered)
+{
+    const Description& d = DescriptionOfSize(static_cast<std::size_t>(state.range(0)));
+    ClearLogs();
+    Mhs first;
+    Mhs second;
+    Populate(d.text, first, state);
+    Populate(altered ? d.altered : d.text, second, state);
+    ClearLogs();
+    benchmark::DoNotOptimize(MhsInclusion::Equals(&first, &second));
+    for (auto _ : state) {
+        if (MhsInclusion::Equals(&first, &second) == altered) {
+            state.SkipWithError("unexpected equality result");
+            break;
+        }
+    }
+    SetPerByte(state, d);
+    state.counters["ns_per_instance"] = benchmark::Counter(
+        d.instances * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_EqualsItself(benchmark::State& state)
+{
+    EqualsGenerated(state, false);
+}
+BENCHMARK(BM_EqualsItself)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_EqualsLastInstanceDiffers(benchmark::State& state)
+{
+    EqualsGenerated(state, true);
+}
+BENCHMARK(BM_EqualsLastInstanceDiffers)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // One population with the heap accounted: the highest heap use above the
 // starting point while populating (the statement list and the trace lines

@@ -14,7 +14,11 @@
 //  - a description whose instance names are unique includes itself;
 //  - such a description includes the description of every prefix of its
 //    text that ends with a whole statement, END statements included (see
-//    CheckPrefixes for why that holds).
+//    CheckPrefixes for why that holds);
+//  - every description equals itself; equality is symmetric, its
+//    explanation is empty and its differences none exactly when it holds;
+//    and two equal descriptions, not both empty, include each other
+//    strictly when their instance names are unique (see CheckEquality).
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
@@ -194,6 +198,41 @@ void CheckPrefixes(const Populated& whole, const std::string& text)
     }
 }
 
+bool HasUnnamedInstance(const Mhs& mhs)
+{
+    for (const PsfComp* comp : mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+        const auto* inst = static_cast<const KestHardware::MhsInst*>(comp);
+        if (inst->GetPropertyByName(KestHardware::MhsInst::NODE_PARAMETER, "INSTANCE") == nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Equal descriptions hold the same entries of every kind, so each includes
+// the other with no kind missing, strictly too. The exceptions: with two
+// instances of one name equality matches them in order where inclusion
+// compares the first of the name only; an instance without a name is
+// matched by equality but never found by an inclusion check, which a strict
+// check may count against it; and an empty expectation may fail a strict
+// check by design.
+void CheckEquality(const Mhs& a, const Mhs& b)
+{
+    Require(MhsInclusion::Equals(&a, &a), "a description equals itself");
+    const bool equal = MhsInclusion::Equals(&a, &b);
+    Require(MhsInclusion::Equals(&b, &a) == equal, "Equals is symmetric");
+    Require(MhsInclusion::ExplainDifferences(&a, &b).IsEmpty() == equal,
+            "ExplainDifferences is empty exactly when Equals holds");
+    Require((MhsInclusion::Differences(&b, &a).total == 0) == equal,
+            "there are differences exactly when not equal");
+    if (!equal || !InstanceNamesUnique(a) || !InstanceNamesUnique(b)) return;
+    if (HasUnnamedInstance(a) || HasUnnamedInstance(b)) return;
+    if (MhsInclusion::PrintMhs(&a).IsEmpty() && MhsInclusion::PrintMhs(&b).IsEmpty()) return;
+    MhsCheckOptions strict;
+    strict.strict = true;
+    Require(MhsInclusion::Includes(&a, &b, strict) && MhsInclusion::Includes(&b, &a, strict),
+            "equal descriptions include each other strictly");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -215,6 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckPair(*first.mhs, second, second_text);
     CheckPair(*second.mhs, first, first_text);
+    CheckEquality(*first.mhs, *second.mhs);
+    CheckEquality(*second.mhs, *first.mhs);
 
     if (InstanceNamesUnique(*first.mhs)) {
         CheckPair(*first.mhs, first, first_text);

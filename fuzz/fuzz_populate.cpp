@@ -8,7 +8,11 @@
 //  - a record of the same text in the Statements form counts exactly what
 //    PopulateMhsFromString adds to the counter, and makes the same reports;
 //  - in either form, each report's line and column point at its statement's
-//    text in the text, and its statement is one of the text's.
+//    text in the text, and its statement is one of the text's;
+//  - the description equals itself and the record's description of the
+//    same text, and, when none of its names and values holds a line break,
+//    the description that its print populates in the Lines form.
+#include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
@@ -23,8 +27,13 @@
 namespace {
 
 using KestBase::BaseParser;
+using KestBase::NameValue;
+using KestBase::Property;
+using KestBase::PsfComp;
 using KestFuzz::Require;
 using KestHardware::Mhs;
+using KestHardware::MhsInst;
+using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsParseReport;
 using KestHardwareTestUtils::MhsPopulation;
 using KestHardwareTestUtils::MhsTestUtil;
@@ -61,6 +70,50 @@ void CheckPositions(const MhsPopulation& record, const std::string& text)
     }
 }
 
+bool HasLineBreak(const StringBase& text)
+{
+    const char* p = text.GetString();
+    return std::memchr(p, '\n', text.GetLength()) != nullptr ||
+           std::memchr(p, '\r', text.GetLength()) != nullptr;
+}
+
+template <class List> bool EntriesHoldLineBreaks(const List& entries)
+{
+    for (const auto* item : entries) {
+        const Property* entry = static_cast<const Property*>(item);
+        if (HasLineBreak(entry->GetName()) || HasLineBreak(entry->GetValueStr())) return true;
+        for (const NameValue* sub : entry->GetPsfCompSeqRef())
+            if (HasLineBreak(sub->GetName()) || HasLineBreak(sub->GetValueStr())) return true;
+    }
+    return false;
+}
+
+// A print of one statement a line cannot hold a line break of a value: a
+// text of ';'-separated statements lets one through.
+bool HoldsLineBreaks(const Mhs& mhs)
+{
+    for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
+        if (EntriesHoldLineBreaks(mhs.GetPsfCompSeqRef(kind))) return true;
+    for (const PsfComp* comp : mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+        const MhsInst* inst = static_cast<const MhsInst*>(comp);
+        if (HasLineBreak(inst->GetValueStr())) return true;
+        for (MhsInst::NodeType kind : {MhsInst::NODE_PARAMETER, MhsInst::NODE_BUS_INTERFACE,
+                                       MhsInst::NODE_IO_INTERFACE, MhsInst::NODE_PORT})
+            if (EntriesHoldLineBreaks(inst->GetPropSeqRef(kind))) return true;
+    }
+    return false;
+}
+
+void CheckEquality(const Mhs& mhs, const Mhs& again)
+{
+    Require(MhsInclusion::Equals(&mhs, &mhs), "a description equals itself");
+    Require(MhsInclusion::Equals(&mhs, &again), "two populations of one text are equal");
+    if (HoldsLineBreaks(mhs)) return;
+    Mhs reread;
+    MhsPopulation::Populate(MhsInclusion::PrintMhs(&mhs), &reread, MhsTextForm::Lines);
+    Require(MhsInclusion::Equals(&mhs, &reread), "a description equals the population of its print");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -85,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a record counts what PopulateMhsFromString adds to the counter");
         Require(record.ErrorCount() == errors, "a record of the same text counts the same errors");
         CheckPositions(record, bytes);
+        CheckEquality(mhs, again);
     }
     if (data[0] & 2) {
         Mhs lines;

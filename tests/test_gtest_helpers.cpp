@@ -16,9 +16,13 @@
 namespace {
 
 using namespace kest_test;
+using KestHardwareTestUtils::EqualsMhs;
+using KestHardwareTestUtils::EqualsMhsStr;
 using KestHardwareTestUtils::IncludesMhs;
 using KestHardwareTestUtils::IncludesMhsStr;
 using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsEqualsMhs;
+using KestHardwareTestUtils::MhsEqualsStr;
 using KestHardwareTestUtils::MhsIncludesMhs;
 using KestHardwareTestUtils::MhsIncludesStr;
 using KestHardwareTestUtils::MhsTextCheckOptions;
@@ -430,6 +434,154 @@ TEST_F(GTestHelpers, PrintsADescriptionCompactly)
     MhsTestUtil::PopulateMhsFromString(
         ("BEGIN ip; PARAMETER INSTANCE = " + std::string(160, 'n') + "; END; PORT a = 1").c_str(), &one_each);
     EXPECT_EQ("a description of 1 instance and 1 system-level entry", ::testing::PrintToString(one_each));
+}
+
+// ---------------------------------------------------------------------------
+// Equality
+
+// The board of the fixture, written another way: one statement a line and
+// in another order.
+const char* const kBoardAsLines = R"(
+    BEGIN cpu
+      PORT p = 1
+      PARAMETER INSTANCE = cpu_0
+    END
+    PORT clk = c, DIR = I)";
+
+TEST_F(GTestHelpers, EqualityPassesForEitherFormAndEveryTextType)
+{
+    const Mhs& board = *mhs;
+    const Mhs* pointer = mhs.get();
+    const std::string as_std = kBoard;
+    EXPECT_PRED_FORMAT2(MhsEqualsStr, board, kBoardAsLines);
+    EXPECT_PRED_FORMAT2(MhsEqualsStr, pointer, as_std);
+    EXPECT_PRED_FORMAT2(MhsEqualsStr, board, StringBase(kBoard));
+    EXPECT_THAT(board, EqualsMhsStr(kBoardAsLines));
+    EXPECT_THAT(pointer, EqualsMhsStr(as_std));
+    // Inclusion would pass both of these.
+    EXPECT_THAT(board, Not(EqualsMhsStr("PORT clk = c, DIR = I")));
+    EXPECT_THAT(board,
+                Not(EqualsMhsStr("PORT clk = c; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END")));
+
+    std::unique_ptr<Mhs> same = MakeBoard(kBoard);
+    EXPECT_PRED_FORMAT2(MhsEqualsMhs, board, *same);
+    EXPECT_PRED_FORMAT2(MhsEqualsMhs, pointer, same.get());
+    EXPECT_THAT(board, EqualsMhs(*same));
+    EXPECT_THAT(board, EqualsMhs(std::shared_ptr<const Mhs>(std::move(same))));
+    EXPECT_THAT(board, Not(EqualsMhs(*MakeBoard("PORT clk = c, DIR = I"))));
+}
+
+// The description is the first side, the expectation the second, and the
+// first line says so.
+TEST_F(GTestHelpers, AnEqualityFailureListsTheDifferences)
+{
+    const char* const wanted = "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT p = 2\nPORT q = 1\nEND";
+    const Mhs* nothing = nullptr;
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, wanted);
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, "PORT clk = c, DIR = I; FOO");
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, "BEGIN cpu\nPRAMETER INSTANCE = cpu_0\nEND");
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, nothing, "");
+        EXPECT_PRED_FORMAT2(MhsEqualsMhs, *mhs, *MakeBoard("PORT clk = c, DIR = I"));
+    });
+    const std::vector<std::string> expected = {
+        "Expected: *mhs equals wanted\n"
+        "  Which is: these lines:\n"
+        "            BEGIN cpu\n"
+        "            PARAMETER INSTANCE = cpu_0\n"
+        "            PORT p = 2\n"
+        "            PORT q = 1\n"
+        "            END\n"
+        "  Actual: differs in 3 entries: 2 in instance cpu_0, 1 at system level (- only in the description, "
+        "+ only in the expectation)\n"
+        "            in instance cpu_0:\n"
+        "              - PORT p = 1\n"
+        "              + PORT p = 2\n"
+        "              + PORT q = 1\n"
+        "            at system level:\n"
+        "              - PORT clk = c, DIR = I",
+
+        "Expected: *mhs equals \"PORT clk = c, DIR = I; FOO\"\n"
+        "  Actual: does not equal the text: it populates with 1 error\n"
+        "            statement 2 (FOO): Syntax error. Unsupported keyword.",
+
+        "Expected: *mhs equals \"BEGIN cpu\\nPRAMETER INSTANCE = cpu_0\\nEND\"\n"
+        "  Which is: these lines:\n"
+        "            BEGIN cpu\n"
+        "            PRAMETER INSTANCE = cpu_0\n"
+        "            END\n"
+        "  Actual: does not equal the text: it populates with 2 errors\n"
+        "            line 2 (PRAMETER INSTANCE = cpu_0): Syntax error. Use PARAMETER, PORT, or "
+        "BUS_INTERFACE\n"
+        "            line 3 (END): IP cpu does not have instance name",
+
+        "Expected: nothing equals \"\"\n"
+        "  Actual: the description is null",
+
+        "Expected: *mhs equals *MakeBoard(\"PORT clk = c, DIR = I\")\n"
+        "  Which is: \"PORT clk = c, DIR = I\"\n"
+        "  Actual: differs in 1 entry: instance cpu_0 (- only in the description, + only in the "
+        "expectation)\n"
+        "            instance cpu_0:\n"
+        "              - BEGIN cpu",
+    };
+    EXPECT_EQ(expected, failures);
+}
+
+TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
+{
+    struct MatchCase {
+        const char* what;
+        ::testing::Matcher<const Mhs&> matcher;
+        const char* description;
+        const char* explanation;
+    };
+    const MatchCase cases[] = {
+        {"a text", EqualsMhsStr("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT p = 1\nEND"),
+         "equals these lines:\n"
+         "            BEGIN cpu\n"
+         "            PARAMETER INSTANCE = cpu_0\n"
+         "            PORT p = 1\n"
+         "            END",
+         "differs in 1 entry: 1 at system level (- only in the description, + only in the expectation)\n"
+         "            at system level:\n"
+         "              - PORT clk = c, DIR = I"},
+        {"a text with errors", EqualsMhsStr("END"), "equals \"END\"",
+         "does not equal the text: it populates with 1 error\n"
+         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
+        {"a description", EqualsMhs(*MakeBoard("PORT clk = c")), "equals \"PORT clk = c\"",
+         "differs in 2 entries: instance cpu_0, 1 at system level (- only in the description, + only in the "
+         "expectation)\n"
+         "            instance cpu_0:\n"
+         "              - BEGIN cpu\n"
+         "            at system level:\n"
+         "              - PORT clk = c, DIR = I\n"
+         "              + PORT clk = c"},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::StringMatchResultListener listener;
+        EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
+        EXPECT_EQ(c.explanation, listener.str());
+        EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
+        EXPECT_EQ("does not equal" + std::string(c.description).substr(std::strlen("equals")),
+                  ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
+    }
+
+    const Mhs* nothing = nullptr;
+    ::testing::StringMatchResultListener null_actual;
+    EXPECT_FALSE(::testing::ExplainMatchResult(EqualsMhs(*mhs), nothing, &null_actual));
+    EXPECT_EQ("the description is null", null_actual.str());
+    ::testing::StringMatchResultListener null_expected;
+    EXPECT_FALSE(
+        ::testing::ExplainMatchResult(EqualsMhs(std::shared_ptr<const Mhs>()), *mhs, &null_expected));
+    EXPECT_EQ("the expected description is null", null_expected.str());
+
+    // A negated matcher that fails says that the two are equal.
+    const std::vector<std::string> failures =
+        FailuresOf([&] { EXPECT_THAT(*mhs, Not(EqualsMhsStr(kBoardAsLines))); });
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_THAT(failures[0], HasSubstr(", which holds the same instances and entries"));
 }
 
 } // namespace

@@ -2,14 +2,16 @@
 // descriptions generated from a fixed seed: the explanation is empty exactly
 // when the check answers 1, a description with unique instance names
 // includes itself and every part of itself, and its print populates into a
-// description equal to it.
+// description equal to it; and the rules of equality beside them.
 #include "TestSupport.h"
 
 #include <KestHardwareTestUtils/MhsGTest.h>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +21,9 @@
 namespace {
 
 using namespace kest_test;
+using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsDifference;
+using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsIncludesMhs;
 
 struct GenEntry {
@@ -206,6 +211,48 @@ bool UniqueInstanceNames(const GenDescription& d)
     return true;
 }
 
+// The same description written in another order: system entries, each
+// block's entries and sub-properties, and the blocks, though blocks of one
+// name (or unnamed blocks of one IP) keep their order among themselves, as
+// equality matches them by it.
+GenDescription Reordered(const GenDescription& d, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto shuffled = [&](GenEntry e) {
+        std::shuffle(e.subs.begin(), e.subs.end(), random);
+        return e;
+    };
+    GenDescription out;
+    for (const GenEntry& e : d.system) out.system.push_back(shuffled(e));
+    std::shuffle(out.system.begin(), out.system.end(), random);
+
+    // Each place of the new order takes the next block of the key that
+    // the shuffle put there.
+    const auto key = [](const GenBlock& b) { return b.name.empty() ? "U" + b.ip : "N" + b.name; };
+    std::vector<std::size_t> order(d.blocks.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    std::map<std::string, std::vector<std::size_t>> of_key;
+    for (std::size_t i = 0; i < d.blocks.size(); ++i) of_key[key(d.blocks[i])].push_back(i);
+    std::map<std::string, std::size_t> taken;
+    for (std::size_t i : order) {
+        const std::string k = key(d.blocks[i]);
+        GenBlock b = d.blocks[of_key[k][taken[k]++]];
+        for (GenEntry& e : b.entries) e = shuffled(e);
+        std::shuffle(b.entries.begin(), b.entries.end(), random);
+        b.name_at = std::uniform_int_distribution<std::size_t>(0, b.entries.size())(random);
+        out.blocks.push_back(b);
+    }
+    return out;
+}
+
+bool AllNamed(const GenDescription& d)
+{
+    for (const GenBlock& b : d.blocks)
+        if (b.name.empty()) return false;
+    return true;
+}
+
 class InclusionProperties : public MhsFixture {
 protected:
     // Every statement kind takes sub-properties then.
@@ -303,6 +350,75 @@ TEST_F(InclusionProperties, TextExplanationsAgreeWithTheTextCheck)
         const bool checks_nothing = MhsInclusion::PrintMhs(expected.get()).IsEmpty();
         EXPECT_EQ(answer == 1, holds || checks_nothing) << why;
     }
+}
+
+// Equals holds of a description and itself, its copy, its print read back
+// and the same written in another order; it is symmetric and its
+// explanation is empty exactly when it holds; it implies strict inclusion
+// both ways where every instance has a name of its own (two instances of
+// one name are equal to themselves, but the inclusion check compares only
+// the first; an unnamed one it never finds); and one value changed is one
+// difference.
+TEST_F(InclusionProperties, EqualityHoldsForGeneratedDescriptions)
+{
+    MhsCheckOptions strict;
+    strict.strict = true;
+    int equal = 0;
+    int reordered_checked = 0;
+    int changes_checked = 0;
+    for (unsigned seed = 1; seed <= kDescriptions; ++seed) {
+        Generator gen(seed);
+        const GenDescription d = gen.Description();
+        const std::string text = Text(d);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text);
+        bool clean = false;
+        const std::unique_ptr<Mhs> whole = Parse(text, &clean);
+        EXPECT_TRUE(MhsInclusion::Equals(whole.get(), whole.get()));
+        Mhs copy;
+        MhsInclusion::CopyMhs(whole.get(), &copy);
+        EXPECT_TRUE(MhsInclusion::Equals(whole.get(), &copy));
+        std::string printed = Str(MhsInclusion::PrintMhs(whole.get()));
+        for (char& c : printed)
+            if (c == '\n') c = ';';
+        EXPECT_TRUE(MhsInclusion::Equals(whole.get(), Parse(printed).get()));
+
+        bool reordered_clean = false;
+        const std::unique_ptr<Mhs> reordered = Parse(Text(Reordered(d, seed)), &reordered_clean);
+        if (clean && reordered_clean) {
+            ++reordered_checked;
+            EXPECT_TRUE(MhsInclusion::Equals(whole.get(), reordered.get()));
+        }
+
+        GenDescription mutated_d = d;
+        gen.Mutate(mutated_d);
+        bool mutated_clean = false;
+        const std::unique_ptr<Mhs> mutated = Parse(Text(mutated_d), &mutated_clean);
+        const std::unique_ptr<Mhs> stranger = Parse(Text(gen.Description()));
+        for (const Mhs* other : {mutated.get(), stranger.get(), reordered.get()}) {
+            const bool answer = MhsInclusion::Equals(whole.get(), other);
+            equal += answer ? 1 : 0;
+            EXPECT_EQ(MhsInclusion::Equals(other, whole.get()), answer);
+            EXPECT_EQ(MhsInclusion::ExplainDifferences(whole.get(), other).IsEmpty(), answer);
+            EXPECT_EQ(MhsInclusion::Differences(other, whole.get()).total == 0, answer);
+            const bool empty = MhsInclusion::PrintMhs(other).IsEmpty();
+            if (answer && UniqueInstanceNames(d) && AllNamed(d) && !empty) {
+                EXPECT_TRUE(MhsInclusion::Includes(whole.get(), other, strict));
+                EXPECT_TRUE(MhsInclusion::Includes(other, whole.get(), strict));
+            }
+        }
+        if (clean && mutated_clean && text != Text(mutated_d)) {
+            ++changes_checked;
+            const MhsDifferenceList list = MhsInclusion::Differences(whole.get(), mutated.get());
+            EXPECT_EQ(list.total, 1u) << Str(MhsInclusion::ExplainDifferences(whole.get(), mutated.get()));
+            if (list.total == 1) {
+                EXPECT_EQ(list.differences[0].what, MhsDifference::CHANGED);
+            }
+        }
+    }
+    // Each rule above was tried often enough to mean something.
+    EXPECT_GT(equal, 50);
+    EXPECT_GT(reordered_checked, 50);
+    EXPECT_GT(changes_checked, 50);
 }
 
 } // namespace

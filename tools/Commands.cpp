@@ -21,6 +21,7 @@ namespace {
 
 using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsShortfallList;
 
@@ -79,6 +80,39 @@ int RunCheck(const Options& options, std::vector<Description>& descriptions)
     return AnswerCheckInJson(options, descriptions, problems);
 }
 
+// As check: under -q the answer alone, the differences only when there is
+// something to write; equal descriptions write nothing, as diff does.
+int AnswerDiffInText(const Options& options, const std::vector<Description>& descriptions)
+{
+    const Mhs* first = descriptions[0].mhs.get();
+    const Mhs* second = descriptions[1].mhs.get();
+    if (MhsInclusion::Equals(first, second)) return STATUS_YES;
+    if (options.quiet) return STATUS_NO;
+    WriteDifferences(descriptions[0], descriptions[1], MhsInclusion::ExplainDifferences(first, second),
+                     MhsInclusion::Differences(first, second));
+    return STATUS_NO;
+}
+
+// The document lists every difference, past the explanation's own bound.
+int AnswerDiffInJson(const std::vector<Description>& descriptions, const std::vector<Problem>& problems)
+{
+    const MhsDifferenceList list =
+        MhsInclusion::Differences(descriptions[0].mhs.get(), descriptions[1].mhs.get(), SIZE_MAX);
+    WriteDiffDocument(&list, &descriptions[0], &descriptions[1], problems);
+    return list.total == 0 ? STATUS_YES : STATUS_NO;
+}
+
+int RunDiff(const Options& options, std::vector<Description>& descriptions)
+{
+    const std::vector<Problem> problems = PopulateAll(options, descriptions);
+    if (Fails(problems, options.werror)) {
+        if (options.format == FORMAT_JSON) WriteDiffDocument(nullptr, nullptr, nullptr, problems);
+        return STATUS_TROUBLE;
+    }
+    if (options.format == FORMAT_TEXT) return AnswerDiffInText(options, descriptions);
+    return AnswerDiffInJson(descriptions, problems);
+}
+
 // The description is printed even when it reported errors: what did get in
 // is what one wants to see then.
 int RunParse(const Options& options, std::vector<Description>& descriptions)
@@ -101,6 +135,11 @@ void UnreadParse(const Options&, const std::vector<Problem>& problems)
     WriteParseDocument(nullptr, problems);
 }
 
+void UnreadDiff(const Options&, const std::vector<Problem>& problems)
+{
+    WriteDiffDocument(nullptr, nullptr, nullptr, problems);
+}
+
 // One row per command; a command is added by adding a row.
 struct Command {
     const char* name;
@@ -116,9 +155,11 @@ struct Command {
 
 const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
 const char* const kParseOperands[] = {"DESCRIPTION"};
+const char* const kDiffOperands[] = {"FIRST", "SECOND"};
 const Command kCommands[] = {
     {"check", 2, kCheckOperands, true, RunCheck, UnreadCheck},
     {"parse", 1, kParseOperands, false, RunParse, UnreadParse},
+    {"diff", 2, kDiffOperands, true, RunDiff, UnreadDiff},
 };
 
 // -1 when the operands suit `command`, else the status of the usage error

@@ -27,6 +27,8 @@ using KestBase::Property;
 using KestBase::PsfComp;
 using KestHardware::MhsInst;
 using KestHardwareTestUtils::MhsCandidate;
+using KestHardwareTestUtils::MhsDifference;
+using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
 typedef nlohmann::ordered_json Json;
@@ -180,6 +182,32 @@ Json Shortfall(const MhsShortfall& shortfall, const Description& contained)
     return out;
 }
 
+const char* WhatName(MhsDifference::What what)
+{
+    switch (what) {
+    case MhsDifference::ONLY_IN_FIRST: return "only_in_first";
+    case MhsDifference::ONLY_IN_SECOND: return "only_in_second";
+    case MhsDifference::CHANGED: break;
+    }
+    return "changed";
+}
+
+// One difference, with the line of each side's statement in its own
+// description.
+Json Difference(const MhsDifference& difference, const Description& first, const Description& second)
+{
+    Json out;
+    out["what"] = WhatName(difference.what);
+    out["instance"] = difference.system_level ? Json() : Json(Text(difference.instance));
+    out["keyword"] = Text(difference.keyword);
+    out["name"] = Text(difference.name);
+    out["first"] = difference.first_source != nullptr ? Json(Text(difference.first)) : Json();
+    out["second"] = difference.second_source != nullptr ? Json(Text(difference.second)) : Json();
+    out["first_line"] = NumberOrNull(PositionOf(*first.record, difference.first_source).line);
+    out["second_line"] = NumberOrNull(PositionOf(*second.record, difference.second_source).line);
+    return out;
+}
+
 // One entry with its sub-properties (a list, since their order is kept and
 // a name may come twice) and the position of its statement.
 Json Entry(const Property* entry, const MhsPopulation& record)
@@ -266,6 +294,21 @@ void WriteCheckDocument(const MhsShortfallList* shortfalls, const Description* c
     if (shortfalls != nullptr)
         for (const MhsShortfall& shortfall : shortfalls->shortfalls)
             out.Item(Shortfall(shortfall, *contained));
+    out.Close(']');
+    WriteErrors(out, problems);
+}
+
+void WriteDiffDocument(const MhsDifferenceList* differences, const Description* first,
+                       const Description* second, const std::vector<Problem>& problems)
+{
+    JsonWriter out;
+    out.Member("format", kFormatVersion);
+    out.Member("equal", differences != nullptr ? Json(differences->total == 0) : Json());
+    out.Key("differences");
+    out.Open('[');
+    if (differences != nullptr)
+        for (const MhsDifference& difference : differences->differences)
+            out.Item(Difference(difference, *first, *second));
     out.Close(']');
     WriteErrors(out, problems);
 }

@@ -14,6 +14,11 @@ namespace KestMhs {
 void WriteCheckDocument(const KestHardwareTestUtils::MhsShortfallList* shortfalls,
                         const Description* contained, const std::vector<Problem>& problems, bool strict);
 
+// diff's document. Without differences (and the descriptions) there is no
+// answer, as for check.
+void WriteDiffDocument(const KestHardwareTestUtils::MhsDifferenceList* differences, const Description* first,
+                       const Description* second, const std::vector<Problem>& problems);
+
 // parse's document; without `description` (one that could not be read) its
 // description is null.
 void WriteParseDocument(const Description* description, const std::vector<Problem>& problems);

@@ -28,8 +28,11 @@ using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 const char* const kHelpBeforeVariable =
     "Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
-    "Check whether the CONTAINER description includes the CONTAINED one, or\n"
-    "populate a DESCRIPTION and print it back in the statement syntax.\n"
+    "  or:  kest-mhs [OPTION]... diff FIRST SECOND\n"
+    "Check whether the CONTAINER description includes the CONTAINED one,\n"
+    "populate a DESCRIPTION and print it back in the statement syntax, or list\n"
+    "how the FIRST and SECOND descriptions differ ('-' only in FIRST, '+' only\n"
+    "in SECOND; order and spacing never differ).\n"
     "\n"
     "Each description is a FILE, '-' for standard input, or -e TEXT. A line\n"
     "break ends a statement as ';' does; CR LF, LF and CR line ends are accepted,\n"
@@ -54,8 +57,8 @@ const char* const kHelpAfterVariable =
     "      --max-shortfalls=N  check: name at most N shortfalls (20 by default; the\n"
     "                          JSON document names every one unless this is given)\n"
     "      --werror            make warnings fail as errors do (exit status 2)\n"
-    "  -q, --quiet             check: print nothing, in either format, and only\n"
-    "                          set the exit status\n"
+    "  -q, --quiet             check, diff: print nothing, in either format, and\n"
+    "                          only set the exit status\n"
     "      --help              display this help and exit\n"
     "      --version           output version information and exit\n"
     "\n"
@@ -66,13 +69,16 @@ const char* const kHelpAfterVariable =
     "almost always a mistake) as SOURCE:LINE:COLUMN: warning: TEXT; a hint as\n"
     "SOURCE:LINE:COLUMN: note: TEXT after its error or warning. When check finds\n"
     "CONTAINED is not included, it ends the explanation with a line\n"
-    "CONTAINED:LINE:COLUMN: error: expected ... for each statement it names. An\n"
-    "expectation that describes nothing is not included.\n"
+    "CONTAINED:LINE:COLUMN: error: expected ... for each statement it names (an\n"
+    "expectation that describes nothing is not included); diff ends its own with\n"
+    "a FILE:LINE: line for each side of each difference.\n"
     "\n"
     "Exit status: check gives 0 if CONTAINER includes CONTAINED, 1 if not (the\n"
-    "reason on standard output); parse gives 0 when DESCRIPTION populates without\n"
-    "errors. Both give 2 on a usage error, an unreadable or binary file, or a\n"
-    "description with parse errors (or, with --werror, warnings).\n";
+    "reason on standard output); diff gives 0 if FIRST and SECOND are equal, 1 if\n"
+    "not (the differences on standard output); parse gives 0 when DESCRIPTION\n"
+    "populates without errors. All give 2 on a usage error, an unreadable or\n"
+    "binary file, or a description with parse errors (or, with --werror,\n"
+    "warnings).\n";
 // clang-format on
 
 // Long options have codes of their own, apart from their short forms, so

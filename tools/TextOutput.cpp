@@ -12,6 +12,8 @@ namespace KestMhs {
 
 namespace {
 
+using KestHardwareTestUtils::MhsDifference;
+using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
@@ -49,6 +51,26 @@ void WriteShortfallLines(const Description& contained, const MhsShortfallList& l
     }
 }
 
+// "in instance cpu_0: ", "instance uart_0: " for an instance as a whole, "at
+// system level: ".
+std::string Context(const MhsDifference& difference)
+{
+    if (difference.system_level) return "at system level: ";
+    const std::string name = difference.instance.IsEmpty() ? std::string("an unnamed instance")
+                                                           : "instance " + Text(difference.instance);
+    return (Text(difference.keyword) == "BEGIN" && difference.what != MhsDifference::CHANGED ? "" : "in ") +
+           name + ": ";
+}
+
+void WriteSideLine(const Description& side, const KestBase::PsfComp* source, char sign,
+                   const MhsDifference& difference, const StringBase& statement)
+{
+    const Position at = PositionOf(*side.record, source);
+    std::string where = side.source->name + ":";
+    if (at.line > 0) where += std::to_string(at.line) + ":";
+    std::printf("%s %c %s%s\n", where.c_str(), sign, Context(difference).c_str(), Text(statement).c_str());
+}
+
 } // namespace
 
 // As compilers write them, so that editors and CI annotations pick them up;
@@ -84,6 +106,20 @@ void WriteNotIncluded(const Description& container, const Description& contained
     WriteOut(why);
     std::fputc('\n', stdout);
     WriteShortfallLines(contained, shortfalls);
+}
+
+void WriteDifferences(const Description& first, const Description& second, const StringBase& why,
+                      const MhsDifferenceList& differences)
+{
+    std::printf("--- %s\n+++ %s\n", first.source->name.c_str(), second.source->name.c_str());
+    WriteOut(why);
+    std::fputc('\n', stdout);
+    for (const MhsDifference& difference : differences.differences) {
+        if (difference.first_source != nullptr)
+            WriteSideLine(first, difference.first_source, '-', difference, difference.first);
+        if (difference.second_source != nullptr)
+            WriteSideLine(second, difference.second_source, '+', difference, difference.second);
+    }
 }
 
 void WriteDescription(const Description& description)

@@ -19,6 +19,12 @@ void WriteIncluded(const Description& container, const Description& contained);
 void WriteNotIncluded(const Description& container, const Description& contained, const StringBase& why,
                       const KestHardwareTestUtils::MhsShortfallList& shortfalls);
 
+// diff's answer when the two differ: "--- FIRST" and "+++ SECOND", the
+// explanation, then a FILE:LINE: line for each side of each difference it
+// names.
+void WriteDifferences(const Description& first, const Description& second, const StringBase& why,
+                      const KestHardwareTestUtils::MhsDifferenceList& differences);
+
 // parse's answer: the description in the statement syntax.
 void WriteDescription(const Description& description);
 

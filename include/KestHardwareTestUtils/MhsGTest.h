@@ -1,5 +1,6 @@
-// GoogleTest and GoogleMock helpers for the inclusion checks. Header-only:
-// only a test program that includes this header needs GoogleTest.
+// GoogleTest and GoogleMock helpers for the inclusion checks and for
+// equality. Header-only: only a test program that includes this header needs
+// GoogleTest.
 //
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesStr, dut, "BEGIN cpu; ...; END");
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesMhs, dut, expected);
@@ -20,10 +21,19 @@
 // (an empty text, comments only, an empty description) fails, and so does an
 // expected text that populates with an error or a warning (unless
 // MhsCheckOptions::accept_warnings is set).
+//
+//   EXPECT_THAT(dut, KestHardwareTestUtils::EqualsMhs(expected));
+//   EXPECT_THAT(dut, KestHardwareTestUtils::EqualsMhsStr("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND"));
+//   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsEqualsStr, dut, text);
+//
+// The equality helpers fail with MhsInclusion::ExplainDifferences of the
+// description as the first side and the expectation as the second: "-" is
+// what only the description holds, "+" what only the expectation holds.
 #ifndef KESTHARDWARETESTUTILS_MHSGTEST_H
 #define KESTHARDWARETESTUTILS_MHSGTEST_H
 
 #include <KestHardwareTestUtils/MhsInclusion.h>
+#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <gmock/gmock.h>
@@ -299,6 +309,141 @@ inline std::string IncludesAll(const MhsShortfallList& lax)
     return out + " (a strict check would fail)";
 }
 
+// What the equality helpers' differences open with, after their first line.
+const char* const kEqualitySides = "- only in the description, + only in the expectation";
+// What a negated equality matcher shows when it fails: the two are equal.
+const char* const kEqualsAll = "which holds the same instances and entries";
+
+// The explanation of the differences of `actual` from `expected`, its first
+// line saying which side each sign stands for; empty when they are equal.
+inline std::string Differences(const Mhs* actual, const Mhs* expected, const char* sides)
+{
+    const std::string why = ToStd(MhsInclusion::ExplainDifferences(actual, expected));
+    if (why.empty()) return why;
+    const std::size_t end = why.find('\n');
+    const std::string first_line = why.substr(0, end);
+    return first_line + " (" + sides + ")" + (end == std::string::npos ? std::string() : why.substr(end));
+}
+
+// A population's own reports, each at its statement, or at its line in a
+// text of several lines, after `opening` ("does not equal the text").
+inline std::string Reports(const MhsPopulation& record, bool by_line, const char* opening)
+{
+    const std::size_t count = record.Reports().size();
+    std::string out = std::string(opening) + ": it populates with " + std::to_string(count) +
+                      (count == 1 ? " error" : " errors");
+    for (const MhsParseReport& r : record.Reports()) {
+        out +=
+            by_line ? "\n  line " + std::to_string(r.line) : "\n  statement " + std::to_string(r.statement);
+        std::string statement;
+        for (char c : ToStd(r.statement_text))
+            statement += c == '\0' ? std::string("\\0") : std::string(1, c);
+        if (!statement.empty()) out += " (" + statement + ")";
+        out += ": " + ToStd(r.message);
+    }
+    return out;
+}
+
+// Empty exactly when `actual` equals the description that `text` populates
+// in the Lines form without errors of its own.
+inline std::string DifferencesFromText(const Mhs* actual, const StringBase& text)
+{
+    Mhs expected;
+    const MhsPopulation record = MhsPopulation::Populate(text, &expected, MhsTextForm::Lines);
+    if (record.ErrorCount() == 0) return Differences(actual, &expected, kEqualitySides);
+    const std::string plain = ToStd(text);
+    return Reports(record, plain.find_first_of("\r\n") != std::string::npos, "does not equal the text");
+}
+
+inline ::testing::AssertionResult EqualityFailure(const char* actual_expr, const std::string& what,
+                                                  const std::string& which_is, const std::string& why)
+{
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    result << "Expected: " << actual_expr << " equals " << what << "\n";
+    if (!which_is.empty()) result << "  Which is: " << which_is << "\n";
+    result << "  Actual: " << Indented(why, "          ");
+    return result;
+}
+
+inline ::testing::AssertionResult EqualsStr(const char* actual_expr, const char* text_expr, const Mhs* actual,
+                                            const StringBase& text)
+{
+    const std::string quoted = Quoted(text, MhsTextCheckOptions());
+    const std::string which_is = quoted == text_expr ? std::string() : quoted;
+    if (actual == nullptr)
+        return EqualityFailure(actual_expr, text_expr, which_is, "the description is null");
+    const std::string why = DifferencesFromText(actual, text);
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return EqualityFailure(actual_expr, text_expr, which_is, why);
+}
+
+inline ::testing::AssertionResult EqualsMhs(const char* actual_expr, const char* expected_expr,
+                                            const Mhs* actual, const Mhs* expected)
+{
+    if (actual == nullptr || expected == nullptr)
+        return EqualityFailure(actual_expr, expected_expr, std::string(),
+                               actual == nullptr ? "the description is null"
+                                                 : "the expected description is null");
+    const std::string why = Differences(actual, expected, kEqualitySides);
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return EqualityFailure(actual_expr, expected_expr, Quoted(expected), why);
+}
+
+// The matcher of EqualsMhsStr: the expectation is a text, populated afresh
+// at each match.
+class EqualsMhsStrMatcher {
+public:
+    explicit EqualsMhsStrMatcher(const StringBase& text) : m_text(text) {}
+
+    bool MatchAndExplain(const Mhs& actual, ::testing::MatchResultListener* listener) const
+    {
+        return MatchAndExplain(&actual, listener);
+    }
+    bool MatchAndExplain(const Mhs* actual, ::testing::MatchResultListener* listener) const
+    {
+        if (actual == nullptr) return NullSide("the description is null", listener);
+        return AnswerFrom(DifferencesFromText(actual, m_text), kEqualsAll, listener);
+    }
+
+    void DescribeTo(std::ostream* os) const { *os << "equals " << Quoted(m_text, MhsTextCheckOptions()); }
+    void DescribeNegationTo(std::ostream* os) const
+    {
+        *os << "does not equal " << Quoted(m_text, MhsTextCheckOptions());
+    }
+
+private:
+    StringBase m_text;
+};
+
+// The matcher of EqualsMhs: the expectation is a description that the
+// matcher shares the ownership of.
+class EqualsMhsMatcher {
+public:
+    explicit EqualsMhsMatcher(std::shared_ptr<const Mhs> expected) : m_expected(std::move(expected)) {}
+
+    bool MatchAndExplain(const Mhs& actual, ::testing::MatchResultListener* listener) const
+    {
+        return MatchAndExplain(&actual, listener);
+    }
+    bool MatchAndExplain(const Mhs* actual, ::testing::MatchResultListener* listener) const
+    {
+        if (actual == nullptr) return NullSide("the description is null", listener);
+        if (m_expected == nullptr) return NullSide("the expected description is null", listener);
+        return AnswerFrom(Differences(actual, m_expected.get(), kEqualitySides), kEqualsAll, listener);
+    }
+
+    void DescribeTo(std::ostream* os) const { *os << "equals " << Expected(); }
+    void DescribeNegationTo(std::ostream* os) const { *os << "does not equal " << Expected(); }
+
+private:
+    std::string Expected() const
+    {
+        return m_expected != nullptr ? Quoted(m_expected.get()) : "a null description";
+    }
+
+    std::shared_ptr<const Mhs> m_expected;
+};
+
 // The matcher of IncludesMhsStr: the contained side is a text, populated
 // afresh at each match.
 class IncludesMhsStrMatcher {
@@ -462,6 +607,56 @@ IncludesMhs(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options
 {
     return ::testing::MakePolymorphicMatcher(
         mhs_gtest_detail::IncludesMhsMatcher(std::move(contained), options));
+}
+
+// Predicate-formatter: EXPECT_PRED_FORMAT2(MhsEqualsStr, actual, text), the
+// description a `const Mhs&` or a `const Mhs*`, the text as for
+// MhsIncludesStr, read in the Lines form and populated afresh; it must
+// populate without errors of its own.
+inline ::testing::AssertionResult MhsEqualsStr(const char* actual_expr, const char* text_expr,
+                                               const Mhs& actual, const mhs_gtest_detail::MhsText& text)
+{
+    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, &actual, text.Get());
+}
+
+inline ::testing::AssertionResult MhsEqualsStr(const char* actual_expr, const char* text_expr,
+                                               const Mhs* actual, const mhs_gtest_detail::MhsText& text)
+{
+    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, actual, text.Get());
+}
+
+// Predicate-formatter for two descriptions: EXPECT_PRED_FORMAT2(MhsEqualsMhs,
+// actual, expected), each a `const Mhs&` or a `const Mhs*`.
+template <class Actual, class Expected>
+::testing::AssertionResult MhsEqualsMhs(const char* actual_expr, const char* expected_expr,
+                                        const Actual& actual, const Expected& expected)
+{
+    return mhs_gtest_detail::EqualsMhs(actual_expr, expected_expr, mhs_gtest_detail::Address(actual),
+                                       mhs_gtest_detail::Address(expected));
+}
+
+// Matcher: EXPECT_THAT(actual, EqualsMhsStr(text)), the text read in the
+// Lines form; a mismatch lists the differences.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsStrMatcher>
+EqualsMhsStr(const mhs_gtest_detail::MhsText& text)
+{
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::EqualsMhsStrMatcher(text.Get()));
+}
+
+// Matcher: EXPECT_THAT(actual, EqualsMhs(expected)). The matcher holds a copy
+// of `expected`, so a temporary will do.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsMatcher> EqualsMhs(const Mhs& expected)
+{
+    std::shared_ptr<Mhs> copy = std::make_shared<Mhs>();
+    MhsInclusion::CopyMhs(&expected, copy.get());
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::EqualsMhsMatcher(std::move(copy)));
+}
+
+// Matcher on a description whose ownership the matcher shares.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsMatcher>
+EqualsMhs(std::shared_ptr<const Mhs> expected)
+{
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::EqualsMhsMatcher(std::move(expected)));
 }
 
 } // namespace KestHardwareTestUtils

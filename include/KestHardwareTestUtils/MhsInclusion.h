@@ -1,4 +1,5 @@
-// Whether one description includes another, with options, why not, and the
+// Whether one description includes another, with options, why not;
+// whether two descriptions are equal, and how they differ; and the
 // statement syntax printer that the explanations are written in.
 #ifndef KESTHARDWARETESTUTILS_MHSINCLUSION_H
 #define KESTHARDWARETESTUTILS_MHSINCLUSION_H
@@ -68,6 +69,35 @@ struct MhsShortfallList {
     std::vector<MhsShortfall> shortfalls; // the first options.max_shortfalls of them
 };
 
+// One way in which two descriptions differ: an entry or instance that only
+// one of them holds, or one that both hold with a difference.
+struct MhsDifference {
+    enum What {
+        ONLY_IN_FIRST,  // the first description holds it, the second does not
+        ONLY_IN_SECOND, // the other way round
+        CHANGED         // an entry of one name and kind on both sides, with another value or
+                        // other sub-properties; or a named instance with another IP name
+    };
+    What what = ONLY_IN_FIRST;
+    bool system_level = false; // an entry of the system level, not of an instance
+    StringBase instance;       // the instance's name; empty at system level and for an unnamed instance
+    StringBase keyword;        // "BEGIN" for an instance as a whole, else the entry's keyword
+    StringBase name;           // the entry's name, or the instance's
+    StringBase first;  // the entry (or the BEGIN statement) in the statement syntax; empty for ONLY_IN_SECOND
+    StringBase second; // likewise; empty for ONLY_IN_FIRST
+    // The entry or instance on each side, for its position: valid while that
+    // description lives; null on the side that lacks it.
+    const KestBase::PsfComp* first_source = nullptr;
+    const KestBase::PsfComp* second_source = nullptr;
+};
+
+// The differences of two descriptions: every one counted, the first few as
+// data.
+struct MhsDifferenceList {
+    std::size_t total = 0;
+    std::vector<MhsDifference> differences; // the first max_differences of them
+};
+
 class KEST_HWTU_API MhsInclusion {
 public:
     // With default options these answer as MhsTestUtil::DoesMhsIncludeMhs and
@@ -123,6 +153,44 @@ public:
     // PORT ..."), then a line for each thing the container has instead,
     // indented by two blanks; no line break at the end.
     static StringBase DescribeShortfall(const MhsShortfall& shortfall);
+
+    // Whether the two descriptions hold the same system-level entries and
+    // the same instances, whatever their order. Entries of one kind compare
+    // as a multiset of name, value and the set of sub-properties (name and
+    // value), with no lax rule: a kind that one side lacks altogether, or a
+    // sub-property list that one side lacks, differs. Named instances are
+    // matched by name (the k-th of a name with the k-th of that name) and
+    // must have the same IP name and entries; instances without a PARAMETER
+    // INSTANCE are matched by IP name and by their order among the unnamed
+    // instances of that IP.
+    static bool Equals(const Mhs* first, const Mhs* second);
+    // What Equals finds different, as data; none exactly when Equals holds.
+    // Instance by instance in the first description's order (the instance as
+    // a whole, then its entries: parameters, bus interfaces, IO interfaces,
+    // ports), then the instances only the second holds, then the system
+    // level (parameters, IO interfaces, ports). Within a kind: the first's
+    // entries that differ, in its order (an entry of the same name on the
+    // other side is CHANGED, one difference), then the second's that only it
+    // holds.
+    static MhsDifferenceList Differences(const Mhs* first, const Mhs* second,
+                                         std::size_t max_differences = 20);
+    // Empty exactly when Equals holds. Otherwise the differences grouped by
+    // place, "-" for the first's side and "+" for the second's:
+    //
+    //   differs in 3 entries: 2 in instance cpu_0, 1 at system level
+    //     in instance cpu_0:
+    //       - PARAMETER C_DATA_WIDTH = 32
+    //       + PARAMETER C_DATA_WIDTH = 16
+    //       + PORT clock = sys_clk
+    //     at system level:
+    //       - PORT sys_clk = sys_clk, DIR = I
+    //
+    // An instance that one side lacks is a place of its own ("instance
+    // uart_0:", then "- BEGIN kest_uart"); an unnamed instance is named by
+    // its IP and order ("unnamed instance 2 of kest_cpu"). At most
+    // max_differences are listed, then "and N more".
+    static StringBase ExplainDifferences(const Mhs* first, const Mhs* second,
+                                         std::size_t max_differences = 20);
 
     // No instance and no system-level entry: an expectation that checks
     // nothing, which the checks of our own fail (see MhsCheckOptions).

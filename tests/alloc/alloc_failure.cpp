@@ -1,5 +1,5 @@
-// Allocation failures: each allocation of a population, and of an inclusion
-// check, fails in turn, once, with std::bad_alloc. The exception reaches the
+// Allocation failures: each allocation of a population, of an inclusion
+// check and of an equality check, fails in turn, once, with std::bad_alloc. The exception reaches the
 // caller; every block of the failed call has been returned once its
 // description is gone; the next call behaves as if nothing had happened. A
 // program of its own, since it replaces the global operator new and delete.
@@ -354,6 +354,56 @@ TEST_F(AllocationFailure, ARecordOrAnExplanationOfEveryShortfallCutShortLeavesNo
         if (made == 0) GTEST_SKIP() << "allocations are not seen: the allocator is replaced";
         ASSERT_FALSE(g_live_overflow);
         EXPECT_EQ(0u, held) << "blocks of the failed record or explanation still held";
+        if (!threw || HasFailure()) break;
+    }
+    EXPECT_GT(failing, 1u);
+}
+
+// An equality check, its differences or their explanation cut short change
+// no answer and hold nothing afterwards. The second description has an
+// instance more and one less, so that the pairing is not in step and looks
+// instances and entries up by name.
+TEST_F(AllocationFailure, AnEqualityCheckOrItsDifferencesCutShortChangeNoAnswer)
+{
+    unsigned long failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE("failing allocation " + std::to_string(failing));
+        std::unique_ptr<Mhs> first(new Mhs());
+        std::unique_ptr<Mhs> second(new Mhs());
+        MhsTestUtil::PopulateMhsFromString(kText, first.get());
+        MhsTestUtil::PopulateMhsFromString("BEGIN uart; PARAMETER INSTANCE = uart_1; PORT tx = txd; END",
+                                           second.get());
+        MhsTestUtil::PopulateMhsFromString(kText, second.get());
+        second->AddPsfComp(Mhs::NODE_PORT, new HwPort("sys_clk", "other"));
+        const std::string why = Str(MhsInclusion::ExplainDifferences(first.get(), second.get()));
+        const std::size_t total = MhsInclusion::Differences(second.get(), first.get()).total;
+        ResetLogs();
+
+        bool threw = false;
+        Arm(failing);
+        try {
+            EXPECT_TRUE(MhsInclusion::Equals(first.get(), first.get()));
+            EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get()));
+            EXPECT_EQ(total, MhsInclusion::Differences(second.get(), first.get()).total);
+            EXPECT_EQ(why, Str(MhsInclusion::ExplainDifferences(first.get(), second.get())));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        g_failing = 0;
+        if (threw) {
+            EXPECT_TRUE(MhsInclusion::Equals(first.get(), first.get()));
+            EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get()));
+            EXPECT_EQ(total, MhsInclusion::Differences(second.get(), first.get()).total);
+            EXPECT_EQ(why, Str(MhsInclusion::ExplainDifferences(first.get(), second.get())));
+        }
+        first.reset();
+        second.reset();
+        ResetLogs();
+        const unsigned long made = g_made;
+        const std::size_t held = Disarm();
+        if (made == 0) GTEST_SKIP() << "allocations are not seen: the allocator is replaced";
+        ASSERT_FALSE(g_live_overflow);
+        EXPECT_EQ(0u, held) << "blocks of the failed comparison still held";
         if (!threw || HasFailure()) break;
     }
     EXPECT_GT(failing, 1u);

@@ -1,7 +1,11 @@
 # Fails when libKestHardwareTestUtils exports anything but its interface, or
 # lacks a part of it.
 #
-#   cmake -DLIBRARY=<file> -DFORMAT=ELF|PE -DTOOL=<nm or objdump> -DCXXFILT=<c++filt> -P CheckExports.cmake
+#   cmake -DLIBRARY=<file> -DFORMAT=ELF|PE -DTOOL=<nm or objdump> -DCXXFILT=<c++filt> [-DSIZE_T=<type>]
+#         -P CheckExports.cmake
+#
+# SIZE_T is the type std::size_t stands for, as the demangler spells it
+# ("unsigned long" when not given; "unsigned int" on 32-bit targets).
 #
 # ELF: the dynamic symbols the library defines (nm -D --defined-only).
 # PE:  the names of the DLL's export table (objdump -p).
@@ -10,6 +14,10 @@
 # out, so that one spelling serves libstdc++ and libc++ alike.
 
 cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED SIZE_T)
+  set(SIZE_T "unsigned long")
+endif()
 
 # The interface, spelled as the demangler spells it: every member of the
 # two classes of static operations, and the two copy assignments that the
@@ -37,6 +45,9 @@ set(allowed
   "KestHardwareTestUtils::MhsInclusion::DescribeShortfall(KestHardwareTestUtils::MhsShortfall const&)"
   "KestHardwareTestUtils::MhsInclusion::DescribesNothing(KestHardware::Mhs const*)"
   "KestHardwareTestUtils::MhsInclusion::LaxPasses(KestHardware::Mhs const*, KestHardware::Mhs const*, KestHardwareTestUtils::MhsCheckOptions const&)"
+  "KestHardwareTestUtils::MhsInclusion::Equals(KestHardware::Mhs const*, KestHardware::Mhs const*)"
+  "KestHardwareTestUtils::MhsInclusion::Differences(KestHardware::Mhs const*, KestHardware::Mhs const*, ${SIZE_T})"
+  "KestHardwareTestUtils::MhsInclusion::ExplainDifferences(KestHardware::Mhs const*, KestHardware::Mhs const*, ${SIZE_T})"
   "KestHardwareTestUtils::MhsInclusion::CopyMhs(KestHardware::Mhs const*, KestHardware::Mhs*)"
   "KestHardwareTestUtils::MhsInclusion::PrintEntry(char const*, KestBase::Property const*)"
   "KestHardwareTestUtils::MhsInclusion::PrintMhs(KestHardware::Mhs const*)"

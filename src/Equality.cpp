@@ -1,0 +1,481 @@
+// Whether two descriptions are equal: one walk for the answer, the
+// differences as data and their explanation.
+#include "Equality.h"
+
+#include "ModelKinds.h"
+#include "Printer.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace KestHardwareTestUtils {
+
+using KestBase::NameValue;
+using KestBase::PsfComp;
+
+namespace {
+
+const std::size_t kUnpaired = static_cast<std::size_t>(-1);
+
+std::string StdText(const StringBase& text)
+{
+    return std::string(text.GetString(), text.GetLength());
+}
+
+// Two sub-property lists hold the same sub-properties, each matched once,
+// whatever their order. In order first, as population and copies leave them.
+bool SameSubProperties(const Property* a, const Property* b)
+{
+    const std::vector<NameValue*>& x = a->GetPsfCompSeqRef();
+    const std::vector<NameValue*>& y = b->GetPsfCompSeqRef();
+    if (x.size() != y.size()) return false;
+    const auto same = [](const NameValue* c, const NameValue* d) {
+        return c->GetName() == d->GetName() && c->GetValueStr() == d->GetValueStr();
+    };
+    std::size_t start = 0;
+    while (start < x.size() && same(x[start], y[start])) ++start;
+    if (start == x.size()) return true;
+    std::vector<bool> used(y.size(), false);
+    for (std::size_t i = start; i < x.size(); ++i) {
+        std::size_t j = start;
+        while (j < y.size() && (used[j] || !same(x[i], y[j]))) ++j;
+        if (j == y.size()) return false;
+        used[j] = true;
+    }
+    return true;
+}
+
+bool SameEntry(const Property* a, const Property* b)
+{
+    return a->GetName() == b->GetName() && a->GetValueStr() == b->GetValueStr() && SameSubProperties(a, b);
+}
+
+// The entries of one kind of the two sides, each of the first's paired with
+// an equal one of the second's, each used once. Equality of entries is an
+// equivalence, so pairing greedily finds as many pairs as there can be: the
+// lists are equal exactly when every entry is paired. The entries left over
+// are looked up by name, for the differences.
+class EntryPairing {
+public:
+    template <class List> EntryPairing(const List& first, const List& second)
+    {
+        partner.assign(first.size(), kUnpaired);
+        taken.assign(second.size(), false);
+        for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
+            if (!SameEntry(internal::AsProperty(first[i]), internal::AsProperty(second[i]))) continue;
+            partner[i] = i;
+            taken[i] = true;
+        }
+        for (std::size_t j = 0; j < second.size(); ++j)
+            if (!taken[j]) m_by_name[StdText(internal::AsProperty(second[j])->GetName())].push_back(j);
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            if (partner[i] != kUnpaired) continue;
+            const Property* p = internal::AsProperty(first[i]);
+            const std::vector<std::size_t>* named = SecondNamed(p);
+            if (named == nullptr) continue;
+            for (std::size_t j : *named) {
+                if (taken[j] || !SameEntry(p, internal::AsProperty(second[j]))) continue;
+                partner[i] = j;
+                taken[j] = true;
+                break;
+            }
+        }
+    }
+
+    bool Complete() const
+    {
+        for (bool t : taken)
+            if (!t) return false;
+        return partner.size() == taken.size();
+    }
+
+    // The second's entries of the name of `p` that were not paired in
+    // place, in order; null when there is none.
+    const std::vector<std::size_t>* SecondNamed(const Property* p) const
+    {
+        const auto found = m_by_name.find(StdText(p->GetName()));
+        return found != m_by_name.end() ? &found->second : nullptr;
+    }
+
+    std::vector<std::size_t> partner; // of each of the first's entries: its equal, or kUnpaired
+    std::vector<bool> taken;          // of each of the second's
+
+private:
+    std::unordered_map<std::string, std::vector<std::size_t>> m_by_name;
+};
+
+// What an instance is matched by: its name, or without one its IP name.
+struct InstanceKey {
+    bool named;
+    StringBase text;
+};
+
+InstanceKey KeyOf(const MhsInst* inst)
+{
+    if (const Property* name = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"))
+        return InstanceKey{true, name->GetValueStr()};
+    return InstanceKey{false, inst->GetValueStr()};
+}
+
+std::string GroupKey(const InstanceKey& key)
+{
+    return (key.named ? "N" : "U") + StdText(key.text);
+}
+
+// The instances of one side, with the key of each and its order among
+// those of that key, from 1.
+struct InstanceSide {
+    explicit InstanceSide(const Mhs* mhs) : list(mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+    {
+        keys.reserve(list.size());
+        ordinals.reserve(list.size());
+        std::unordered_map<std::string, std::size_t> seen;
+        for (const PsfComp* comp : list) {
+            keys.push_back(KeyOf(static_cast<const MhsInst*>(comp)));
+            // Only unnamed instances are labelled by their order; named ones
+            // need it only when the sides are not in step (below).
+            ordinals.push_back(keys.back().named ? 0 : ++seen[GroupKey(keys.back())]);
+        }
+    }
+
+    const MhsInst* At(std::size_t i) const { return static_cast<const MhsInst*>(list[i]); }
+
+    const std::vector<PsfComp*>& list;
+    std::vector<InstanceKey> keys;
+    std::vector<std::size_t> ordinals;
+};
+
+// The k-th instance of a key on one side with the k-th of that key on the
+// other. When both sides list the same keys in the same order, that is each
+// instance with the one at its own place.
+struct InstancePairing {
+    InstancePairing(const InstanceSide& first, const InstanceSide& second)
+    {
+        partner.assign(first.keys.size(), kUnpaired);
+        taken.assign(second.keys.size(), false);
+        bool in_step = first.keys.size() == second.keys.size();
+        for (std::size_t i = 0; in_step && i < first.keys.size(); ++i)
+            in_step =
+                first.keys[i].named == second.keys[i].named && first.keys[i].text == second.keys[i].text;
+        if (in_step) {
+            for (std::size_t i = 0; i < partner.size(); ++i) partner[i] = i;
+            taken.assign(taken.size(), true);
+            return;
+        }
+        std::unordered_map<std::string, std::vector<std::size_t>> by_key;
+        for (std::size_t j = 0; j < second.keys.size(); ++j) by_key[GroupKey(second.keys[j])].push_back(j);
+        std::unordered_map<std::string, std::size_t> seen;
+        for (std::size_t i = 0; i < first.keys.size(); ++i) {
+            const std::string key = GroupKey(first.keys[i]);
+            const std::size_t k = seen[key]++;
+            const auto found = by_key.find(key);
+            if (found == by_key.end() || k >= found->second.size()) continue;
+            partner[i] = found->second[k];
+            taken[partner[i]] = true;
+        }
+    }
+
+    std::vector<std::size_t> partner;
+    std::vector<bool> taken;
+};
+
+StringBase InstanceLabel(const InstanceKey& key, std::size_t ordinal)
+{
+    StringBase label(key.named ? "instance " : "unnamed instance ");
+    if (key.named) {
+        label += key.text;
+    } else {
+        label += internal::Number(ordinal);
+        label += key.text.IsEmpty() ? " without an IP name" : " of ";
+        label += key.text;
+    }
+    return label;
+}
+
+MhsDifference DifferenceAt(MhsDifference::What what, const internal::DifferencePlace& place)
+{
+    MhsDifference out;
+    out.what = what;
+    out.system_level = place.where == internal::DifferencePlace::AT_SYSTEM_LEVEL;
+    out.instance = place.instance;
+    return out;
+}
+
+MhsDifference DescribeEntryDifference(MhsDifference::What what, int kind, const Property* first,
+                                      const Property* second, const internal::DifferencePlace& place)
+{
+    MhsDifference out = DifferenceAt(what, place);
+    const char* keyword = internal::KindKeyword(kind);
+    out.keyword = keyword;
+    out.name = (first != nullptr ? first : second)->GetName();
+    if (first != nullptr) internal::AppendEntry(out.first, keyword, first);
+    if (second != nullptr) internal::AppendEntry(out.second, keyword, second);
+    out.first_source = first;
+    out.second_source = second;
+    return out;
+}
+
+MhsDifference DescribeInstanceDifference(MhsDifference::What what, const MhsInst* first,
+                                         const MhsInst* second, const internal::DifferencePlace& place)
+{
+    MhsDifference out = DifferenceAt(what, place);
+    out.keyword = "BEGIN";
+    out.name = place.instance;
+    if (first != nullptr) out.first = internal::BeginStatement(first);
+    if (second != nullptr) out.second = internal::BeginStatement(second);
+    out.first_source = first;
+    out.second_source = second;
+    return out;
+}
+
+// Without a log it only answers, and stops at the first difference; with
+// one it goes on and notes every difference on the way.
+class EqualityWalk {
+public:
+    explicit EqualityWalk(internal::DifferenceLog* log) : m_log(log) {}
+
+    bool DescriptionsEqual(const Mhs* first, const Mhs* second)
+    {
+        const InstanceSide ours(first);
+        const InstanceSide theirs(second);
+        const InstancePairing pairing(ours, theirs);
+        bool all =
+            m_log != nullptr ? NoteInstances(ours, theirs, pairing) : SameInstances(ours, theirs, pairing);
+        if (!all && m_log == nullptr) return false;
+        const internal::DifferencePlace system{internal::DifferencePlace::AT_SYSTEM_LEVEL, NextPlace(),
+                                               StringBase(), StringBase()};
+        for (Mhs::NodeType kind : internal::kSystemKinds) {
+            if (EntriesEqual(first->GetPsfCompSeqRef(kind), second->GetPsfCompSeqRef(kind), kind, system))
+                continue;
+            if (m_log == nullptr) return false;
+            all = false;
+        }
+        return all;
+    }
+
+private:
+    // The answer alone: every instance paired, and every pair equal.
+    bool SameInstances(const InstanceSide& ours, const InstanceSide& theirs, const InstancePairing& pairing)
+    {
+        for (bool taken : pairing.taken)
+            if (!taken) return false;
+        if (pairing.partner.size() != pairing.taken.size()) return false;
+        const internal::DifferencePlace unused{internal::DifferencePlace::IN_INSTANCE, 0, StringBase(),
+                                               StringBase()};
+        for (std::size_t i = 0; i < ours.list.size(); ++i)
+            if (!InstancesEqual(ours.At(i), theirs.At(pairing.partner[i]), unused)) return false;
+        return true;
+    }
+
+    // The first's instances in order, each compared with its partner or
+    // noted as its own; then the second's that have none.
+    bool NoteInstances(const InstanceSide& ours, const InstanceSide& theirs, const InstancePairing& pairing)
+    {
+        bool all = true;
+        for (std::size_t i = 0; i < ours.list.size(); ++i) {
+            const std::size_t j = pairing.partner[i];
+            const internal::DifferencePlace place = InstancePlace(ours, i, j == kUnpaired);
+            if (j != kUnpaired) {
+                all = InstancesEqual(ours.At(i), theirs.At(j), place) && all;
+                continue;
+            }
+            all = false;
+            m_log->Note(place, [&] {
+                return DescribeInstanceDifference(MhsDifference::ONLY_IN_FIRST, ours.At(i), nullptr, place);
+            });
+        }
+        for (std::size_t j = 0; j < theirs.list.size(); ++j) {
+            if (pairing.taken[j]) continue;
+            all = false;
+            const internal::DifferencePlace place = InstancePlace(theirs, j, true);
+            m_log->Note(place, [&] {
+                return DescribeInstanceDifference(MhsDifference::ONLY_IN_SECOND, nullptr, theirs.At(j),
+                                                  place);
+            });
+        }
+        return all;
+    }
+
+    std::size_t NextPlace() { return m_places++; }
+
+    internal::DifferencePlace InstancePlace(const InstanceSide& side, std::size_t i, bool whole)
+    {
+        const InstanceKey& key = side.keys[i];
+        return internal::DifferencePlace{
+            whole ? internal::DifferencePlace::WHOLE_INSTANCE : internal::DifferencePlace::IN_INSTANCE,
+            NextPlace(), key.named ? key.text : StringBase(), InstanceLabel(key, side.ordinals[i])};
+    }
+
+    bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
+    {
+        bool all = true;
+        if (a->GetValueStr() != b->GetValueStr()) {
+            if (m_log == nullptr) return false;
+            all = false;
+            m_log->Note(place,
+                        [&] { return DescribeInstanceDifference(MhsDifference::CHANGED, a, b, place); });
+        }
+        for (MhsInst::NodeType kind : internal::kInstanceKinds) {
+            if (EntriesEqual(a->GetPropSeqRef(kind), b->GetPropSeqRef(kind), kind, place)) continue;
+            if (m_log == nullptr) return false;
+            all = false;
+        }
+        return all;
+    }
+
+    // In order first: two descriptions that are equal most often list their
+    // entries alike.
+    template <class List>
+    bool EntriesEqual(const List& a, const List& b, int kind, const internal::DifferencePlace& place)
+    {
+        if (a.size() == b.size()) {
+            std::size_t i = 0;
+            while (i < a.size() && SameEntry(internal::AsProperty(a[i]), internal::AsProperty(b[i]))) ++i;
+            if (i == a.size()) return true;
+        }
+        if (m_log == nullptr) return a.size() == b.size() && EntryPairing(a, b).Complete();
+        const EntryPairing pairing(a, b);
+        NoteEntryDifferences(pairing, a, b, kind, place);
+        return pairing.Complete();
+    }
+
+    // The first's entries left over, each CHANGED against the second's first
+    // leftover of its name, or ONLY_IN_FIRST; then the second's left over.
+    template <class List>
+    void NoteEntryDifferences(const EntryPairing& pairing, const List& a, const List& b, int kind,
+                              const internal::DifferencePlace& place)
+    {
+        std::vector<bool> used = pairing.taken;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (pairing.partner[i] != kUnpaired) continue;
+            const Property* p = internal::AsProperty(a[i]);
+            const Property* q = nullptr;
+            if (const std::vector<std::size_t>* named = pairing.SecondNamed(p)) {
+                for (std::size_t j : *named) {
+                    if (used[j]) continue;
+                    used[j] = true;
+                    q = internal::AsProperty(b[j]);
+                    break;
+                }
+            }
+            const MhsDifference::What what =
+                q != nullptr ? MhsDifference::CHANGED : MhsDifference::ONLY_IN_FIRST;
+            m_log->Note(place, [&] { return DescribeEntryDifference(what, kind, p, q, place); });
+        }
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            if (used[j]) continue;
+            const Property* q = internal::AsProperty(b[j]);
+            m_log->Note(place, [&] {
+                return DescribeEntryDifference(MhsDifference::ONLY_IN_SECOND, kind, nullptr, q, place);
+            });
+        }
+    }
+
+    internal::DifferenceLog* m_log;
+    std::size_t m_places = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The differences in words
+
+void AppendDifferencePlaces(StringBase& out, const std::vector<internal::DifferenceLog::Group>& groups)
+{
+    const std::size_t kPlacesShown = 8;
+    for (std::size_t i = 0; i < groups.size() && i < kPlacesShown; ++i) {
+        const internal::DifferenceLog::Group& group = groups[i];
+        if (i != 0) out += ", ";
+        if (group.where == internal::DifferencePlace::WHOLE_INSTANCE) {
+            out += group.label;
+            continue;
+        }
+        out += internal::Number(group.count);
+        if (group.where == internal::DifferencePlace::IN_INSTANCE) {
+            out += " in ";
+            out += group.label;
+        } else {
+            out += " at system level";
+        }
+    }
+    if (groups.size() > kPlacesShown) {
+        out += " and ";
+        out += internal::Number(groups.size() - kPlacesShown);
+        out += " more places";
+    }
+}
+
+void AppendGroupHeading(StringBase& out, const internal::DifferenceLog::Group& group)
+{
+    out += "\n  ";
+    if (group.where == internal::DifferencePlace::IN_INSTANCE) out += "in ";
+    if (group.where == internal::DifferencePlace::AT_SYSTEM_LEVEL)
+        out += "at system level";
+    else
+        out += group.label;
+    out += ':';
+}
+
+StringBase DescribeDifferences(const internal::DifferenceLog& log)
+{
+    StringBase out("differs in ");
+    out += internal::Number(log.total);
+    out += log.total == 1 ? " entry: " : " entries: ";
+    AppendDifferencePlaces(out, log.groups);
+    std::size_t heading = kUnpaired;
+    for (std::size_t k = 0; k < log.differences.size(); ++k) {
+        if (log.group_of[k] != heading) {
+            heading = log.group_of[k];
+            AppendGroupHeading(out, log.groups[heading]);
+        }
+        const MhsDifference& d = log.differences[k];
+        if (d.what != MhsDifference::ONLY_IN_SECOND) {
+            out += "\n    - ";
+            out += d.first;
+        }
+        if (d.what != MhsDifference::ONLY_IN_FIRST) {
+            out += "\n    + ";
+            out += d.second;
+        }
+    }
+    if (log.total > log.differences.size()) {
+        out += "\n  and ";
+        out += internal::Number(log.total - log.differences.size());
+        out += " more";
+    }
+    return out;
+}
+
+} // namespace
+
+namespace internal {
+
+bool WalkEquality(const Mhs* first, const Mhs* second, DifferenceLog* log)
+{
+    return EqualityWalk(log).DescriptionsEqual(first, second);
+}
+
+} // namespace internal
+
+bool MhsInclusion::Equals(const Mhs* first, const Mhs* second)
+{
+    return internal::WalkEquality(first, second, nullptr);
+}
+
+MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second, std::size_t max_differences)
+{
+    internal::DifferenceLog log(max_differences);
+    internal::WalkEquality(first, second, &log);
+    MhsDifferenceList list;
+    list.total = log.total;
+    list.differences = std::move(log.differences);
+    return list;
+}
+
+StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second, std::size_t max_differences)
+{
+    internal::DifferenceLog log(max_differences);
+    if (internal::WalkEquality(first, second, &log)) return StringBase();
+    return DescribeDifferences(log);
+}
+
+} // namespace KestHardwareTestUtils
