@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -31,14 +30,6 @@ using KestHardware::Param;
 // Population
 
 namespace {
-
-// The parser's state and the parser services' counters are process-wide:
-// populations run one at a time, whichever thread asks.
-std::mutex& PopulationLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 bool IsLineBreak(char c)
 {
@@ -69,10 +60,12 @@ public:
         {
             m_record.m_form = form;
             m_record.m_text = text; // shared, not copied: the driver only reads it
-            m_record.m_first_stamp = BaseParser::s_lineno;
             const KestBase::ScopedParseErrorListener listening(this);
             driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, this);
         }
+
+        // Under the population lock, which the driver takes.
+        void OnStart() override { m_record.m_first_stamp = BaseParser::s_lineno; }
 
         // Statements come in text order: the line breaks between the last
         // one and this one are counted once.
@@ -113,13 +106,11 @@ public:
 
 int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
 {
-    const std::lock_guard<std::mutex> hold(PopulationLock());
     return driver::ParseText(text.GetString(), text.GetLength(), false, mhs, nullptr);
 }
 
 int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
-    const std::lock_guard<std::mutex> hold(PopulationLock());
     return driver::ParseStatements(statements, mhs);
 }
 
@@ -158,7 +149,6 @@ MhsPopulation MhsPopulation::Populate(StringBase text, Mhs* mhs, MhsTextForm for
 {
     MhsPopulation record;
     MhsPopulationBuilder::Recorder recorder(record);
-    const std::lock_guard<std::mutex> hold(PopulationLock());
     recorder.Run(text, mhs, form);
     return record;
 }
@@ -466,7 +456,6 @@ bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsC
     Mhs local;
     MhsPopulationBuilder::Counter counter;
     {
-        const std::lock_guard<std::mutex> hold(PopulationLock());
         const KestBase::ScopedParseErrorListener listening(&counter);
         driver::ParseText(text.GetString(), text.GetLength(), options.form == MhsTextForm::Lines, &local,
                           nullptr);

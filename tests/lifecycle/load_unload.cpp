@@ -1,7 +1,8 @@
 // Loads the test utilities library at run time and watches the initialisation
 // objects of the portability declarations arrive and leave: one set for each
-// of the library's two source files, in declaration order on load and in
-// exactly the reverse order on unload.
+// of the library's source files (KEST_HWTU_SOURCE_FILES, counted by the
+// build), in declaration order on load and in exactly the reverse order on
+// unload.
 //
 // This program links the three toolset libraries but not the test utilities
 // library, so that loading it constructs only the library's own objects.
@@ -18,6 +19,9 @@
 
 #ifndef KEST_HWTU_LIBRARY_PATH
 #error "KEST_HWTU_LIBRARY_PATH must name the library file to load"
+#endif
+#ifndef KEST_HWTU_SOURCE_FILES
+#error "KEST_HWTU_SOURCE_FILES must count the library's source files"
 #endif
 
 namespace {
@@ -82,7 +86,7 @@ const char* LastError()
 // The order in which one source file's set is constructed.
 const Port_InitKind kDeclarationOrder[] = {PORT_INIT_FILE, PORT_INIT_PATH_LIST, PORT_INIT_INST_TABLE,
                                            PORT_INIT_FACTORY, PORT_INIT_MSG_MAN};
-const int kSourceFiles = 2;
+const int kSourceFiles = KEST_HWTU_SOURCE_FILES;
 const int kPerFile = sizeof kDeclarationOrder / sizeof kDeclarationOrder[0];
 
 int g_failures = 0;
@@ -155,7 +159,7 @@ int main()
     if (!Unload(handle)) Fail("unloading reported an error");
     if (StillLoaded(path))
         Fail("the library is still mapped after unloading (look for STB_GNU_UNIQUE symbols)");
-    CheckSequence("unloading destroys the ten objects in reverse order", events, unload_order, 0);
+    CheckSequence("unloading destroys the objects in reverse order", events, unload_order, 0);
     for (int k = 0; k < PORT_INIT_KIND_COUNT; ++k)
         if (Port_InitTrace::LiveCount(Port_InitKind(k)) != live_before[k])
             Fail("the live count of a kind did not return to its value before loading");

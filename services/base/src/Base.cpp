@@ -222,24 +222,12 @@ std::vector<ParseReport>& ReportLog()
 // reports are that parse's own, whatever other threads install meanwhile.
 thread_local ParseErrorListener* s_listener = nullptr;
 
+std::atomic<bool> s_splitters_report(false);
+
 // The characters of SPACESET, tested without a library call per character.
 bool IsSpace(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
-}
-
-// The first `length` characters of `text` without SPACESET at either end,
-// copied once.
-StringBase TrimmedPrefix(const char* text, std::size_t length)
-{
-    std::size_t first = 0;
-    while (first < length && IsSpace(text[first])) {
-        ++first;
-    }
-    while (length > first && IsSpace(text[length - 1])) {
-        --length;
-    }
-    return StringBase(text + first, length - first);
 }
 
 std::size_t FindChar(const StringBase& text, char ch, bool* found)
@@ -250,22 +238,34 @@ std::size_t FindChar(const StringBase& text, char ch, bool* found)
                   : text.GetLength();
 }
 
-// Words are taken off the front of a statement one at a time, so this copies
-// only the word, and dropping it from the text moves nothing (StringBase
-// drops a prefix by moving its start). The last word takes the text's own
-// storage instead of a copy.
+// Words are taken off the front of a statement one at a time: this copies
+// only the word, in one pass that finds the `ch` and the word's last
+// character that is not a blank, and dropping it from the text moves nothing
+// (StringBase drops a prefix by moving its start). A word too long for a
+// string's own room that ends the text takes the text's buffer instead of a
+// copy; a shorter one is copied, and the text keeps its buffer.
 StringBase TakeTillChar(StringBase& text, char ch)
 {
-    bool found = false;
-    const std::size_t pos = FindChar(text, ch, &found);
-    if (!found) {
+    const char* const chars = text.GetString();
+    const std::size_t length = text.GetLength();
+    std::size_t first = 0;
+    while (first < length && chars[first] != ch && IsSpace(chars[first])) {
+        ++first;
+    }
+    std::size_t pos = first;
+    std::size_t last = first; // one past the last character that is not a blank
+    for (; pos < length && chars[pos] != ch; ++pos) {
+        if (!IsSpace(chars[pos])) {
+            last = pos + 1;
+        }
+    }
+    if (pos == length && last - first > StringBase::kInlineLength) {
         StringBase word(std::move(text));
-        word.Trim(BaseParser::SPACESET, 2);
-        text = StringBase();
+        word.Reduce(Port_Range::FromStartAndLength(first, last - first));
         return word;
     }
-    StringBase word = TrimmedPrefix(text.GetString(), pos);
-    text.Remove(Port_Range(0, pos));
+    StringBase word(chars + first, last - first);
+    text.Remove(Port_Range(0, pos < length ? pos : length - 1));
     return word;
 }
 
@@ -274,7 +274,7 @@ StringBase TakeTillChar(StringBase& text, char ch)
 void BaseParser::PARSEERR(const char* message)
 {
     const char* const text = message != nullptr ? message : "";
-    ++s_numerr;
+    s_numerr = static_cast<int>(static_cast<unsigned>(s_numerr) + 1u);
     std::vector<ParseReport>& log = ReportLog();
     if (log.size() >= kReportLogLimit) {
         // A fifth at a time: each report is moved a few times at most.
@@ -286,13 +286,19 @@ void BaseParser::PARSEERR(const char* message)
     }
 }
 
-StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase)
+StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase context)
 {
+    if (s_splitters_report.load(std::memory_order_relaxed)) {
+        PARSEERR(context);
+    }
     return TakeTillChar(text, ch);
 }
 
-StringBase BaseParser::GetTokenTillChar(StringBase& text, char ch, StringBase)
+StringBase BaseParser::GetTokenTillChar(StringBase& text, char ch, StringBase context)
 {
+    if (s_splitters_report.load(std::memory_order_relaxed)) {
+        PARSEERR(context);
+    }
     return TakeTillChar(text, ch);
 }
 
@@ -365,6 +371,11 @@ const std::size_t BaseParser::kReportLogLimit;
 const std::vector<ParseReport>& BaseParser::GetReports()
 {
     return ReportLog();
+}
+
+void BaseParser::SetSplittersReport(bool report)
+{
+    s_splitters_report.store(report, std::memory_order_relaxed);
 }
 
 void BaseParser::ResetState()

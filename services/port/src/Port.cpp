@@ -2,6 +2,7 @@
 // initialisation counters.
 #include <KestPort/Port.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,20 +43,23 @@ Port_Range Port_Range::FromStartAndLength(std::size_t start, std::size_t length)
 
 namespace {
 
+// Read at every comparison: a relaxed load costs what a plain one does.
+std::atomic<bool> s_mode_one_keeps_case(false);
+
 char FoldAsciiCase(char ch)
 {
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return static_cast<unsigned char>(ch - 'A') < 26u ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-// strcmp-like result over two spans; mode 1 folds ASCII letters only, so the
+// strcmp-like result over two spans; `fold` folds ASCII letters only, so the
 // result never depends on the process locale.
-int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, int mode)
+int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, bool fold)
 {
     const std::size_t common = a_len < b_len ? a_len : b_len;
     for (std::size_t i = 0; i < common; ++i) {
         char ca = a[i];
         char cb = b[i];
-        if (mode == 1) {
+        if (ca != cb && fold) {
             ca = FoldAsciiCase(ca);
             cb = FoldAsciiCase(cb);
         }
@@ -134,15 +138,30 @@ template <class C> void StringBase<C>::Release()
     m_rep = nullptr;
 }
 
+// A buffer held once stays, for the next text.
 template <class C> void StringBase<C>::Clear()
 {
-    Release();
+    if (m_rep != nullptr && HeldOnce(m_rep)) {
+        m_store.offset = 0;
+        CharsOf<C>(m_rep)[0] = C();
+    } else {
+        Release();
+        m_store.chars[0] = C();
+    }
     m_length = 0;
-    m_store.chars[0] = C();
 }
 
 template <class C> void StringBase<C>::Assign(const C* text, std::size_t length)
 {
+    // A buffer held once takes any text it has room for, however short.
+    if (m_rep != nullptr && HeldOnce(m_rep) && m_rep->capacity >= length) {
+        C* const chars = CharsOf<C>(m_rep);
+        std::memmove(chars, text, length * sizeof(C));
+        chars[length] = C();
+        m_store.offset = 0;
+        m_length = length;
+        return;
+    }
     // `text` may lie in this string's own characters: it is copied from
     // before the buffer it lies in is given up.
     if (length <= kInlineLength) {
@@ -151,14 +170,6 @@ template <class C> void StringBase<C>::Assign(const C* text, std::size_t length)
         Release();
         std::memcpy(m_store.chars, buffer, length * sizeof(C));
         m_store.chars[length] = C();
-        m_length = length;
-        return;
-    }
-    if (m_rep != nullptr && HeldOnce(m_rep) && m_rep->capacity >= length) {
-        C* const chars = CharsOf<C>(m_rep);
-        std::memmove(chars, text, length * sizeof(C));
-        chars[length] = C();
-        m_store.offset = 0;
         m_length = length;
         return;
     }
@@ -262,7 +273,7 @@ template <class C> StringBase<C>::StringBase(const C* text) : m_rep(nullptr), m_
 {
     m_store.chars[0] = C();
     if (text != nullptr) {
-        Assign(text, std::char_traits<C>::length(text));
+        Construct(text, std::char_traits<C>::length(text));
     }
 }
 
@@ -270,8 +281,34 @@ template <class C> StringBase<C>::StringBase(const C* text, std::size_t length) 
 {
     m_store.chars[0] = C();
     if (text != nullptr) {
-        Assign(text, length);
+        Construct(text, length);
     }
+}
+
+// A new string's text cannot lie in its own characters: a short one is
+// copied straight in.
+template <class C> void StringBase<C>::Construct(const C* text, std::size_t length)
+{
+    if (length > kInlineLength) {
+        Assign(text, length);
+        return;
+    }
+    std::memcpy(m_store.chars, text, length * sizeof(C));
+    m_store.chars[length] = C();
+    m_length = length;
+}
+
+// A text held inline goes into a buffer of this string's own that has room
+// for it: a string reused as a working copy keeps its buffer.
+template <class C> bool StringBase<C>::TakeInline(const StringBase& other)
+{
+    if (other.m_rep != nullptr || m_rep == nullptr || !HeldOnce(m_rep) || m_rep->capacity < other.m_length) {
+        return false;
+    }
+    std::memcpy(CharsOf<C>(m_rep), other.m_store.chars, (other.m_length + 1) * sizeof(C));
+    m_store.offset = 0;
+    m_length = other.m_length;
+    return true;
 }
 
 template <class C>
@@ -299,7 +336,7 @@ template <class C> StringBase<C>::~StringBase()
 
 template <class C> StringBase<C>& StringBase<C>::operator=(const StringBase& other)
 {
-    if (this != &other) {
+    if (this != &other && !TakeInline(other)) {
         if (other.m_rep != nullptr) {
             other.m_rep->holders.fetch_add(1, std::memory_order_relaxed);
         }
@@ -313,7 +350,10 @@ template <class C> StringBase<C>& StringBase<C>::operator=(const StringBase& oth
 
 template <class C> StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other && TakeInline(other)) {
+        other.m_length = 0;
+        other.m_store.chars[0] = C();
+    } else if (this != &other) {
         Release();
         m_rep = other.m_rep;
         m_length = other.m_length;
@@ -407,25 +447,27 @@ int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int
     const std::size_t size = m_length;
     const C* const theirs = other.Data();
     const std::size_t their_size = other.m_length;
+    const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
     if (range.IsEmpty()) {
-        return CompareSpans("", 0, theirs, their_size, mode);
+        return CompareSpans("", 0, theirs, their_size, fold);
     }
     if (range.GetEnd() >= size) {
         // Too short to hold the range: never equal. The sign follows the
         // characters that are there, as strcmp would.
         const int partial =
             range.GetStart() < size
-                ? CompareSpans(text + range.GetStart(), size - range.GetStart(), theirs, their_size, mode)
+                ? CompareSpans(text + range.GetStart(), size - range.GetStart(), theirs, their_size, fold)
                 : -1;
         return partial != 0 ? partial : -1;
     }
-    return CompareSpans(text + range.GetStart(), range.GetLength(), theirs, their_size, mode);
+    return CompareSpans(text + range.GetStart(), range.GetLength(), theirs, their_size, fold);
 }
 
 template <class C> int StringBase<C>::Compare(const C* text, int mode) const
 {
     const C* other = text != nullptr ? text : "";
-    return CompareSpans(Data(), m_length, other, std::strlen(other), mode);
+    const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
+    return CompareSpans(Data(), m_length, other, std::strlen(other), fold);
 }
 
 template <class C> void StringBase<C>::Remove(const Port_Range& range)
@@ -813,6 +855,19 @@ Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener)
 Port_ScopedDebugListener::~Port_ScopedDebugListener()
 {
     s_debug_listener = m_previous;
+}
+
+// ---------------------------------------------------------------------------
+// Port_TestHooks
+
+void Port_TestHooks::SetModeOneKeepsCase(bool keep)
+{
+    s_mode_one_keeps_case.store(keep, std::memory_order_relaxed);
+}
+
+bool Port_TestHooks::ModeOneKeepsCase()
+{
+    return s_mode_one_keeps_case.load(std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------

@@ -65,8 +65,10 @@ namespace Port {
 // this string covers, so taking words off a statement copies nothing; a
 // shared buffer is copied only when its end moves to a character that is not
 // a NUL, for the terminator (so the parts of a text cut at NULs can share
-// it). The
-// holder count is atomic, so strings that share a buffer may be used and
+// it). A buffer held once is kept for the next text, however short or empty,
+// until the string is destroyed or takes another string's buffer: a string
+// reused for one statement after another allocates for the longest only.
+// The holder count is atomic, so strings that share a buffer may be used and
 // destroyed from different threads, each string by one thread at a time, as
 // with std::string.
 template <class C> class StringBase {
@@ -98,8 +100,8 @@ public:
     void Trim(const C* set, int mode);
 
     // 0 when the characters inside `range` equal `other`; a string shorter
-    // than the range never equals. Mode 1 ignores ASCII letter case, mode 0
-    // compares exactly.
+    // than the range never equals. Mode 1 ignores ASCII letter case (unless
+    // Port_TestHooks says otherwise), mode 0 compares exactly.
     int Compare(const Port_Range& range, const StringBase& other, int mode) const;
     // 0 when the whole string equals `text`, in the same modes.
     int Compare(const C* text, int mode) const;
@@ -148,6 +150,8 @@ private:
     // Replaces the text with a copy of `length` characters at `text`, which
     // may lie inside this string.
     void Assign(const C* text, std::size_t length);
+    void Construct(const C* text, std::size_t length);
+    bool TakeInline(const StringBase& other);
     void Append(const C* text, std::size_t length);
     // Keeps the `count` characters from `start` of the text.
     void Keep(std::size_t start, std::size_t count);
@@ -179,6 +183,11 @@ public:
 };
 
 // Receives every debug line while installed by a Port_ScopedDebugListener.
+// A line traced during a population of the test utilities library reaches
+// the listener while that population holds the library's population lock:
+// the listener must not start a population or a text check itself (that
+// throws std::logic_error at once), nor wait for another thread that may be
+// populating (that would never end).
 class KEST_PORT_API Port_DebugListener {
 public:
     virtual ~Port_DebugListener();
@@ -216,6 +225,17 @@ public:
 
 private:
     Port_DebugListener* m_previous;
+};
+
+// Test hooks of the stand-in, all off at start. A toolset decides some
+// things that the library must leave to it; a hook makes this stand-in
+// decide them otherwise, so that a test can tell the library asks instead
+// of deciding itself.
+class KEST_PORT_API Port_TestHooks {
+public:
+    // Mode 1 of StringBase::Compare compares exactly, letter case kept.
+    static void SetModeOneKeepsCase(bool keep);
+    static bool ModeOneKeepsCase();
 };
 
 // Initialisation objects. Every source file that includes this header holds
