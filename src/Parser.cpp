@@ -27,6 +27,14 @@ void Report(const char* text)
     BaseParser::PARSEERR(text);
 }
 
+// A character of the services' SPACESET.
+bool IsSpace(char ch)
+{
+    for (const char* space = BaseParser::SPACESET; *space != '\0'; ++space)
+        if (*space == ch) return true;
+    return false;
+}
+
 // One more, wrapping past INT_MAX as unsigned arithmetic does: the counters
 // of the parser services are never reset by this library.
 void CountOn(int& counter)
@@ -109,20 +117,6 @@ StatementParser::~StatementParser()
     BaseParser::DiscardComment();
 }
 
-bool StatementParser::IsBlank(char ch) const
-{
-    for (const char* blank = m_blank_chars; *blank != '\0'; ++blank)
-        if (*blank == ch) return true;
-    return false;
-}
-
-// Compare(range, keyword, 1) == 0: the toolset says whether the statement
-// starts with the keyword, letter case and all.
-bool StatementParser::StartsWith(const Port_Range& range, const StringBase& keyword) const
-{
-    return m_statement.Compare(range, keyword, 1) == 0;
-}
-
 // The statement's own copy in the working string, without blanks and tabs at
 // its ends and with its double quotes read as blanks; false when nothing is
 // left. The model and the services read texts up to their first NUL: what
@@ -165,9 +159,8 @@ void StatementParser::ParseStatement(const char* raw, std::size_t length, const 
     if (!m_statement.IsEmpty()) BaseParser::AddToComment(m_statement);
     BaseParser::CheckAddGlobalComment(m_mhs);
     m_statement = std::move(before);
-    m_statement.Trim(m_blank_chars, 2);
 
-    if (m_statement.IsEmpty() || StartsWith(RANGE1, m_texts.hash)) return;
+    if (!TrimmedStatement() || StartsWith(RANGE1, m_texts.hash)) return;
     BaseParser::s_first_comp_read = 1;
     if (StartsWith(RANGE5, m_texts.begin))
         OpenBlock();
@@ -177,6 +170,31 @@ void StatementParser::ParseStatement(const char* raw, std::size_t length, const 
         ParseInstanceStatement();
     else
         ParseSystemStatement();
+}
+
+// Trim(kBlankChars, 2) on the statement before its comment, called only
+// when there is a blank or tab at either end to drop; false when nothing is
+// left.
+bool StatementParser::TrimmedStatement()
+{
+    const std::size_t length = m_statement.GetLength();
+    if (length == 0) return false;
+    const char* const text = m_statement.GetString();
+    if (!IsBlank(text[0]) && !IsBlank(text[length - 1])) return true;
+    m_statement.Trim(kBlankChars, 2);
+    return !m_statement.IsEmpty();
+}
+
+// Remove(range) for a keyword's range, which starts at 0, then
+// Trim(SPACESET, 0), as one Remove: the blanks after the keyword are
+// counted here.
+void StatementParser::DropKeyword(const Port_Range& range)
+{
+    const std::size_t length = m_statement.GetLength();
+    const char* const text = m_statement.GetString();
+    std::size_t end = range.GetEnd() + 1 < length ? range.GetEnd() + 1 : length;
+    while (end < length && IsSpace(text[end])) ++end;
+    if (end != 0) m_statement.Remove(Port_Range(0, end - 1));
 }
 
 int StatementParser::Finish()

@@ -93,7 +93,14 @@ public:
 private:
     // Driver steps (Parser.cpp).
     bool Prepare(const char* raw, std::size_t length, const TextHolds& holds);
-    bool StartsWith(const Port_Range& range, const StringBase& keyword) const;
+    bool TrimmedStatement();
+    // Compare(range, keyword, 1) == 0: the toolset says whether the statement
+    // starts with the keyword, letter case and all.
+    bool StartsWith(const Port_Range& range, const StringBase& keyword) const
+    {
+        return m_statement.Compare(range, keyword, 1) == 0;
+    }
+    void DropKeyword(const Port_Range& range);
     void OpenBlock();
     void CloseBlock();
     void StartInstance();
@@ -118,11 +125,18 @@ private:
                                    void (*trace)(const char* sub_name));
     template <class Owner> bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Owner>& prop);
 
-    bool IsBlank(char ch) const;
+    static bool IsBlank(char ch)
+    {
+        for (const char* blank = kBlankChars; *blank != '\0'; ++blank)
+            if (*blank == ch) return true;
+        return false;
+    }
+
+    // The set of the statement trims (the rules' s_blank_chars): the blank
+    // and the tab.
+    static constexpr char kBlankChars[] = " \t";
 
     Mhs* const m_mhs;
-    // The set of the statement trims: the blank and the tab.
-    const char* const m_blank_chars = " \t";
     bool m_in_block = false;
     // The instance of the latest BEGIN, owned until the description takes
     // it at its END (or at the next BEGIN).

@@ -355,8 +355,7 @@ template <std::size_t N> bool StatementParser::ParseKeywordStatement(const Keywo
 {
     for (const KeywordRow& row : rows) {
         if (!StartsWith(row.range, m_texts.*row.keyword)) continue;
-        m_statement.Remove(row.range);
-        m_statement.Trim(BaseParser::SPACESET, 0);
+        DropKeyword(row.range);
         const StringBase& context = m_texts.*row.context;
         Entry entry{BaseParser::GetWordTillChar(m_statement, '=', context),
                     BaseParser::GetTokenTillChar(m_statement, ',', context), context};

@@ -208,7 +208,13 @@ int BaseParser::s_num_empty_lines = 0;
 unsigned char BaseParser::s_first_comp_read = 0;
 Comment* BaseParser::s_comment = nullptr;
 
-const char* const BaseParser::SPACESET = " \t\r\n";
+namespace {
+constexpr char kSpaceChars[] = " \t\r\n";
+// SPACESET as the splitters test it, made at compile time.
+constexpr Port_CharSet kSpaces(kSpaceChars);
+} // namespace
+
+const char* const BaseParser::SPACESET = kSpaceChars;
 
 namespace {
 
@@ -224,12 +230,6 @@ thread_local ParseErrorListener* s_listener = nullptr;
 
 std::atomic<bool> s_splitters_report(false);
 
-// The characters of SPACESET, tested without a library call per character.
-bool IsSpace(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
-}
-
 std::size_t FindChar(const StringBase& text, char ch, bool* found)
 {
     const void* hit = std::memchr(text.GetString(), ch, text.GetLength());
@@ -238,35 +238,12 @@ std::size_t FindChar(const StringBase& text, char ch, bool* found)
                   : text.GetLength();
 }
 
-// Words are taken off the front of a statement one at a time: this copies
-// only the word, in one pass that finds the `ch` and the word's last
-// character that is not a blank, and dropping it from the text moves nothing
-// (StringBase drops a prefix by moving its start). A word too long for a
-// string's own room that ends the text takes the text's buffer instead of a
-// copy; a shorter one is copied, and the text keeps its buffer.
+// Words are taken off the front of a statement one at a time: the string
+// library copies only the word, and drops it from the text by moving the
+// text's start, so the text keeps its buffer for the rest.
 StringBase TakeTillChar(StringBase& text, char ch)
 {
-    const char* const chars = text.GetString();
-    const std::size_t length = text.GetLength();
-    std::size_t first = 0;
-    while (first < length && chars[first] != ch && IsSpace(chars[first])) {
-        ++first;
-    }
-    std::size_t pos = first;
-    std::size_t last = first; // one past the last character that is not a blank
-    for (; pos < length && chars[pos] != ch; ++pos) {
-        if (!IsSpace(chars[pos])) {
-            last = pos + 1;
-        }
-    }
-    if (pos == length && last - first > StringBase::kInlineLength) {
-        StringBase word(std::move(text));
-        word.Reduce(Port_Range::FromStartAndLength(first, last - first));
-        return word;
-    }
-    StringBase word(chars + first, last - first);
-    text.Remove(Port_Range(0, pos < length ? pos : length - 1));
-    return word;
+    return text.TakeFrontWord(ch, kSpaces);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,6 @@
 
 // ---------------------------------------------------------------------------
 // Port_Range
-
-Port_Range::Port_Range() : m_start(1), m_end(0) {}
-
-Port_Range::Port_Range(std::size_t start, std::size_t end) : m_start(start), m_end(end) {}
 
 void Port_Range::SetStartAndLength(std::size_t start, std::size_t length)
 {
@@ -52,20 +49,35 @@ char FoldAsciiCase(char ch)
 }
 
 // strcmp-like result over two spans; `fold` folds ASCII letters only, so the
-// result never depends on the process locale.
-int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, bool fold)
+// result never depends on the process locale. Keywords mostly stand as they
+// are written: eight characters at a time while they are the same exactly.
+inline int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, bool fold)
 {
     const std::size_t common = a_len < b_len ? a_len : b_len;
-    for (std::size_t i = 0; i < common; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        std::memcpy(&wa, a + i, sizeof wa);
+        std::memcpy(&wb, b + i, sizeof wb);
+        if (wa != wb) {
+            break;
+        }
+    }
+    for (; i < common; ++i) {
         char ca = a[i];
         char cb = b[i];
-        if (ca != cb && fold) {
+        if (ca == cb) {
+            continue;
+        }
+        if (fold) {
             ca = FoldAsciiCase(ca);
             cb = FoldAsciiCase(cb);
+            if (ca == cb) {
+                continue;
+            }
         }
-        if (ca != cb) {
-            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
-        }
+        return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
     }
     if (a_len == b_len) {
         return 0;
@@ -91,6 +103,36 @@ bool InSet(const char* set, char ch)
         }
     }
     return false;
+}
+
+// Copies a short text (up to an inline string's room) without a call: two
+// overlapping moves of the largest power of two that fits, or bytes.
+inline void CopyShort(char* to, const char* from, std::size_t count)
+{
+    if (count >= 8) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        if (count > 16) {
+            std::uint64_t middle;
+            std::memcpy(&middle, from + 8, 8);
+            std::memcpy(to + 8, &middle, 8);
+        }
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            to[i] = from[i];
+        }
+    }
 }
 
 } // namespace
@@ -421,7 +463,7 @@ template <class C> StringBase<C>& StringBase<C>::operator+=(C ch)
 
 template <class C> void StringBase<C>::Trim(const C* set, int mode)
 {
-    if (set == nullptr || IsEmpty()) {
+    if (set == nullptr || m_length == 0) {
         return;
     }
     const C* const text = Data();
@@ -437,30 +479,38 @@ template <class C> void StringBase<C>::Trim(const C* set, int mode)
             --last;
         }
     }
-    Keep(first, last - first);
+    if (first != 0 || last != m_length) {
+        Keep(first, last - first);
+    }
 }
 
+// The keyword tests take the first branch: a range inside the string.
 template <class C>
 int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int mode) const
 {
-    const C* const text = Data();
-    const std::size_t size = m_length;
-    const C* const theirs = other.Data();
-    const std::size_t their_size = other.m_length;
     const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
+    const std::size_t start = range.GetStart();
+    const std::size_t end = range.GetEnd();
+    if (start <= end && end < m_length) {
+        return CompareSpans(Data() + start, end - start + 1, other.Data(), other.m_length, fold);
+    }
+    return CompareOutside(range, other, fold);
+}
+
+// An empty range, or one that reaches past the end.
+template <class C>
+int StringBase<C>::CompareOutside(const Port_Range& range, const StringBase& other, bool fold) const
+{
     if (range.IsEmpty()) {
-        return CompareSpans("", 0, theirs, their_size, fold);
+        return CompareSpans("", 0, other.Data(), other.m_length, fold);
     }
-    if (range.GetEnd() >= size) {
-        // Too short to hold the range: never equal. The sign follows the
-        // characters that are there, as strcmp would.
-        const int partial =
-            range.GetStart() < size
-                ? CompareSpans(text + range.GetStart(), size - range.GetStart(), theirs, their_size, fold)
-                : -1;
-        return partial != 0 ? partial : -1;
-    }
-    return CompareSpans(text + range.GetStart(), range.GetLength(), theirs, their_size, fold);
+    // Too short to hold the range: never equal. The sign follows the
+    // characters that are there, as strcmp would.
+    const int partial = range.GetStart() < m_length
+                            ? CompareSpans(Data() + range.GetStart(), m_length - range.GetStart(),
+                                           other.Data(), other.m_length, fold)
+                            : -1;
+    return partial != 0 ? partial : -1;
 }
 
 template <class C> int StringBase<C>::Compare(const C* text, int mode) const
@@ -532,6 +582,54 @@ template <class C> int StringBase<C>::GetCharCount(C ch) const
         }
     }
     return count;
+}
+
+template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_CharSet& set)
+{
+    const C* const chars = Data();
+    const std::size_t length = m_length;
+    std::size_t first = 0;
+    while (first < length && chars[first] != ch && set.Has(chars[first])) {
+        ++first;
+    }
+    const C* const hit = std::char_traits<C>::find(chars + first, length - first, ch);
+    const std::size_t pos = hit != nullptr ? static_cast<std::size_t>(hit - chars) : length;
+    std::size_t last = pos;
+    while (last > first && set.Has(chars[last - 1])) {
+        --last;
+    }
+    const std::size_t count = last - first;
+    StringBase word; // the one object returned, so that it is made in place
+    if (count <= kInlineLength) {
+        CopyShort(word.m_store.chars, chars + first, count);
+        word.m_store.chars[count] = C();
+        word.m_length = count;
+    } else if (hit == nullptr) {
+        word.m_rep = m_rep;
+        word.m_length = m_length;
+        word.m_store = m_store;
+        m_rep = nullptr;
+        m_length = 0;
+        m_store.chars[0] = C();
+        word.Keep(first, count);
+        return word;
+    } else {
+        word.Assign(chars + first, count);
+    }
+    // The rest keeps its end, so a buffer only moves its start.
+    const std::size_t rest = hit != nullptr ? pos + 1 : length;
+    if (m_rep != nullptr && (rest != length || HeldOnce(m_rep))) {
+        m_store.offset = rest != length ? m_store.offset + rest : 0;
+        m_length = length - rest;
+        if (rest == length) {
+            CharsOf<C>(m_rep)[0] = C();
+        }
+    } else if (rest == length) {
+        Clear();
+    } else {
+        Keep(rest, length - rest);
+    }
+    return word;
 }
 
 template <class C> StringBase<C> StringBase<C>::doFormat(const char* format, ...)
@@ -726,6 +824,10 @@ DebugLog& TheDebugLog()
 // Per thread, as the parse-error listener of the base library is.
 thread_local Port_DebugListener* s_debug_listener = nullptr;
 bool s_keep_debug_lines = false;
+// Listeners installed on any thread: while there is none, a trace that no
+// log keeps is dropped without reading this thread's listener, a read that
+// costs a call in a shared library.
+std::atomic<int> s_debug_listeners_installed(0);
 
 void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
 {
@@ -793,7 +895,11 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
 
 void Port_MsgManData::debugStub(const char* format, ...)
 {
-    if (format == nullptr || (s_debug_listener == nullptr && !s_keep_debug_lines)) {
+    if (format == nullptr ||
+        (!s_keep_debug_lines && s_debug_listeners_installed.load(std::memory_order_relaxed) == 0)) {
+        return;
+    }
+    if (s_debug_listener == nullptr && !s_keep_debug_lines) {
         return;
     }
     va_list args;
@@ -849,12 +955,14 @@ Port_DebugListener::~Port_DebugListener() = default;
 Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener)
     : m_previous(s_debug_listener)
 {
+    s_debug_listeners_installed.fetch_add(1, std::memory_order_relaxed);
     s_debug_listener = listener;
 }
 
 Port_ScopedDebugListener::~Port_ScopedDebugListener()
 {
     s_debug_listener = m_previous;
+    s_debug_listeners_installed.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------

@@ -28,8 +28,8 @@
 // the canonical empty range.
 class KEST_PORT_API Port_Range {
 public:
-    Port_Range();
-    Port_Range(std::size_t start, std::size_t end);
+    Port_Range() : m_start(1), m_end(0) {}
+    Port_Range(std::size_t start, std::size_t end) : m_start(start), m_end(end) {}
 
     // Covers start .. start + length - 1; a length of 0 gives an empty range.
     void SetStartAndLength(std::size_t start, std::size_t length);
@@ -50,6 +50,23 @@ private:
 class KEST_PORT_API Port_RangeXL : public Port_Range {
 public:
     explicit Port_RangeXL(std::size_t length) : Port_Range(FromStartAndLength(0, length)) {}
+};
+
+// A set of characters, looked up rather than searched: for a set that is
+// tested often, such as the base library's SPACESET. Made at compile time
+// from a literal.
+class Port_CharSet {
+public:
+    constexpr explicit Port_CharSet(const char* chars) : m_has()
+    {
+        for (; *chars != '\0'; ++chars) {
+            m_has[static_cast<unsigned char>(*chars)] = true;
+        }
+    }
+    bool Has(char ch) const { return m_has[static_cast<unsigned char>(ch)]; }
+
+private:
+    bool m_has[256];
 };
 
 namespace Port {
@@ -114,6 +131,13 @@ public:
     int ReplaceChars(C from, C to);
     int GetCharCount(C ch) const;
 
+    // For the word splitters of the base library: the characters before the
+    // first `ch` (all of them without one), without characters of `set` at
+    // either end, as a string of their own; those characters and the `ch`
+    // leave this string, which keeps its buffer. A word too long for a
+    // string's own room that ends the text takes the buffer instead.
+    StringBase TakeFrontWord(C ch, const Port_CharSet& set);
+
     // printf-style formatting of any length. The format must be a fixed text
     // of the caller's: outside text goes in as an argument only.
     static StringBase doFormat(const char* format, ...) KEST_PORT_PRINTF(1, 2);
@@ -152,6 +176,7 @@ private:
     void Assign(const C* text, std::size_t length);
     void Construct(const C* text, std::size_t length);
     bool TakeInline(const StringBase& other);
+    int CompareOutside(const Port_Range& range, const StringBase& other, bool fold) const;
     void Append(const C* text, std::size_t length);
     // Keeps the `count` characters from `start` of the text.
     void Keep(std::size_t start, std::size_t count);
