@@ -27,14 +27,6 @@ void Report(const char* text)
     BaseParser::PARSEERR(text);
 }
 
-// A character of the services' SPACESET.
-bool IsSpace(char ch)
-{
-    for (const char* space = BaseParser::SPACESET; *space != '\0'; ++space)
-        if (*space == ch) return true;
-    return false;
-}
-
 // One more, wrapping past INT_MAX as unsigned arithmetic does: the counters
 // of the parser services are never reset by this library.
 void CountOn(int& counter)
@@ -110,7 +102,11 @@ char* StatementRoom::For(std::size_t length)
     return m_heap.get();
 }
 
-StatementParser::StatementParser(Mhs* mhs) : m_mhs(mhs) {}
+StatementParser::StatementParser(Mhs* mhs) : m_mhs(mhs), m_is_space()
+{
+    for (const char* space = BaseParser::SPACESET; *space != '\0'; ++space)
+        m_is_space[static_cast<unsigned char>(*space)] = true;
+}
 
 StatementParser::~StatementParser()
 {

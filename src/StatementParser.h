@@ -59,6 +59,28 @@ struct ParserTexts {
     const StringBase system_port, system_attribute;
 };
 
+// A word taken off the statement by one of the toolset's splitters, its
+// characters read once. The statement holds no NUL (the driver cuts it at
+// its first), so neither does a word: it is empty exactly when its first
+// character is the NUL. Neither copied nor moved, so that `chars` stays the
+// characters of its own `text`.
+class Word {
+public:
+    typedef StringBase (*Splitter)(StringBase& text, char ch, StringBase context);
+
+    Word(Splitter split, StringBase& statement, char separator, const StringBase& context)
+        : text(split(statement, separator, context)), chars(text.GetString())
+    {
+    }
+    Word(const Word&) = delete;
+    Word& operator=(const Word&) = delete;
+
+    bool IsEmpty() const { return *chars == '\0'; }
+
+    const StringBase text;
+    const char* const chars;
+};
+
 class StatementParser {
 public:
     explicit StatementParser(Mhs* mhs);
@@ -78,16 +100,16 @@ public:
     // The statement after its keyword: name and value taken; the pairs after
     // them are still in the working statement.
     struct Entry {
-        StringBase name;
-        StringBase value;
+        Word name;
+        Word value;
         const StringBase& context;
     };
 
     // One sub-property: both halves are taken before either is tested, so a
     // pair with an empty name is consumed whole.
     struct SubPair {
-        StringBase name;
-        StringBase value;
+        Word name;
+        Word value;
     };
 
 private:
@@ -118,25 +140,22 @@ private:
     void ParseSystemIoInterface(Entry& entry);
     void ParseSystemPort(Entry& entry);
     void ParseSystemParameter(Entry& entry);
-    KestHardware::Param* NameInstance(const StringBase& value);
+    KestHardware::Param* NameInstance(const Word& value);
     SubPair TakePair(const StringBase& context);
     template <class Owner>
     bool ReadAdmittedSubProperties(Owner& owner, const StringBase& context, const SubPropertyTexts& texts,
                                    void (*trace)(const char* sub_name));
     template <class Owner> bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Owner>& prop);
 
-    static bool IsBlank(char ch)
-    {
-        for (const char* blank = kBlankChars; *blank != '\0'; ++blank)
-            if (*blank == ch) return true;
-        return false;
-    }
-
     // The set of the statement trims (the rules' s_blank_chars): the blank
     // and the tab.
     static constexpr char kBlankChars[] = " \t";
+    static bool IsBlank(char ch) { return ch == kBlankChars[0] || ch == kBlankChars[1]; }
+    bool IsSpace(char ch) const { return m_is_space[static_cast<unsigned char>(ch)]; }
 
     Mhs* const m_mhs;
+    // The services' SPACESET, looked up rather than searched.
+    bool m_is_space[256];
     bool m_in_block = false;
     // The instance of the latest BEGIN, owned until the description takes
     // it at its END (or at the next BEGIN).

@@ -100,9 +100,9 @@ void Stamp(PsfComp* entry)
 
 // A new entry of the statement in hand, with its line and the pending
 // comment; held by the caller until the model takes it.
-template <class Made> std::unique_ptr<Made> NewEntry(const StringBase& name, const StringBase& value)
+template <class Made> std::unique_ptr<Made> NewEntry(const Word& name, const Word& value)
 {
-    std::unique_ptr<Made> entry(new Made(name, value));
+    std::unique_ptr<Made> entry(new Made(name.chars, value.chars));
     Stamp(entry.get());
     return entry;
 }
@@ -128,12 +128,12 @@ bool AnyPropertyAllowed()
 // that lets a second value of one sub-name replace the first.
 int AddSubProperty(Param& owner, const StatementParser::SubPair& pair)
 {
-    return owner.CreateAddPsfCompSetValue(pair.name, pair.value, true);
+    return owner.CreateAddPsfCompSetValue(pair.name.text, pair.value.text, true);
 }
 
 int AddSubProperty(Property& owner, const StatementParser::SubPair& pair)
 {
-    return owner.CreateAddPsfCompSetValue(pair.name, pair.value);
+    return owner.CreateAddPsfCompSetValue(pair.name.chars, pair.value.chars);
 }
 
 // The checked add shared by parameters and ports at both levels and by
@@ -150,8 +150,8 @@ NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner,
         return nullptr;
     }
     if (pair.value.IsEmpty()) Report(texts.value_missing);
-    if (AddSubProperty(owner, pair) != 0) texts.add_failed(pair.name);
-    NameValue* sub = owner.GetPsfCompByName(pair.name);
+    if (AddSubProperty(owner, pair) != 0) texts.add_failed(pair.name.chars);
+    NameValue* sub = owner.GetPsfCompByName(pair.name.chars);
     BaseParser::SetFileInfo(sub);
     return sub;
 }
@@ -160,8 +160,8 @@ NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner,
 
 StatementParser::SubPair StatementParser::TakePair(const StringBase& context)
 {
-    return SubPair{BaseParser::GetWordTillChar(m_statement, '=', context),
-                   BaseParser::GetTokenTillChar(m_statement, ',', context)};
+    return SubPair{Word(&BaseParser::GetWordTillChar, m_statement, '=', context),
+                   Word(&BaseParser::GetTokenTillChar, m_statement, ',', context)};
 }
 
 // The pairs after the value, read only when the environment variable admits
@@ -175,7 +175,7 @@ bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& 
     if (!AnyPropertyAllowed()) return false;
     while (!m_statement.IsEmpty()) {
         const SubPair pair = TakePair(context);
-        trace(pair.name);
+        trace(pair.name.chars);
         AddCheckedSubProperty(texts, owner, pair);
     }
     return true;
@@ -195,11 +195,11 @@ template <class Made> bool StatementParser::AddToInstance(MhsInst::NodeType kind
 
 // The value names the instance; the INSTANCE parameter that SetName keeps
 // takes the rest of the statement. Null if the model breaks that promise.
-Param* StatementParser::NameInstance(const StringBase& value)
+Param* StatementParser::NameInstance(const Word& value)
 {
-    m_open_inst->SetName(value);
-    if (value.GetCharCount(' ') != 0 || value.GetCharCount('\t') != 0)
-        Report(StringBase::doFormat("INSTANCE name '%s' contains space", value.GetString()));
+    m_open_inst->SetName(value.chars);
+    if (value.text.GetCharCount(' ') != 0 || value.text.GetCharCount('\t') != 0)
+        Report(StringBase::doFormat("INSTANCE name '%s' contains space", value.chars));
     // Every parameter of an instance that this parser builds is a Param,
     // the one SetName makes included. A static cast: a dynamic one would
     // make this library emit, and export, the type information of Param.
@@ -212,19 +212,19 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
 
     std::unique_ptr<Param> fresh;
     Param* param = nullptr;
-    if (entry.name.Compare(RANGE8, m_texts.instance, 1) == 0) {
+    if (entry.name.text.Compare(RANGE8, m_texts.instance, 1) == 0) {
         param = NameInstance(entry.value);
         if (param == nullptr) return;
     } else {
-        fresh.reset(new Param(entry.name));
-        fresh->SetValue(entry.value);
+        fresh.reset(new Param(entry.name.chars));
+        fresh->SetValue(entry.value.chars);
         param = fresh.get();
     }
     if (!m_statement.IsEmpty()) {
         // The sub-properties' context: the parameter's, its name appended
         // without a separator. Only the splits of the pairs read it.
         m_parameter_context = entry.context.GetString();
-        m_parameter_context += entry.name;
+        m_parameter_context += entry.name.text;
         const auto trace = [](const char* sub) {
             Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub);
         };
@@ -268,10 +268,10 @@ void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts&
     // POSITION test and the add.
     while (!m_statement.IsEmpty()) {
         const SubPair pair = TakePair(entry.context);
-        if (pair.name.Compare(RANGE8, m_texts.position, 1) != 0) Report(texts.unknown_sub);
-        if (object->CreateAddPsfCompSetValue(pair.name, pair.value) != 0) {
-            Report(StringBase::doFormat("Error while adding subproperty %s\n", pair.name.GetString()));
-        } else if (NameValue* sub = object->GetPsfCompByName(pair.name)) {
+        if (pair.name.text.Compare(RANGE8, m_texts.position, 1) != 0) Report(texts.unknown_sub);
+        if (object->CreateAddPsfCompSetValue(pair.name.chars, pair.value.chars) != 0) {
+            Report(StringBase::doFormat("Error while adding subproperty %s\n", pair.name.chars));
+        } else if (NameValue* sub = object->GetPsfCompByName(pair.name.chars)) {
             BaseParser::SetFileInfo(sub);
         }
     }
@@ -315,7 +315,7 @@ void StatementParser::ParseSystemPort(Entry& entry)
         if (pair.name.IsEmpty()) continue;
         if (sub != nullptr && HwPortUtil::CheckSubPropertyValue(sub, message) != 0) Report(message);
         // Whatever the add and the check said.
-        if (pair.name.Compare("DIR", 1) == 0) HwPortUtil::AssignDirectionDefaults(&port);
+        if (pair.name.text.Compare("DIR", 1) == 0) HwPortUtil::AssignDirectionDefaults(&port);
     }
 }
 
@@ -323,13 +323,13 @@ void StatementParser::ParseSystemParameter(Entry& entry)
 {
     if (entry.value.IsEmpty()) Report("PARAMETER value is not specified");
     // Its value is set between its stamp and its comment, as the rules have it.
-    std::unique_ptr<Param> param(new Param(entry.name));
+    std::unique_ptr<Param> param(new Param(entry.name.chars));
     BaseParser::SetFileInfo(param.get());
-    param->SetValue(entry.value);
+    param->SetValue(entry.value.chars);
     BaseParser::AssociateComment(param.get());
 
-    if (entry.name.Compare(RANGE7, m_texts.version, 1) == 0) {
-        if (entry.value.Compare("2.1.0", 1) != 0) Report("Only version 2.1.0 is supported.");
+    if (entry.name.text.Compare(RANGE7, m_texts.version, 1) == 0) {
+        if (entry.value.text.Compare("2.1.0", 1) != 0) Report("Only version 2.1.0 is supported.");
         // Added whatever its value; pairs after the version are not read.
         AddToMhs(*m_mhs, Mhs::NODE_PARAMETER, param);
         return;
@@ -357,8 +357,8 @@ template <std::size_t N> bool StatementParser::ParseKeywordStatement(const Keywo
         if (!StartsWith(row.range, m_texts.*row.keyword)) continue;
         DropKeyword(row.range);
         const StringBase& context = m_texts.*row.context;
-        Entry entry{BaseParser::GetWordTillChar(m_statement, '=', context),
-                    BaseParser::GetTokenTillChar(m_statement, ',', context), context};
+        Entry entry{Word(&BaseParser::GetWordTillChar, m_statement, '=', context),
+                    Word(&BaseParser::GetTokenTillChar, m_statement, ',', context), context};
         if (entry.name.IsEmpty())
             Report(row.name_missing);
         else

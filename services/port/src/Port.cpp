@@ -54,6 +54,13 @@ char FoldAsciiCase(char ch)
 inline int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, bool fold)
 {
     const std::size_t common = a_len < b_len ? a_len : b_len;
+    // Most keyword tests are told by the first character.
+    if (common != 0 && a[0] != b[0] && (!fold || FoldAsciiCase(a[0]) != FoldAsciiCase(b[0]))) {
+        return static_cast<unsigned char>(fold ? FoldAsciiCase(a[0]) : a[0]) <
+                       static_cast<unsigned char>(fold ? FoldAsciiCase(b[0]) : b[0])
+                   ? -1
+                   : 1;
+    }
     std::size_t i = 0;
     for (; i + 8 <= common; i += 8) {
         std::uint64_t wa;
@@ -528,6 +535,12 @@ template <class C> void StringBase<C>::Remove(const Port_Range& range)
     }
     const std::size_t start = range.GetStart();
     const std::size_t end = ClippedEnd(range, size) + 1;
+    if (start == 0 && end != size && m_rep != nullptr) {
+        // A front off a buffer: only the start moves.
+        m_store.offset += end;
+        m_length = size - end;
+        return;
+    }
     if (start == 0 || end == size) {
         // Off one end: the other part is kept as it is.
         start == 0 ? Keep(end, size - end) : Keep(0, start);
@@ -586,7 +599,7 @@ template <class C> int StringBase<C>::GetCharCount(C ch) const
 
 template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_CharSet& set)
 {
-    const C* const chars = Data();
+    C* const chars = m_rep == nullptr ? m_store.chars : CharsOf<C>(m_rep) + m_store.offset;
     const std::size_t length = m_length;
     std::size_t first = 0;
     while (first < length && chars[first] != ch && set.Has(chars[first])) {
@@ -605,12 +618,7 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
         word.m_store.chars[count] = C();
         word.m_length = count;
     } else if (hit == nullptr) {
-        word.m_rep = m_rep;
-        word.m_length = m_length;
-        word.m_store = m_store;
-        m_rep = nullptr;
-        m_length = 0;
-        m_store.chars[0] = C();
+        word = std::move(*this);
         word.Keep(first, count);
         return word;
     } else {
@@ -618,16 +626,13 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
     }
     // The rest keeps its end, so a buffer only moves its start.
     const std::size_t rest = hit != nullptr ? pos + 1 : length;
-    if (m_rep != nullptr && (rest != length || HeldOnce(m_rep))) {
-        m_store.offset = rest != length ? m_store.offset + rest : 0;
+    if (rest != length && m_rep != nullptr) {
+        m_store.offset += rest;
         m_length = length - rest;
-        if (rest == length) {
-            CharsOf<C>(m_rep)[0] = C();
-        }
-    } else if (rest == length) {
-        Clear();
-    } else {
+    } else if (rest != length) {
         Keep(rest, length - rest);
+    } else {
+        Clear();
     }
     return word;
 }
