@@ -102,7 +102,7 @@ char* StatementRoom::For(std::size_t length)
     return m_heap.get();
 }
 
-StatementParser::StatementParser(Mhs* mhs) : m_mhs(mhs), m_is_space()
+StatementParser::StatementParser(Mhs* mhs) : m_mhs(mhs), m_is_space(), m_texts(ParserTexts::Shared())
 {
     for (const char* space = BaseParser::SPACESET; *space != '\0'; ++space)
         m_is_space[static_cast<unsigned char>(*space)] = true;

@@ -43,10 +43,12 @@ private:
     std::size_t m_heap_size = 0;
 };
 
-// The texts a parse hands to Compare and to the splitters, each made once
-// per parse rather than once per test or split.
+// The texts the parses hand to Compare and to the splitters: constants,
+// made once, by the first parse, rather than once per test, split or parse,
+// and never destroyed, so that a population run from a static object's
+// destructor still finds them.
 struct ParserTexts {
-    ParserTexts();
+    static const ParserTexts& Shared();
 
     const StringBase hash, begin, end;
     const StringBase parameter, port, bus_interface, io_interface;
@@ -57,6 +59,9 @@ struct ParserTexts {
     const StringBase no_context;
     const StringBase hdl_parameter, hdl_signal, bus_interface_context, io_interface_context;
     const StringBase system_port, system_attribute;
+
+private:
+    ParserTexts();
 };
 
 // A word taken off the statement by one of the toolset's splitters, its
@@ -167,7 +172,7 @@ private:
     // A parameter's context with its name, for its sub-properties.
     StringBase m_parameter_context;
     StatementRoom m_room;
-    const ParserTexts m_texts;
+    const ParserTexts& m_texts;
 };
 
 } // namespace driver
