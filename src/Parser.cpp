@@ -173,12 +173,14 @@ void StatementParser::ParseStatement(const char* raw, std::size_t length, const 
 // left.
 bool StatementParser::TrimmedStatement()
 {
-    const std::size_t length = m_statement.GetLength();
-    if (length == 0) return false;
-    const char* const text = m_statement.GetString();
-    if (!IsBlank(text[0]) && !IsBlank(text[length - 1])) return true;
+    m_statement_length = m_statement.GetLength();
+    if (m_statement_length == 0) return false;
+    m_statement_chars = m_statement.GetString();
+    if (!IsBlank(m_statement_chars[0]) && !IsBlank(m_statement_chars[m_statement_length - 1])) return true;
     m_statement.Trim(kBlankChars, 2);
-    return !m_statement.IsEmpty();
+    m_statement_length = m_statement.GetLength();
+    m_statement_chars = m_statement.GetString();
+    return m_statement_length != 0;
 }
 
 // Remove(range) for a keyword's range, which starts at 0, then
@@ -186,8 +188,8 @@ bool StatementParser::TrimmedStatement()
 // counted here.
 void StatementParser::DropKeyword(const Port_Range& range)
 {
-    const std::size_t length = m_statement.GetLength();
-    const char* const text = m_statement.GetString();
+    const std::size_t length = m_statement_length;
+    const char* const text = m_statement_chars;
     std::size_t end = range.GetEnd() + 1 < length ? range.GetEnd() + 1 : length;
     while (end < length && IsSpace(text[end])) ++end;
     if (end != 0) m_statement.Remove(Port_Range(0, end - 1));

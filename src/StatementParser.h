@@ -169,6 +169,10 @@ private:
     // parsers; one string for the whole parse, so that its buffer serves
     // every statement.
     StringBase m_statement;
+    // Its characters and length as the driver last read them, for the
+    // keyword steps that follow before anything changes it.
+    const char* m_statement_chars = nullptr;
+    std::size_t m_statement_length = 0;
     // A parameter's context with its name, for its sub-properties.
     StringBase m_parameter_context;
     StatementRoom m_room;

@@ -48,30 +48,60 @@ char FoldAsciiCase(char ch)
     return static_cast<unsigned char>(ch - 'A') < 26u ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-// strcmp-like result over two spans; `fold` folds ASCII letters only, so the
-// result never depends on the process locale. Keywords mostly stand as they
-// are written: eight characters at a time while they are the same exactly.
-inline int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, bool fold)
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_PORT_NOINLINE __attribute__((noinline))
+#else
+#define KEST_PORT_NOINLINE
+#endif
+
+// Whether `count` characters at `a` and at `b` are the same exactly: whole
+// words, the last one overlapping, as keywords mostly stand as they are
+// written.
+inline bool SameExactly(const char* a, const char* b, std::size_t count)
 {
-    const std::size_t common = a_len < b_len ? a_len : b_len;
-    // Most keyword tests are told by the first character.
-    if (common != 0 && a[0] != b[0] && (!fold || FoldAsciiCase(a[0]) != FoldAsciiCase(b[0]))) {
-        return static_cast<unsigned char>(fold ? FoldAsciiCase(a[0]) : a[0]) <
-                       static_cast<unsigned char>(fold ? FoldAsciiCase(b[0]) : b[0])
-                   ? -1
-                   : 1;
-    }
-    std::size_t i = 0;
-    for (; i + 8 <= common; i += 8) {
+    if (count >= 8) {
         std::uint64_t wa;
         std::uint64_t wb;
-        std::memcpy(&wa, a + i, sizeof wa);
-        std::memcpy(&wb, b + i, sizeof wb);
-        if (wa != wb) {
-            break;
+        for (std::size_t i = 0; i + 8 <= count; i += 8) {
+            std::memcpy(&wa, a + i, 8);
+            std::memcpy(&wb, b + i, 8);
+            if (wa != wb) {
+                return false;
+            }
+        }
+        std::memcpy(&wa, a + count - 8, 8);
+        std::memcpy(&wb, b + count - 8, 8);
+        return wa == wb;
+    }
+    if (count >= 4) {
+        std::uint32_t ha;
+        std::uint32_t hb;
+        std::uint32_t ta;
+        std::uint32_t tb;
+        std::memcpy(&ha, a, 4);
+        std::memcpy(&hb, b, 4);
+        std::memcpy(&ta, a + count - 4, 4);
+        std::memcpy(&tb, b + count - 4, 4);
+        return ha == hb && ta == tb;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (a[i] != b[i]) {
+            return false;
         }
     }
-    for (; i < common; ++i) {
+    return true;
+}
+
+// strcmp-like result over two spans; `fold` folds ASCII letters only, so the
+// result never depends on the process locale. Out of line, so that the
+// callers' test of the first character needs no registers saved.
+KEST_PORT_NOINLINE int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, bool fold)
+{
+    if (a_len == b_len && SameExactly(a, b, a_len)) {
+        return 0;
+    }
+    const std::size_t common = a_len < b_len ? a_len : b_len;
+    for (std::size_t i = 0; i < common; ++i) {
         char ca = a[i];
         char cb = b[i];
         if (ca == cb) {
@@ -90,6 +120,18 @@ inline int CompareSpans(const char* a, std::size_t a_len, const char* b, std::si
         return 0;
     }
     return a_len < b_len ? -1 : 1;
+}
+
+// What CompareSpans answers when the first characters differ, in mode
+// `fold`; 0 when they do not, and the rest is to be compared.
+inline int FirstCharacters(char a, char b, bool fold)
+{
+    if (a == b) {
+        return 0;
+    }
+    const unsigned char fa = static_cast<unsigned char>(fold ? FoldAsciiCase(a) : a);
+    const unsigned char fb = static_cast<unsigned char>(fold ? FoldAsciiCase(b) : b);
+    return fa == fb ? 0 : (fa < fb ? -1 : 1);
 }
 
 // Last position of a non-empty range that starts inside a string of `size`
@@ -135,10 +177,11 @@ inline void CopyShort(char* to, const char* from, std::size_t count)
         std::memcpy(&tail, from + count - 4, 4);
         std::memcpy(to, &head, 4);
         std::memcpy(to + count - 4, &tail, 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            to[i] = from[i];
-        }
+    } else if (count != 0) {
+        // One, two or three characters: the first, the middle and the last.
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
     }
 }
 
@@ -354,7 +397,7 @@ template <class C> bool StringBase<C>::TakeInline(const StringBase& other)
     if (other.m_rep != nullptr || m_rep == nullptr || !HeldOnce(m_rep) || m_rep->capacity < other.m_length) {
         return false;
     }
-    std::memcpy(CharsOf<C>(m_rep), other.m_store.chars, (other.m_length + 1) * sizeof(C));
+    CopyShort(CharsOf<C>(m_rep), other.m_store.chars, other.m_length + 1);
     m_store.offset = 0;
     m_length = other.m_length;
     return true;
@@ -491,17 +534,25 @@ template <class C> void StringBase<C>::Trim(const C* set, int mode)
     }
 }
 
-// The keyword tests take the first branch: a range inside the string.
+// The keyword tests take the first branch, a range inside the string, and
+// most are told by the first character.
 template <class C>
 int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int mode) const
 {
     const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
     const std::size_t start = range.GetStart();
     const std::size_t end = range.GetEnd();
-    if (start <= end && end < m_length) {
-        return CompareSpans(Data() + start, end - start + 1, other.Data(), other.m_length, fold);
+    if (start > end || end >= m_length) {
+        return CompareOutside(range, other, fold);
     }
-    return CompareOutside(range, other, fold);
+    const C* const mine = Data() + start;
+    const C* const theirs = other.Data();
+    if (other.m_length != 0) {
+        if (const int first = FirstCharacters(mine[0], theirs[0], fold)) {
+            return first;
+        }
+    }
+    return CompareSpans(mine, end - start + 1, theirs, other.m_length, fold);
 }
 
 // An empty range, or one that reaches past the end.
@@ -524,7 +575,13 @@ template <class C> int StringBase<C>::Compare(const C* text, int mode) const
 {
     const C* other = text != nullptr ? text : "";
     const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
-    return CompareSpans(Data(), m_length, other, std::strlen(other), fold);
+    const C* const mine = Data();
+    if (m_length != 0 && other[0] != C()) {
+        if (const int first = FirstCharacters(mine[0], other[0], fold)) {
+            return first;
+        }
+    }
+    return CompareSpans(mine, m_length, other, std::strlen(other), fold);
 }
 
 template <class C> void StringBase<C>::Remove(const Port_Range& range)
@@ -629,6 +686,12 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
     if (rest != length && m_rep != nullptr) {
         m_store.offset += rest;
         m_length = length - rest;
+    } else if (rest == length && m_rep != nullptr && HeldOnce(m_rep)) {
+        // Emptied, a buffer of this string's own keeps its room for the
+        // next text.
+        m_store.offset = 0;
+        m_length = 0;
+        CharsOf<C>(m_rep)[0] = C();
     } else if (rest != length) {
         Keep(rest, length - rest);
     } else {
