@@ -12,6 +12,10 @@
 #include <new>
 #include <utility>
 
+#ifndef _WIN32
+#include <unistd.h> // environ
+#endif
+
 // ---------------------------------------------------------------------------
 // Port_Range
 
@@ -442,7 +446,16 @@ template <class C> StringBase<C>& StringBase<C>::operator=(const StringBase& oth
 
 template <class C> StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 {
-    if (this != &other && TakeInline(other)) {
+    if (m_rep == nullptr && other.m_rep != nullptr) {
+        // Nothing to let go of, a buffer to take: the working strings'
+        // common case.
+        m_rep = other.m_rep;
+        m_length = other.m_length;
+        m_store = other.m_store;
+        other.m_rep = nullptr;
+        other.m_length = 0;
+        other.m_store.chars[0] = C();
+    } else if (this != &other && TakeInline(other)) {
         other.m_length = 0;
         other.m_store.chars[0] = C();
     } else if (this != &other) {
@@ -675,8 +688,16 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
         word.m_store.chars[count] = C();
         word.m_length = count;
     } else if (hit == nullptr) {
-        word = std::move(*this);
-        word.Keep(first, count);
+        // The word ends the text: it takes the text's buffer, often whole.
+        word.m_rep = m_rep;
+        word.m_length = length;
+        word.m_store = m_store;
+        m_rep = nullptr;
+        m_length = 0;
+        m_store.chars[0] = C();
+        if (first != 0 || count != length) {
+            word.Keep(first, count);
+        }
         return word;
     } else {
         word.Assign(chars + first, count);
@@ -742,8 +763,21 @@ const char* Port_Env::GetEnv(const char* name)
     if (name == nullptr || *name == '\0') {
         return "";
     }
+#ifdef _WIN32
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+#else
+    // What getenv answers, the first entry of that name, found with one
+    // test of the first character for most entries.
+    const std::size_t length = std::strlen(name);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* const text = *entry;
+        if (text[0] == name[0] && std::strncmp(text, name, length) == 0 && text[length] == '=') {
+            return text + length + 1;
+        }
+    }
+    return "";
+#endif
 }
 
 int Port_Env::SetEnv(const char* name, const char* value)
