@@ -6,6 +6,12 @@
 #include <memory>
 #include <utility>
 
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_BASE_NOINLINE __attribute__((noinline))
+#else
+#define KEST_BASE_NOINLINE
+#endif
+
 namespace KestBase {
 
 const Port_RangeXL RANGE1(1);
@@ -263,10 +269,22 @@ void BaseParser::PARSEERR(const char* message)
     }
 }
 
+namespace {
+
+// Out of the splitters' way, so that without the test hook they only hand
+// on to the string library.
+KEST_BASE_NOINLINE StringBase ReportAndTake(StringBase& text, char ch, const StringBase& context)
+{
+    BaseParser::PARSEERR(context);
+    return TakeTillChar(text, ch);
+}
+
+} // namespace
+
 StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase context)
 {
     if (s_splitters_report.load(std::memory_order_relaxed)) {
-        PARSEERR(context);
+        return ReportAndTake(text, ch, context);
     }
     return TakeTillChar(text, ch);
 }
@@ -274,7 +292,7 @@ StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase con
 StringBase BaseParser::GetTokenTillChar(StringBase& text, char ch, StringBase context)
 {
     if (s_splitters_report.load(std::memory_order_relaxed)) {
-        PARSEERR(context);
+        return ReportAndTake(text, ch, context);
     }
     return TakeTillChar(text, ch);
 }
@@ -308,13 +326,24 @@ int BaseParser::CheckAddGlobalComment(PsfFile* file)
     return 1;
 }
 
+namespace {
+
+KEST_BASE_NOINLINE void HandComment(PsfComp* comp)
+{
+    comp->SetComment(BaseParser::s_comment);
+    BaseParser::s_comment = nullptr;
+}
+
+} // namespace
+
+// Most components find no comment pending: that test comes first, without
+// the cost of the hand-over.
 int BaseParser::AssociateComment(PsfComp* comp)
 {
     if (comp == nullptr || s_comment == nullptr) {
         return 0;
     }
-    comp->SetComment(s_comment);
-    s_comment = nullptr;
+    HandComment(comp);
     return 1;
 }
 

@@ -12,10 +12,6 @@
 #include <new>
 #include <utility>
 
-#ifndef _WIN32
-#include <unistd.h> // environ
-#endif
-
 // ---------------------------------------------------------------------------
 // Port_Range
 
@@ -99,7 +95,8 @@ inline bool SameExactly(const char* a, const char* b, std::size_t count)
 // strcmp-like result over two spans; `fold` folds ASCII letters only, so the
 // result never depends on the process locale. Out of line, so that the
 // callers' test of the first character needs no registers saved.
-KEST_PORT_NOINLINE int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, bool fold)
+KEST_PORT_NOINLINE int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len,
+                                    bool fold)
 {
     if (a_len == b_len && SameExactly(a, b, a_len)) {
         return 0;
@@ -600,17 +597,23 @@ template <class C> int StringBase<C>::Compare(const C* text, int mode) const
 template <class C> void StringBase<C>::Remove(const Port_Range& range)
 {
     const std::size_t size = m_length;
+    if (range.GetStart() == 0 && range.GetEnd() < size && range.GetEnd() + 1 != size && m_rep != nullptr) {
+        // A front off a buffer, the most common: only the start moves.
+        m_store.offset += range.GetEnd() + 1;
+        m_length = size - (range.GetEnd() + 1);
+        return;
+    }
+    RemoveOtherwise(range);
+}
+
+template <class C> void StringBase<C>::RemoveOtherwise(const Port_Range& range)
+{
+    const std::size_t size = m_length;
     if (range.IsEmpty() || range.GetStart() >= size) {
         return;
     }
     const std::size_t start = range.GetStart();
     const std::size_t end = ClippedEnd(range, size) + 1;
-    if (start == 0 && end != size && m_rep != nullptr) {
-        // A front off a buffer: only the start moves.
-        m_store.offset += end;
-        m_length = size - end;
-        return;
-    }
     if (start == 0 || end == size) {
         // Off one end: the other part is kept as it is.
         start == 0 ? Keep(end, size - end) : Keep(0, start);
@@ -763,21 +766,8 @@ const char* Port_Env::GetEnv(const char* name)
     if (name == nullptr || *name == '\0') {
         return "";
     }
-#ifdef _WIN32
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-#else
-    // What getenv answers, the first entry of that name, found with one
-    // test of the first character for most entries.
-    const std::size_t length = std::strlen(name);
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const char* const text = *entry;
-        if (text[0] == name[0] && std::strncmp(text, name, length) == 0 && text[length] == '=') {
-            return text + length + 1;
-        }
-    }
-    return "";
-#endif
 }
 
 int Port_Env::SetEnv(const char* name, const char* value)

@@ -177,6 +177,7 @@ private:
     void Construct(const C* text, std::size_t length);
     bool TakeInline(const StringBase& other);
     int CompareOutside(const Port_Range& range, const StringBase& other, bool fold) const;
+    void RemoveOtherwise(const Port_Range& range);
     void Append(const C* text, std::size_t length);
     // Keeps the `count` characters from `start` of the text.
     void Keep(std::size_t start, std::size_t count);
