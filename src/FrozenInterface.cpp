@@ -5,11 +5,8 @@
 // toolset's utility classes leave to this library.
 #include "Inclusion.h"
 #include "Parser.h"
-#include "Population.h"
 
 #include <KestHardwareTestUtils/MhsTestUtil.h>
-
-#include <mutex>
 
 namespace KestHardwareTestUtils {
 
@@ -41,8 +38,6 @@ int MhsTestUtil::BreakStringIntoLines(StringBase text, std::vector<StringBase>& 
 
 int MhsTestUtil::ParseStringLines(std::vector<StringBase>& statements, Mhs* mhs)
 {
-    const std::lock_guard<std::mutex> hold(internal::PopulationLock());
-    KestBase::BaseParser::BeginPopulation();
     return driver::ParseStatements(statements, mhs);
 }
 

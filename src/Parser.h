@@ -1,6 +1,7 @@
 // The statement driver: reads a text as it finds the ends of its statements,
-// so that no statement list is made. Internal: neither installed nor
-// exported.
+// so that no statement list is made, or walks statements already apart; one
+// population at a time, under a lock that the driver takes itself. Internal:
+// neither installed nor exported.
 #ifndef KESTHARDWARETESTUTILS_PARSER_H
 #define KESTHARDWARETESTUTILS_PARSER_H
 
@@ -12,10 +13,14 @@
 namespace KestHardwareTestUtils {
 namespace driver {
 
-// Told of each statement, [start, end) in the text, before it is parsed,
-// and of what the parser notices beside its reports.
+// Told of a parse as it runs, under the population lock, and of what the
+// parser notices beside its reports.
 class StatementWatcher {
 public:
+    // Once, before the first statement: from here on the process-wide
+    // counters move for this parse alone.
+    virtual void OnStart() = 0;
+    // Each statement, [start, end) in the text, before it is parsed.
     virtual void OnStatement(std::size_t start, std::size_t end) = 0;
 
     // The statement in hand reads legally but is almost always a mistake.
@@ -45,9 +50,11 @@ const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t
 // Parses `text` into `mhs`, one statement at a time, as StatementEnd finds
 // them; what follows the last end is one more statement when there is any.
 // Returns the shared error counter afterwards. The text is only read.
+// Throws std::logic_error, before anything is parsed, when this thread is
+// populating already (from a listener of the services, say).
 int ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, StatementWatcher* watcher);
 
-// Parses statements that are already apart, in order.
+// Parses statements that are already apart, in order, as ParseText does.
 int ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs);
 
 } // namespace driver

@@ -31,6 +31,7 @@ StringBase WithoutTrailingLineBreaks(const char* text)
 class PopulationCounter : public KestBase::ParseErrorListener, public driver::StatementWatcher {
 public:
     void OnParseError(int, const char*) override { ++counts.errors; }
+    void OnStart() override {}
     void OnStatement(std::size_t, std::size_t) override {}
     void OnWarning(const StringBase&, const StringBase&) override { ++counts.warnings; }
 
@@ -50,10 +51,16 @@ public:
     {
         m_record.m_form = form;
         m_record.m_text = text; // shared, not copied: the driver only reads it
-        m_record.m_first_stamp = static_cast<unsigned>(BaseParser::s_lineno);
-        m_record.m_population = BaseParser::BeginPopulation();
         const KestBase::ScopedParseErrorListener listening(this);
         driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, this);
+    }
+
+    // Under the population lock, which the driver takes: the counters and
+    // the population's number are this parse's from here on.
+    void OnStart() override
+    {
+        m_record.m_first_stamp = static_cast<unsigned>(BaseParser::s_lineno);
+        m_record.m_population = BaseParser::s_population;
     }
 
     // Statements come in text order: the line breaks between the last one
@@ -92,9 +99,13 @@ public:
         m_record.m_warnings.push_back(report);
     }
 
+    // An unknown keyword meant as BEGIN says more of the reports after it
+    // than their own hints do.
     void OnHint(const StringBase& hint) override
     {
-        if (!m_record.m_reports.empty()) m_record.m_reports.back().hint = hint;
+        if (m_record.m_reports.empty()) return;
+        StringBase& held = m_record.m_reports.back().hint;
+        if (held.IsEmpty() || held != m_false_begin) held = hint;
     }
 
     void OnBlockOpened() override
@@ -152,17 +163,9 @@ private:
 
 namespace internal {
 
-std::mutex& PopulationLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 PopulationCounts PopulateCounting(const StringBase& text, Mhs* mhs, MhsTextForm form)
 {
     PopulationCounter counter;
-    const std::lock_guard<std::mutex> hold(PopulationLock());
-    BaseParser::BeginPopulation();
     const KestBase::ScopedParseErrorListener listening(&counter);
     driver::ParseText(text.GetString(), text.GetLength(), form == MhsTextForm::Lines, mhs, &counter);
     return counter.counts;
@@ -172,8 +175,6 @@ PopulationCounts PopulateCounting(const StringBase& text, Mhs* mhs, MhsTextForm 
 
 int MhsTestUtil::PopulateMhsFromString(StringBase text, Mhs* mhs)
 {
-    const std::lock_guard<std::mutex> hold(internal::PopulationLock());
-    BaseParser::BeginPopulation();
     return driver::ParseText(text.GetString(), text.GetLength(), false, mhs, nullptr);
 }
 
@@ -183,7 +184,6 @@ MhsPopulation MhsPopulation::Populate(StringBase text, Mhs* mhs, MhsTextForm for
 {
     MhsPopulation record;
     PopulationRecorder recorder(record);
-    const std::lock_guard<std::mutex> hold(internal::PopulationLock());
     recorder.Run(text, mhs, form);
     return record;
 }

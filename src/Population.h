@@ -1,19 +1,13 @@
-// What the population entries share with the text checks: the lock that
-// serialises populations, and a population that only counts its reports.
+// What the population entries share with the text checks: a population
+// that only counts its reports.
 // Internal: neither installed nor exported.
 #ifndef KESTHARDWARETESTUTILS_POPULATION_H
 #define KESTHARDWARETESTUTILS_POPULATION_H
 
 #include <KestHardwareTestUtils/MhsPopulation.h>
 
-#include <mutex>
-
 namespace KestHardwareTestUtils {
 namespace internal {
-
-// The parser's state and the parser services' counters are process-wide:
-// populations run one at a time, whichever thread asks.
-std::mutex& PopulationLock();
 
 struct PopulationCounts {
     int errors = 0;

@@ -233,16 +233,19 @@ TEST_F(Explanation, ATextWithErrorsListsItsReports)
         {"PORT clk = c; ;BEGIN x;  END\t;; FOO # why", S,
          "does not include the text: it populates with 2 errors\n"
          "  statement 4 (END): IP x does not have instance name\n"
+         "    note: the block opened at line 1, column 16\n"
          "  statement 6 (FOO # why): Syntax error. Unsupported keyword."},
         {"BEGIN c; PARAMETER INSTANCE = c_0; PORT p = 1; PORT p = 2; END", S,
          "does not include the text: it populates with 1 error\n"
          "  statement 4 (PORT p = 2): PORT is already added"},
         {"BEGIN c; PARAMETER INSTANCE = c_0;", S,
          "does not include the text: it populates with 1 error\n"
-         "  statement 2 (PARAMETER INSTANCE = c_0): No END found. Every BEGIN block must have an END"},
+         "  statement 2 (PARAMETER INSTANCE = c_0): No END found. Every BEGIN block must have an END\n"
+         "    note: the block opened at line 1, column 1"},
         {"BEGIN c; PARAMETER INSTANCE = c_0;;", S,
          "does not include the text: it populates with 1 error\n"
-         "  statement 3: No END found. Every BEGIN block must have an END"},
+         "  statement 3: No END found. Every BEGIN block must have an END\n"
+         "    note: the block opened at line 1, column 1"},
         // A NUL byte would end the report for every reader of C strings.
         {std::string("PORT a = b\0c; FOO", 17), S,
          "does not include the text: it populates with 2 errors\n"

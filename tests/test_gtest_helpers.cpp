@@ -213,7 +213,8 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
         "              PROT p = 1\n"
         "            END\n"
         "  Actual: does not include the text: it populates with 1 error\n"
-        "            line 3 (PROT p = 1): Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE"};
+        "            line 3 (PROT p = 1): Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE\n"
+        "              note: did you mean PORT?"};
     EXPECT_EQ(expected, failures);
 }
 

@@ -402,7 +402,8 @@ TEST_F(Shortfalls, TextChecksReadTheFormAskedFor)
     EXPECT_EQ(
         "does not include the text: it populates with 1 error\n"
         "  line 1 (BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND): No END found. Every BEGIN block must "
-        "have an END",
+        "have an END\n"
+        "    note: the block opened at line 1, column 1",
         Str(MhsInclusion::ExplainStr(board.get(), lines, as_statements)));
     EXPECT_TRUE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END"));
     EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), "BEGIN c; PARAMETER INSTANCE = c0; END; FOO"));

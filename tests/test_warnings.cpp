@@ -208,11 +208,11 @@ TEST_F(Warnings, HintsWhereAMessageLeavesTheReaderGuessing)
 TEST_F(Warnings, AnExpectedTextThatWarnsFailsUnlessAccepted)
 {
     Populate("BEGIN ip; PARAMETER INSTANCE = u0; END");
-    const char* const typo = "BEGIN ip\nPARAMETER INSTANCE = u0\nPORTS x = y\nEND";
+    const char* const typo = "BEGIN ip; PARAMETER INSTANCE = u0; PORTS x = y; END";
     EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), typo));
     EXPECT_FALSE(MhsInclusion::IncludesStr(mhs.get(), typo));
     EXPECT_EQ("does not include the text: it populates with 1 warning\n"
-              "  line 3 (PORTS x = y): 'PORTS' is read as the keyword PORT followed by 'S'\n"
+              "  statement 3 (PORTS x = y): 'PORTS' is read as the keyword PORT followed by 'S'\n"
               "  to accept it: write the statement so that it no longer warns, or pass "
               "MhsCheckOptions::accept_warnings = true",
               Str(MhsInclusion::ExplainStr(mhs.get(), typo)));

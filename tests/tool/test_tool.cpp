@@ -194,7 +194,10 @@ std::string FaultyErrors(const std::string& source)
            ":5:3: error: Any thing after keyword END on the same line is ignored\n" + source +
            ":6:1: error: Using END without BEGINNING a component. Line ignored\n" + source +
            ":7:1: error: Only PARAMETER VERSION is allowed in MHS file\n" + source +
-           ":9:1: error: No END found. Every BEGIN block must have an END\n";
+           ":7:1: note: system parameters other than VERSION need QOR_VANT_ALLOW_ANY_MHS_PROPERTY set "
+           "(kest-mhs --allow-any-property)\n" +
+           source + ":9:1: error: No END found. Every BEGIN block must have an END\n" + source +
+           ":9:1: note: the block opened at line 8, column 1\n";
 }
 
 // What did get in is printed all the same.
@@ -243,7 +246,8 @@ TEST_F(Tool, ParseStripsTheLineBreaksOfReportTexts)
     const std::string file = Write("dup.mhs", "BEGIN cpu\nPORT p = 1\nPORT p = 2\nEND\n");
     ExpectResult(Run({"parse", file}), 2, "BEGIN cpu\nPORT p = 1\nEND\n",
                  file + ":3:1: error: PORT is already added\n" + file +
-                     ":4:1: error: IP cpu does not have instance name\n");
+                     ":4:1: error: IP cpu does not have instance name\n" + file +
+                     ":4:1: note: the block opened at line 1, column 1\n");
 }
 
 TEST_F(Tool, CheckShowsTheErrorsOfBothAndAnswersNothing)
@@ -252,7 +256,9 @@ TEST_F(Tool, CheckShowsTheErrorsOfBothAndAnswersNothing)
         Write("container.mhs", "PARAMETER VERSION = 2.1.0\nPORTX\nBUS_INTERFACE b = c\n");
     const std::string contained = Write("contained.mhs", "\n\nEND\n");
     ExpectResult(Run({"check", container, contained}), 2, "",
-                 container + ":3:1: error: Syntax error. Unsupported keyword.\n" + contained +
+                 container + ":2:1: warning: 'PORTX' is read as the keyword PORT followed by 'X'\n" +
+                     container + ":3:1: error: Syntax error. Unsupported keyword.\n" + container +
+                     ":3:1: note: BUS_INTERFACE stands only inside a BEGIN ... END block\n" + contained +
                      ":3:1: error: Using END without BEGINNING a component. Line ignored\n");
     // An error on one side only is enough, whatever the answer would be.
     ExpectResult(Run({"check", "-e", "PORT p = q", "-e", "PORT p = q; END"}), 2, "",
@@ -383,7 +389,10 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
     const std::string plain = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q\nEND\n";
     const std::string with_dir = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q, DIR = I\nEND\n";
     const std::string refused =
-        "<text>:1:35: error: Can not overwrite any sub-properties on PORT in MHS file.\n";
+        "<text>:1:35: error: Can not overwrite any sub-properties on PORT in MHS file.\n"
+        "<text>:1:35: note: sub-properties on an instance PARAMETER or PORT need "
+        "QOR_VANT_ALLOW_ANY_MHS_PROPERTY "
+        "set (kest-mhs --allow-any-property)\n";
     struct Case {
         std::vector<std::string> flags;
         std::string allow_any_property; // the variable's value in the caller's environment
@@ -591,9 +600,54 @@ TEST_F(Tool, HugeFileIsReadInFull)
     }
     text += "BEGIN open";
     const std::string file = Write("huge.mhs", text);
+    const std::string last = std::to_string(2 + 6 * instances);
     ExpectResult(Run({"parse", file}), 2, print,
-                 file + ":" + std::to_string(2 + 6 * instances) +
-                     ":1: error: No END found. Every BEGIN block must have an END\n");
+                 file + ":" + last + ":1: error: No END found. Every BEGIN block must have an END\n" + file +
+                     ":" + last + ":1: note: the block opened at line " + last + ", column 1\n");
 }
 
 } // namespace
+
+namespace kest_test {
+namespace {
+
+// Warnings go to standard error as compilers write them and change no
+// answer; --werror makes them fail, as compilers do.
+TEST_F(Tool, WarningsAnswerNothingUnlessWerror)
+{
+    const std::string warning = "<text>:1:1: warning: 'PORTS' is read as the keyword PORT followed by 'S'\n";
+    ExpectResult(Run({"parse", "-e", "PORTS a = b"}), 0, "PORT S a = b\n", warning);
+    ExpectResult(Run({"parse", "--werror", "-e", "PORTS a = b"}), 2, "PORT S a = b\n", warning);
+    const std::string board = "BEGIN ip; PARAMETER INSTANCE = u; END";
+    const std::string wanted = "BEGIN ip; PARAMETER INSTANCE = u; BUS_INTERFACE b = c, POSITIONS = 1; END";
+    const std::string second = "<text 2>:1:35: warning: 'POSITIONS' is read as the sub-property POSITION\n";
+    ExpectResult(Run({"check", "-e", board, "-e", wanted}), 0, "<text 1> includes <text 2>\n", second);
+    ExpectResult(Run({"check", "--werror", "-e", board, "-e", wanted}), 2, "", second);
+}
+
+// --strict applies no lax rule; --max-shortfalls bounds what the explanation
+// names, and its lines with it.
+TEST_F(Tool, StrictAndMaxShortfalls)
+{
+    ExpectResult(Run({"check", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"}), 0,
+                 "<text 1> includes <text 2>\n", "");
+    ExpectResult(Run({"check", "--strict", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"}), 1,
+                 "<text 1> does not include, statement 1: at system level: PORT clk = x, DIR = I\n"
+                 "  the container has PORT clk = x  (lacks DIR = I)\n"
+                 "<text 2>:1:1: error: expected at system level: PORT clk = x, DIR = I\n",
+                 "");
+    ExpectResult(Run({"check", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", "PORT a = 2\nPORT a = 3"}), 1,
+                 "<text 1> does not include 2 expected entries: 2 at system level\n"
+                 "  at system level:\n"
+                 "    line 1: PORT a = 2\n"
+                 "      the container has PORT a = 1  (value differs)\n"
+                 "  and 1 more\n"
+                 "<text 2>:1:1: error: expected at system level: PORT a = 2\n",
+                 "");
+    ExpectResult(Run({"check", "--max-shortfalls=x", "-e", "PORT a = 1", "-e", "PORT a = 2"}), 2, "",
+                 "kest-mhs: invalid argument 'x' for '--max-shortfalls'\n"
+                 "Try 'kest-mhs --help' for more information.\n");
+}
+
+} // namespace
+} // namespace kest_test

@@ -230,7 +230,7 @@ TEST_F(Tool, JsonParseGivesTheDescriptionAsData)
           {"ipname": "anonymous", "name": null, "line": 9, "column": 1,
            "parameters": [], "bus_interfaces": [], "io_interfaces": [], "ports": []}]
       },
-      "errors": [{"source": "board.mhs", "line": 9, "column": 18, "severity": "error", "message": "IP anonymous does not have instance name", "hint": null}]
+      "errors": [{"source": "board.mhs", "line": 9, "column": 18, "severity": "error", "message": "IP anonymous does not have instance name", "hint": "the block opened at line 9, column 1"}]
     })json");
     ExpectDocument(Run({"parse", "--format=json", "-"}, "\xEF\xBB\xBF"), 0, R"json({
       "format": 1, "description": {"parameters": [], "io_interfaces": [], "ports": [], "instances": []},
@@ -304,6 +304,35 @@ TEST_F(Tool, JsonExitStatusIsTheTexts)
         EXPECT_EQ(json.err, "");
         EXPECT_TRUE(Json::accept(json.out)) << json.out;
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace kest_test;
+typedef nlohmann::ordered_json Json;
+
+// Warnings stand in the errors list with their severity; --strict stands in
+// the check document, and --max-shortfalls bounds its list.
+TEST_F(Tool, JsonWarningsStrictAndMaxShortfalls)
+{
+    const Result parse = Run({"parse", "--format=json", "-e", "PORTS a = b"});
+    EXPECT_EQ(parse.status, 0);
+    EXPECT_EQ(Json::parse(parse.out)["errors"],
+              Json::parse(R"json([{"source": "<text>", "line": 1, "column": 1, "severity": "warning",
+                "message": "'PORTS' is read as the keyword PORT followed by 'S'", "hint": null}])json"));
+    const Result strict =
+        Run({"check", "--format=json", "--strict", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"});
+    EXPECT_EQ(strict.status, 1);
+    const Json document = Json::parse(strict.out);
+    EXPECT_EQ(document["strict"], true);
+    EXPECT_EQ(document["shortfalls"][0]["candidates"][0]["lacks"], "DIR = I");
+    const Result bounded = Run(
+        {"check", "--format=json", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", "PORT a = 2; PORT a = 3"});
+    EXPECT_EQ(Json::parse(bounded.out)["shortfalls"].size(), 1u);
+    const Result hint = Run({"parse", "--format=json", "-e", "PROT a = b"});
+    EXPECT_EQ(Json::parse(hint.out)["errors"][0]["hint"], "did you mean PORT?");
 }
 
 } // namespace

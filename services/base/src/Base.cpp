@@ -6,6 +6,12 @@
 #include <memory>
 #include <utility>
 
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_BASE_NOINLINE __attribute__((noinline))
+#else
+#define KEST_BASE_NOINLINE
+#endif
+
 namespace KestBase {
 
 const Port_RangeXL RANGE1(1);
@@ -219,7 +225,13 @@ unsigned char BaseParser::s_first_comp_read = 0;
 Comment* BaseParser::s_comment = nullptr;
 unsigned BaseParser::s_population = 0;
 
-const char* const BaseParser::SPACESET = " \t\r\n";
+namespace {
+constexpr char kSpaceChars[] = " \t\r\n";
+// SPACESET as the splitters test it, made at compile time.
+constexpr Port_CharSet kSpaces(kSpaceChars);
+} // namespace
+
+const char* const BaseParser::SPACESET = kSpaceChars;
 
 namespace {
 
@@ -240,25 +252,7 @@ std::vector<ParseReport>& ReportLog()
 thread_local ParseErrorListener* s_listener = nullptr;
 thread_local ScopedParseErrorListener* s_latest_scope = nullptr;
 
-// The characters of SPACESET, tested without a library call per character.
-bool IsSpace(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
-}
-
-// The first `length` characters of `text` without SPACESET at either end,
-// copied once.
-StringBase TrimmedPrefix(const char* text, std::size_t length)
-{
-    std::size_t first = 0;
-    while (first < length && IsSpace(text[first])) {
-        ++first;
-    }
-    while (length > first && IsSpace(text[length - 1])) {
-        --length;
-    }
-    return StringBase(text + first, length - first);
-}
+std::atomic<bool> s_splitters_report(false);
 
 std::size_t FindChar(const StringBase& text, char ch, bool* found)
 {
@@ -268,23 +262,12 @@ std::size_t FindChar(const StringBase& text, char ch, bool* found)
                   : text.GetLength();
 }
 
-// Words are taken off the front of a statement one at a time, so this copies
-// only the word, and dropping it from the text moves nothing (StringBase
-// drops a prefix by moving its start). The last word takes the text's own
-// storage instead of a copy.
+// Words are taken off the front of a statement one at a time: the string
+// library copies only the word, and drops it from the text by moving the
+// text's start, so the text keeps its buffer for the rest.
 StringBase TakeTillChar(StringBase& text, char ch)
 {
-    bool found = false;
-    const std::size_t pos = FindChar(text, ch, &found);
-    if (!found) {
-        StringBase word(std::move(text));
-        word.Trim(BaseParser::SPACESET, 2);
-        text = StringBase();
-        return word;
-    }
-    StringBase word = TrimmedPrefix(text.GetString(), pos);
-    text.Remove(Port_Range(0, pos));
-    return word;
+    return text.TakeFrontWord(ch, kSpaces);
 }
 
 } // namespace
@@ -304,13 +287,31 @@ void BaseParser::PARSEERR(const char* message)
     }
 }
 
-StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase)
+namespace {
+
+// Out of the splitters' way, so that without the test hook they only hand
+// on to the string library.
+KEST_BASE_NOINLINE StringBase ReportAndTake(StringBase& text, char ch, const StringBase& context)
 {
+    BaseParser::PARSEERR(context);
     return TakeTillChar(text, ch);
 }
 
-StringBase BaseParser::GetTokenTillChar(StringBase& text, char ch, StringBase)
+} // namespace
+
+StringBase BaseParser::GetWordTillChar(StringBase& text, char ch, StringBase context)
 {
+    if (s_splitters_report.load(std::memory_order_relaxed)) {
+        return ReportAndTake(text, ch, context);
+    }
+    return TakeTillChar(text, ch);
+}
+
+StringBase BaseParser::GetTokenTillChar(StringBase& text, char ch, StringBase context)
+{
+    if (s_splitters_report.load(std::memory_order_relaxed)) {
+        return ReportAndTake(text, ch, context);
+    }
     return TakeTillChar(text, ch);
 }
 
@@ -343,13 +344,24 @@ int BaseParser::CheckAddGlobalComment(PsfFile* file)
     return 1;
 }
 
+namespace {
+
+KEST_BASE_NOINLINE void HandComment(PsfComp* comp)
+{
+    comp->SetComment(BaseParser::s_comment);
+    BaseParser::s_comment = nullptr;
+}
+
+} // namespace
+
+// Most components find no comment pending: that test comes first, without
+// the cost of the hand-over.
 int BaseParser::AssociateComment(PsfComp* comp)
 {
     if (comp == nullptr || s_comment == nullptr) {
         return 0;
     }
-    comp->SetComment(s_comment);
-    s_comment = nullptr;
+    HandComment(comp);
     return 1;
 }
 
@@ -402,6 +414,11 @@ const std::size_t BaseParser::kReportLogLimit;
 const std::vector<ParseReport>& BaseParser::GetReports()
 {
     return ReportLog();
+}
+
+void BaseParser::SetSplittersReport(bool report)
+{
+    s_splitters_report.store(report, std::memory_order_relaxed);
 }
 
 void BaseParser::ResetState()

@@ -2,7 +2,9 @@
 // initialisation counters.
 #include <KestPort/Port.h>
 
+#include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +14,6 @@
 
 // ---------------------------------------------------------------------------
 // Port_Range
-
-Port_Range::Port_Range() : m_start(1), m_end(0) {}
-
-Port_Range::Port_Range(std::size_t start, std::size_t end) : m_start(start), m_end(end) {}
 
 void Port_Range::SetStartAndLength(std::size_t start, std::size_t length)
 {
@@ -42,31 +40,99 @@ Port_Range Port_Range::FromStartAndLength(std::size_t start, std::size_t length)
 
 namespace {
 
+// Read at every comparison: a relaxed load costs what a plain one does.
+std::atomic<bool> s_mode_one_keeps_case(false);
+
 char FoldAsciiCase(char ch)
 {
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return static_cast<unsigned char>(ch - 'A') < 26u ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-// strcmp-like result over two spans; mode 1 folds ASCII letters only, so the
-// result never depends on the process locale.
-int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len, int mode)
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_PORT_NOINLINE __attribute__((noinline))
+#else
+#define KEST_PORT_NOINLINE
+#endif
+
+// Whether `count` characters at `a` and at `b` are the same exactly: whole
+// words, the last one overlapping, as keywords mostly stand as they are
+// written.
+inline bool SameExactly(const char* a, const char* b, std::size_t count)
 {
+    if (count >= 8) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        for (std::size_t i = 0; i + 8 <= count; i += 8) {
+            std::memcpy(&wa, a + i, 8);
+            std::memcpy(&wb, b + i, 8);
+            if (wa != wb) {
+                return false;
+            }
+        }
+        std::memcpy(&wa, a + count - 8, 8);
+        std::memcpy(&wb, b + count - 8, 8);
+        return wa == wb;
+    }
+    if (count >= 4) {
+        std::uint32_t ha;
+        std::uint32_t hb;
+        std::uint32_t ta;
+        std::uint32_t tb;
+        std::memcpy(&ha, a, 4);
+        std::memcpy(&hb, b, 4);
+        std::memcpy(&ta, a + count - 4, 4);
+        std::memcpy(&tb, b + count - 4, 4);
+        return ha == hb && ta == tb;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// strcmp-like result over two spans; `fold` folds ASCII letters only, so the
+// result never depends on the process locale. Out of line, so that the
+// callers' test of the first character needs no registers saved.
+KEST_PORT_NOINLINE int CompareSpans(const char* a, std::size_t a_len, const char* b, std::size_t b_len,
+                                    bool fold)
+{
+    if (a_len == b_len && SameExactly(a, b, a_len)) {
+        return 0;
+    }
     const std::size_t common = a_len < b_len ? a_len : b_len;
     for (std::size_t i = 0; i < common; ++i) {
         char ca = a[i];
         char cb = b[i];
-        if (mode == 1) {
+        if (ca == cb) {
+            continue;
+        }
+        if (fold) {
             ca = FoldAsciiCase(ca);
             cb = FoldAsciiCase(cb);
+            if (ca == cb) {
+                continue;
+            }
         }
-        if (ca != cb) {
-            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
-        }
+        return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
     }
     if (a_len == b_len) {
         return 0;
     }
     return a_len < b_len ? -1 : 1;
+}
+
+// What CompareSpans answers when the first characters differ, in mode
+// `fold`; 0 when they do not, and the rest is to be compared.
+inline int FirstCharacters(char a, char b, bool fold)
+{
+    if (a == b) {
+        return 0;
+    }
+    const unsigned char fa = static_cast<unsigned char>(fold ? FoldAsciiCase(a) : a);
+    const unsigned char fb = static_cast<unsigned char>(fold ? FoldAsciiCase(b) : b);
+    return fa == fb ? 0 : (fa < fb ? -1 : 1);
 }
 
 // Last position of a non-empty range that starts inside a string of `size`
@@ -87,6 +153,37 @@ bool InSet(const char* set, char ch)
         }
     }
     return false;
+}
+
+// Copies a short text (up to an inline string's room) without a call: two
+// overlapping moves of the largest power of two that fits, or bytes.
+inline void CopyShort(char* to, const char* from, std::size_t count)
+{
+    if (count >= 8) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        if (count > 16) {
+            std::uint64_t middle;
+            std::memcpy(&middle, from + 8, 8);
+            std::memcpy(to + 8, &middle, 8);
+        }
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else if (count != 0) {
+        // One, two or three characters: the first, the middle and the last.
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    }
 }
 
 } // namespace
@@ -134,15 +231,30 @@ template <class C> void StringBase<C>::Release()
     m_rep = nullptr;
 }
 
+// A buffer held once stays, for the next text.
 template <class C> void StringBase<C>::Clear()
 {
-    Release();
+    if (m_rep != nullptr && HeldOnce(m_rep)) {
+        m_store.offset = 0;
+        CharsOf<C>(m_rep)[0] = C();
+    } else {
+        Release();
+        m_store.chars[0] = C();
+    }
     m_length = 0;
-    m_store.chars[0] = C();
 }
 
 template <class C> void StringBase<C>::Assign(const C* text, std::size_t length)
 {
+    // A buffer held once takes any text it has room for, however short.
+    if (m_rep != nullptr && HeldOnce(m_rep) && m_rep->capacity >= length) {
+        C* const chars = CharsOf<C>(m_rep);
+        std::memmove(chars, text, length * sizeof(C));
+        chars[length] = C();
+        m_store.offset = 0;
+        m_length = length;
+        return;
+    }
     // `text` may lie in this string's own characters: it is copied from
     // before the buffer it lies in is given up.
     if (length <= kInlineLength) {
@@ -151,14 +263,6 @@ template <class C> void StringBase<C>::Assign(const C* text, std::size_t length)
         Release();
         std::memcpy(m_store.chars, buffer, length * sizeof(C));
         m_store.chars[length] = C();
-        m_length = length;
-        return;
-    }
-    if (m_rep != nullptr && HeldOnce(m_rep) && m_rep->capacity >= length) {
-        C* const chars = CharsOf<C>(m_rep);
-        std::memmove(chars, text, length * sizeof(C));
-        chars[length] = C();
-        m_store.offset = 0;
         m_length = length;
         return;
     }
@@ -262,7 +366,7 @@ template <class C> StringBase<C>::StringBase(const C* text) : m_rep(nullptr), m_
 {
     m_store.chars[0] = C();
     if (text != nullptr) {
-        Assign(text, std::char_traits<C>::length(text));
+        Construct(text, std::char_traits<C>::length(text));
     }
 }
 
@@ -270,8 +374,34 @@ template <class C> StringBase<C>::StringBase(const C* text, std::size_t length) 
 {
     m_store.chars[0] = C();
     if (text != nullptr) {
-        Assign(text, length);
+        Construct(text, length);
     }
+}
+
+// A new string's text cannot lie in its own characters: a short one is
+// copied straight in.
+template <class C> void StringBase<C>::Construct(const C* text, std::size_t length)
+{
+    if (length > kInlineLength) {
+        Assign(text, length);
+        return;
+    }
+    std::memcpy(m_store.chars, text, length * sizeof(C));
+    m_store.chars[length] = C();
+    m_length = length;
+}
+
+// A text held inline goes into a buffer of this string's own that has room
+// for it: a string reused as a working copy keeps its buffer.
+template <class C> bool StringBase<C>::TakeInline(const StringBase& other)
+{
+    if (other.m_rep != nullptr || m_rep == nullptr || !HeldOnce(m_rep) || m_rep->capacity < other.m_length) {
+        return false;
+    }
+    CopyShort(CharsOf<C>(m_rep), other.m_store.chars, other.m_length + 1);
+    m_store.offset = 0;
+    m_length = other.m_length;
+    return true;
 }
 
 template <class C>
@@ -299,7 +429,7 @@ template <class C> StringBase<C>::~StringBase()
 
 template <class C> StringBase<C>& StringBase<C>::operator=(const StringBase& other)
 {
-    if (this != &other) {
+    if (this != &other && !TakeInline(other)) {
         if (other.m_rep != nullptr) {
             other.m_rep->holders.fetch_add(1, std::memory_order_relaxed);
         }
@@ -313,7 +443,19 @@ template <class C> StringBase<C>& StringBase<C>::operator=(const StringBase& oth
 
 template <class C> StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 {
-    if (this != &other) {
+    if (m_rep == nullptr && other.m_rep != nullptr) {
+        // Nothing to let go of, a buffer to take: the working strings'
+        // common case.
+        m_rep = other.m_rep;
+        m_length = other.m_length;
+        m_store = other.m_store;
+        other.m_rep = nullptr;
+        other.m_length = 0;
+        other.m_store.chars[0] = C();
+    } else if (this != &other && TakeInline(other)) {
+        other.m_length = 0;
+        other.m_store.chars[0] = C();
+    } else if (this != &other) {
         Release();
         m_rep = other.m_rep;
         m_length = other.m_length;
@@ -381,7 +523,7 @@ template <class C> StringBase<C>& StringBase<C>::operator+=(C ch)
 
 template <class C> void StringBase<C>::Trim(const C* set, int mode)
 {
-    if (set == nullptr || IsEmpty()) {
+    if (set == nullptr || m_length == 0) {
         return;
     }
     const C* const text = Data();
@@ -397,38 +539,74 @@ template <class C> void StringBase<C>::Trim(const C* set, int mode)
             --last;
         }
     }
-    Keep(first, last - first);
+    if (first != 0 || last != m_length) {
+        Keep(first, last - first);
+    }
 }
 
+// The keyword tests take the first branch, a range inside the string, and
+// most are told by the first character.
 template <class C>
 int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int mode) const
 {
-    const C* const text = Data();
-    const std::size_t size = m_length;
+    const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
+    const std::size_t start = range.GetStart();
+    const std::size_t end = range.GetEnd();
+    if (start > end || end >= m_length) {
+        return CompareOutside(range, other, fold);
+    }
+    const C* const mine = Data() + start;
     const C* const theirs = other.Data();
-    const std::size_t their_size = other.m_length;
+    if (other.m_length != 0) {
+        if (const int first = FirstCharacters(mine[0], theirs[0], fold)) {
+            return first;
+        }
+    }
+    return CompareSpans(mine, end - start + 1, theirs, other.m_length, fold);
+}
+
+// An empty range, or one that reaches past the end.
+template <class C>
+int StringBase<C>::CompareOutside(const Port_Range& range, const StringBase& other, bool fold) const
+{
     if (range.IsEmpty()) {
-        return CompareSpans("", 0, theirs, their_size, mode);
+        return CompareSpans("", 0, other.Data(), other.m_length, fold);
     }
-    if (range.GetEnd() >= size) {
-        // Too short to hold the range: never equal. The sign follows the
-        // characters that are there, as strcmp would.
-        const int partial =
-            range.GetStart() < size
-                ? CompareSpans(text + range.GetStart(), size - range.GetStart(), theirs, their_size, mode)
-                : -1;
-        return partial != 0 ? partial : -1;
-    }
-    return CompareSpans(text + range.GetStart(), range.GetLength(), theirs, their_size, mode);
+    // Too short to hold the range: never equal. The sign follows the
+    // characters that are there, as strcmp would.
+    const int partial = range.GetStart() < m_length
+                            ? CompareSpans(Data() + range.GetStart(), m_length - range.GetStart(),
+                                           other.Data(), other.m_length, fold)
+                            : -1;
+    return partial != 0 ? partial : -1;
 }
 
 template <class C> int StringBase<C>::Compare(const C* text, int mode) const
 {
     const C* other = text != nullptr ? text : "";
-    return CompareSpans(Data(), m_length, other, std::strlen(other), mode);
+    const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
+    const C* const mine = Data();
+    if (m_length != 0 && other[0] != C()) {
+        if (const int first = FirstCharacters(mine[0], other[0], fold)) {
+            return first;
+        }
+    }
+    return CompareSpans(mine, m_length, other, std::strlen(other), fold);
 }
 
 template <class C> void StringBase<C>::Remove(const Port_Range& range)
+{
+    const std::size_t size = m_length;
+    if (range.GetStart() == 0 && range.GetEnd() < size && range.GetEnd() + 1 != size && m_rep != nullptr) {
+        // A front off a buffer, the most common: only the start moves.
+        m_store.offset += range.GetEnd() + 1;
+        m_length = size - (range.GetEnd() + 1);
+        return;
+    }
+    RemoveOtherwise(range);
+}
+
+template <class C> void StringBase<C>::RemoveOtherwise(const Port_Range& range)
 {
     const std::size_t size = m_length;
     if (range.IsEmpty() || range.GetStart() >= size) {
@@ -490,6 +668,60 @@ template <class C> int StringBase<C>::GetCharCount(C ch) const
         }
     }
     return count;
+}
+
+template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_CharSet& set)
+{
+    C* const chars = m_rep == nullptr ? m_store.chars : CharsOf<C>(m_rep) + m_store.offset;
+    const std::size_t length = m_length;
+    std::size_t first = 0;
+    while (first < length && chars[first] != ch && set.Has(chars[first])) {
+        ++first;
+    }
+    const C* const hit = std::char_traits<C>::find(chars + first, length - first, ch);
+    const std::size_t pos = hit != nullptr ? static_cast<std::size_t>(hit - chars) : length;
+    std::size_t last = pos;
+    while (last > first && set.Has(chars[last - 1])) {
+        --last;
+    }
+    const std::size_t count = last - first;
+    StringBase word; // the one object returned, so that it is made in place
+    if (count <= kInlineLength) {
+        CopyShort(word.m_store.chars, chars + first, count);
+        word.m_store.chars[count] = C();
+        word.m_length = count;
+    } else if (hit == nullptr) {
+        // The word ends the text: it takes the text's buffer, often whole.
+        word.m_rep = m_rep;
+        word.m_length = length;
+        word.m_store = m_store;
+        m_rep = nullptr;
+        m_length = 0;
+        m_store.chars[0] = C();
+        if (first != 0 || count != length) {
+            word.Keep(first, count);
+        }
+        return word;
+    } else {
+        word.Assign(chars + first, count);
+    }
+    // The rest keeps its end, so a buffer only moves its start.
+    const std::size_t rest = hit != nullptr ? pos + 1 : length;
+    if (rest != length && m_rep != nullptr) {
+        m_store.offset += rest;
+        m_length = length - rest;
+    } else if (rest == length && m_rep != nullptr && HeldOnce(m_rep)) {
+        // Emptied, a buffer of this string's own keeps its room for the
+        // next text.
+        m_store.offset = 0;
+        m_length = 0;
+        CharsOf<C>(m_rep)[0] = C();
+    } else if (rest != length) {
+        Keep(rest, length - rest);
+    } else {
+        Clear();
+    }
+    return word;
 }
 
 template <class C> StringBase<C> StringBase<C>::doFormat(const char* format, ...)
@@ -688,6 +920,10 @@ DebugLog& TheDebugLog()
 thread_local Port_DebugListener* s_debug_listener = nullptr;
 thread_local Port_ScopedDebugListener* s_latest_debug_scope = nullptr;
 bool s_keep_debug_lines = false;
+// Listeners installed on any thread: while there is none, a trace that no
+// log keeps is dropped without reading this thread's listener, a read that
+// costs a call in a shared library.
+std::atomic<int> s_debug_listeners_installed(0);
 
 void KeepDebugLine(const Piece* pieces, std::size_t count, std::size_t length)
 {
@@ -755,7 +991,11 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
 
 void Port_MsgManData::debugStub(const char* format, ...)
 {
-    if (format == nullptr || (s_debug_listener == nullptr && !s_keep_debug_lines)) {
+    if (format == nullptr ||
+        (!s_keep_debug_lines && s_debug_listeners_installed.load(std::memory_order_relaxed) == 0)) {
+        return;
+    }
+    if (s_debug_listener == nullptr && !s_keep_debug_lines) {
         return;
     }
     va_list args;
@@ -813,6 +1053,7 @@ Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener)
 {
     if (m_earlier != nullptr) m_earlier->m_later = this;
     s_latest_debug_scope = this;
+    s_debug_listeners_installed.fetch_add(1, std::memory_order_relaxed);
     s_debug_listener = listener;
 }
 
@@ -821,12 +1062,26 @@ Port_ScopedDebugListener::Port_ScopedDebugListener(Port_DebugListener* listener)
 Port_ScopedDebugListener::~Port_ScopedDebugListener()
 {
     if (m_earlier != nullptr) m_earlier->m_later = m_later;
+    s_debug_listeners_installed.fetch_sub(1, std::memory_order_relaxed);
     if (m_later != nullptr) {
         m_later->m_earlier = m_earlier;
         return;
     }
     s_latest_debug_scope = m_earlier;
     s_debug_listener = m_earlier != nullptr ? m_earlier->m_listener : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Port_TestHooks
+
+void Port_TestHooks::SetModeOneKeepsCase(bool keep)
+{
+    s_mode_one_keeps_case.store(keep, std::memory_order_relaxed);
+}
+
+bool Port_TestHooks::ModeOneKeepsCase()
+{
+    return s_mode_one_keeps_case.load(std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------

@@ -168,7 +168,11 @@ struct ParseReport {
 };
 
 // Receives every report made through BaseParser::PARSEERR while it is
-// installed by a ScopedParseErrorListener.
+// installed by a ScopedParseErrorListener. A report made during a population
+// of the test utilities library reaches the listener while that population
+// holds the library's population lock: the listener must not start a
+// population or a text check itself (that throws std::logic_error at once),
+// nor wait for another thread that may be populating (that would never end).
 class KEST_BASE_API ParseErrorListener {
 public:
     virtual ~ParseErrorListener();
@@ -214,11 +218,15 @@ public:
 
     // Counts one error, logs the text as given, with s_lineno, and hands both
     // to the installed listener, if any. The text is never used as a format.
+    // The count wraps past INT_MAX as unsigned arithmetic does.
     static void PARSEERR(const char* message);
 
     // The text before the first `ch`, without SPACESET characters around it;
     // that text and the `ch` are consumed from `text`. Without a `ch` the
-    // whole rest is returned and `text` becomes empty. They report nothing.
+    // whole rest is returned and `text` becomes empty. They report nothing,
+    // unless SetSplittersReport(true) holds. `text` keeps its buffer for
+    // what follows: only the word is copied, and a word too long for a
+    // string's own room that ends the text takes the text's buffer instead.
     static StringBase GetWordTillChar(StringBase& text, char ch, StringBase context);
     static StringBase GetTokenTillChar(StringBase& text, char ch, StringBase context);
     // Exactly the characters before the first `ch`, untrimmed.
@@ -252,6 +260,11 @@ public:
     // Zeroes the counters and flags, releases the pending comment and clears
     // the report log. The population number runs on.
     static void ResetState();
+    // While true (not at start), every call of GetWordTillChar and
+    // GetTokenTillChar first reports its `context` through PARSEERR, an
+    // empty one included, as a toolset may report on the constructs it
+    // splits. Not touched by ResetState.
+    static void SetSplittersReport(bool report);
 };
 
 } // namespace KestBase

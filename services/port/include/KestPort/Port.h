@@ -28,8 +28,8 @@
 // the canonical empty range.
 class KEST_PORT_API Port_Range {
 public:
-    Port_Range();
-    Port_Range(std::size_t start, std::size_t end);
+    Port_Range() : m_start(1), m_end(0) {}
+    Port_Range(std::size_t start, std::size_t end) : m_start(start), m_end(end) {}
 
     // Covers start .. start + length - 1; a length of 0 gives an empty range.
     void SetStartAndLength(std::size_t start, std::size_t length);
@@ -52,6 +52,23 @@ public:
     explicit Port_RangeXL(std::size_t length) : Port_Range(FromStartAndLength(0, length)) {}
 };
 
+// A set of characters, looked up rather than searched: for a set that is
+// tested often, such as the base library's SPACESET. Made at compile time
+// from a literal.
+class Port_CharSet {
+public:
+    constexpr explicit Port_CharSet(const char* chars) : m_has()
+    {
+        for (; *chars != '\0'; ++chars) {
+            m_has[static_cast<unsigned char>(*chars)] = true;
+        }
+    }
+    bool Has(char ch) const { return m_has[static_cast<unsigned char>(ch)]; }
+
+private:
+    bool m_has[256];
+};
+
 namespace Port {
 
 // Byte string with value semantics. Only StringBase<char> exists.
@@ -65,8 +82,10 @@ namespace Port {
 // this string covers, so taking words off a statement copies nothing; a
 // shared buffer is copied only when its end moves to a character that is not
 // a NUL, for the terminator (so the parts of a text cut at NULs can share
-// it). The
-// holder count is atomic, so strings that share a buffer may be used and
+// it). A buffer held once is kept for the next text, however short or empty,
+// until the string is destroyed or takes another string's buffer: a string
+// reused for one statement after another allocates for the longest only.
+// The holder count is atomic, so strings that share a buffer may be used and
 // destroyed from different threads, each string by one thread at a time, as
 // with std::string.
 template <class C> class StringBase {
@@ -98,8 +117,8 @@ public:
     void Trim(const C* set, int mode);
 
     // 0 when the characters inside `range` equal `other`; a string shorter
-    // than the range never equals. Mode 1 ignores ASCII letter case, mode 0
-    // compares exactly.
+    // than the range never equals. Mode 1 ignores ASCII letter case (unless
+    // Port_TestHooks says otherwise), mode 0 compares exactly.
     int Compare(const Port_Range& range, const StringBase& other, int mode) const;
     // 0 when the whole string equals `text`, in the same modes.
     int Compare(const C* text, int mode) const;
@@ -111,6 +130,13 @@ public:
 
     int ReplaceChars(C from, C to);
     int GetCharCount(C ch) const;
+
+    // For the word splitters of the base library: the characters before the
+    // first `ch` (all of them without one), without characters of `set` at
+    // either end, as a string of their own; those characters and the `ch`
+    // leave this string, which keeps its buffer. A word too long for a
+    // string's own room that ends the text takes the buffer instead.
+    StringBase TakeFrontWord(C ch, const Port_CharSet& set);
 
     // printf-style formatting of any length. The format must be a fixed text
     // of the caller's: outside text goes in as an argument only.
@@ -148,6 +174,10 @@ private:
     // Replaces the text with a copy of `length` characters at `text`, which
     // may lie inside this string.
     void Assign(const C* text, std::size_t length);
+    void Construct(const C* text, std::size_t length);
+    bool TakeInline(const StringBase& other);
+    int CompareOutside(const Port_Range& range, const StringBase& other, bool fold) const;
+    void RemoveOtherwise(const Port_Range& range);
     void Append(const C* text, std::size_t length);
     // Keeps the `count` characters from `start` of the text.
     void Keep(std::size_t start, std::size_t count);
@@ -179,6 +209,11 @@ public:
 };
 
 // Receives every debug line while installed by a Port_ScopedDebugListener.
+// A line traced during a population of the test utilities library reaches
+// the listener while that population holds the library's population lock:
+// the listener must not start a population or a text check itself (that
+// throws std::logic_error at once), nor wait for another thread that may be
+// populating (that would never end).
 class KEST_PORT_API Port_DebugListener {
 public:
     virtual ~Port_DebugListener();
@@ -221,6 +256,17 @@ private:
     // The live scopes of the thread, in the order they began.
     Port_ScopedDebugListener* m_earlier;
     Port_ScopedDebugListener* m_later;
+};
+
+// Test hooks of the stand-in, all off at start. A toolset decides some
+// things that the library must leave to it; a hook makes this stand-in
+// decide them otherwise, so that a test can tell the library asks instead
+// of deciding itself.
+class KEST_PORT_API Port_TestHooks {
+public:
+    // Mode 1 of StringBase::Compare compares exactly, letter case kept.
+    static void SetModeOneKeepsCase(bool keep);
+    static bool ModeOneKeepsCase();
 };
 
 // Initialisation objects. Every source file that includes this header holds

@@ -1,0 +1,70 @@
+// What the parser notices beside its reports, for a watcher that records a
+// population: warnings, for what reads legally but is almost always a
+// mistake, and hints, one sentence of help for a report. Neither is a
+// report: nothing is counted, and no answer of the rules changes.
+// Internal: neither installed nor exported.
+#ifndef KESTHARDWARETESTUTILS_PARSENOTES_H
+#define KESTHARDWARETESTUTILS_PARSENOTES_H
+
+#include "Parser.h"
+
+#include <cstddef>
+
+namespace KestHardwareTestUtils {
+namespace driver {
+
+class Word;
+struct ParserTexts;
+
+// Each call does nothing without a watcher, at the cost of one test, so
+// that a population nobody records pays no more.
+class ParseNotes {
+public:
+    ParseNotes(StatementWatcher* watcher, const ParserTexts& texts) : m_watcher(watcher), m_texts(texts) {}
+
+    // Warnings. `chars` and `length` are the prepared statement as its
+    // keyword test read it.
+    // True when it warned.
+    bool KeywordOutOfWord(const char* chars, std::size_t length, const StringBase& keyword) const
+    {
+        return m_watcher != nullptr && WarnKeywordOutOfWord(chars, length, keyword);
+    }
+    void EndOutOfWord(const char* chars, std::size_t length) const
+    {
+        if (m_watcher != nullptr) WarnEndOutOfWord(chars, length);
+    }
+    // True when the BEGIN statement has no blank after its keyword, whose
+    // first word it then returns in `word`.
+    bool BeginGlued(const char* chars, std::size_t length, StringBase& word) const;
+    void BeginReadAs(const StringBase& word, const StringBase& ipname) const;
+    // A name a keyword test took for the keyword it starts with:
+    // "'VERSIONS' is read as VERSION, the format version".
+    void NameReadAs(const Word& name, std::size_t keyword_length, const char* reading) const;
+    void NameHoldsBlank(const Word& name, bool sub_property) const;
+    void CommentAcrossLines(const StringBase& comment) const;
+
+    // Hints for the report just made.
+    void UnknownKeyword(const char* chars, std::size_t length, bool in_block) const;
+    void UnknownSubProperty(const Word& sub_name) const;
+    void NeedsVariable(bool system_parameter) const;
+    void AboutBlock() const
+    {
+        if (m_watcher != nullptr) m_watcher->OnBlockHint();
+    }
+    void BlockOpened() const
+    {
+        if (m_watcher != nullptr) m_watcher->OnBlockOpened();
+    }
+
+private:
+    bool WarnKeywordOutOfWord(const char* chars, std::size_t length, const StringBase& keyword) const;
+    void WarnEndOutOfWord(const char* chars, std::size_t length) const;
+
+    StatementWatcher* m_watcher;
+    const ParserTexts& m_texts;
+};
+
+} // namespace driver
+} // namespace KestHardwareTestUtils
+
+#endif // KESTHARDWARETESTUTILS_PARSENOTES_H

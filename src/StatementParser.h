@@ -1,0 +1,196 @@
+// One parse: the description in hand, the open instance, the block flag, the
+// statement being read and the texts the toolset's services are handed, as
+// the members of one object made for each population. The driver
+// (Parser.cpp) prepares each statement and handles blocks; the statement
+// parsers (StatementParsers.cpp) read what stands in and outside blocks.
+// Internal: neither installed nor exported.
+#ifndef KESTHARDWARETESTUTILS_STATEMENTPARSER_H
+#define KESTHARDWARETESTUTILS_STATEMENTPARSER_H
+
+#include "ParseNotes.h"
+
+#include <KestHardwareTestUtils/MhsTestUtil.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace KestHardwareTestUtils {
+namespace driver {
+
+// One report: one error counted, and the parse goes on.
+inline void Report(const char* text)
+{
+    KestBase::BaseParser::PARSEERR(text);
+}
+
+struct SubPropertyTexts;
+struct InterfaceTexts;
+struct KeywordRow;
+
+// Which of the characters that a statement's preparation looks for a text
+// holds at all: a text without any of one kind spares every statement that
+// search. Statements of unknown origin are searched.
+struct TextHolds {
+    bool nul = true;
+    bool quote = true;
+
+    static TextHolds Of(const char* text, std::size_t length);
+};
+
+// Room for one statement's characters while the driver trims it, for the
+// whole parse. Most statements fit in the object itself; a longer one takes
+// a heap block, which the longer ones after it share.
+class StatementRoom {
+public:
+    // Room for `length` characters and a NUL.
+    char* For(std::size_t length);
+
+private:
+    char m_inline[200];
+    std::unique_ptr<char[]> m_heap;
+    std::size_t m_heap_size = 0;
+};
+
+// The texts the parses hand to Compare and to the splitters: constants,
+// made once, by the first parse, rather than once per test, split or parse,
+// and never destroyed, so that a population run from a static object's
+// destructor still finds them.
+struct ParserTexts {
+    static const ParserTexts& Shared();
+
+    const StringBase hash, begin, end;
+    const StringBase parameter, port, bus_interface, io_interface;
+    const StringBase instance, position, version;
+
+    // The splitters' contexts: none for the comment, then one per
+    // construct.
+    const StringBase no_context;
+    const StringBase hdl_parameter, hdl_signal, bus_interface_context, io_interface_context;
+    const StringBase system_port, system_attribute;
+
+private:
+    ParserTexts();
+};
+
+// A word taken off the statement by one of the toolset's splitters, its
+// characters read once. The statement holds no NUL (the driver cuts it at
+// its first), so neither does a word: it is empty exactly when its first
+// character is the NUL. Neither copied nor moved, so that `chars` stays the
+// characters of its own `text`.
+class Word {
+public:
+    typedef StringBase (*Splitter)(StringBase& text, char ch, StringBase context);
+
+    Word(Splitter split, StringBase& statement, char separator, const StringBase& context)
+        : text(split(statement, separator, context)), chars(text.GetString())
+    {
+    }
+    Word(const Word&) = delete;
+    Word& operator=(const Word&) = delete;
+
+    bool IsEmpty() const { return *chars == '\0'; }
+
+    const StringBase text;
+    const char* const chars;
+};
+
+class StatementParser {
+public:
+    // `watcher`, when given, is told of what the parser notices beside its
+    // reports.
+    StatementParser(Mhs* mhs, StatementWatcher* watcher);
+    // Whether the parse ran to its end or an exception (a failed allocation,
+    // a listener's) cut it short, nothing is left behind for the next one:
+    // no open instance, no pending comment (it would land on the first
+    // component of the next parse), no pointer into the description.
+    ~StatementParser();
+    StatementParser(const StatementParser&) = delete;
+    StatementParser& operator=(const StatementParser&) = delete;
+
+    // One raw statement: counted, prepared, then read.
+    void ParseStatement(const char* raw, std::size_t length, const TextHolds& holds);
+    // The end of the list; returns the shared error counter.
+    int Finish();
+
+    // The statement after its keyword: name and value taken; the pairs after
+    // them are still in the working statement.
+    struct Entry {
+        Word name;
+        Word value;
+        const StringBase& context;
+    };
+
+    // One sub-property: both halves are taken before either is tested, so a
+    // pair with an empty name is consumed whole.
+    struct SubPair {
+        Word name;
+        Word value;
+    };
+
+private:
+    // Driver steps (Parser.cpp).
+    bool Prepare(const char* raw, std::size_t length, const TextHolds& holds);
+    bool TrimmedStatement();
+    // Compare(range, keyword, 1) == 0: the toolset says whether the statement
+    // starts with the keyword, letter case and all.
+    bool StartsWith(const Port_Range& range, const StringBase& keyword) const
+    {
+        return m_statement.Compare(range, keyword, 1) == 0;
+    }
+    void DropKeyword(const Port_Range& range);
+    void OpenBlock();
+    void CloseBlock();
+    void StartInstance();
+    void FinishInstance();
+
+    // Statement parsers (StatementParsers.cpp).
+    template <std::size_t N> bool ParseKeywordStatement(const KeywordRow (&rows)[N]);
+    void ParseInstanceStatement();
+    void ParseSystemStatement();
+    void ParseInstanceParameter(Entry& entry);
+    void ParseInstancePort(Entry& entry);
+    void ParseInstanceBusInterface(Entry& entry);
+    void ParseInstanceIoInterface(Entry& entry);
+    template <class Interface> void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts);
+    void ParseSystemIoInterface(Entry& entry);
+    void ParseSystemPort(Entry& entry);
+    void ParseSystemParameter(Entry& entry);
+    KestHardware::Param* NameInstance(const Word& value);
+    SubPair TakePair(const StringBase& context);
+    template <class Owner>
+    bool ReadAdmittedSubProperties(Owner& owner, const StringBase& context, const SubPropertyTexts& texts,
+                                   void (*trace)(const char* sub_name));
+    template <class Owner> bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Owner>& prop);
+
+    // The set of the statement trims (the rules' s_blank_chars): the blank
+    // and the tab.
+    static constexpr char kBlankChars[] = " \t";
+    static bool IsBlank(char ch) { return ch == kBlankChars[0] || ch == kBlankChars[1]; }
+    bool IsSpace(char ch) const { return m_is_space[static_cast<unsigned char>(ch)]; }
+
+    Mhs* const m_mhs;
+    // The services' SPACESET, looked up rather than searched.
+    bool m_is_space[256];
+    bool m_in_block = false;
+    // The instance of the latest BEGIN, owned until the description takes
+    // it at its END (or at the next BEGIN).
+    std::unique_ptr<MhsInst> m_open_inst;
+    // The statement in hand, consumed from the front by the statement
+    // parsers; one string for the whole parse, so that its buffer serves
+    // every statement.
+    StringBase m_statement;
+    // Its characters and length as the driver last read them, for the
+    // keyword steps that follow before anything changes it.
+    const char* m_statement_chars = nullptr;
+    std::size_t m_statement_length = 0;
+    // A parameter's context with its name, for its sub-properties.
+    StringBase m_parameter_context;
+    StatementRoom m_room;
+    const ParserTexts& m_texts;
+    const ParseNotes m_notes;
+};
+
+} // namespace driver
+} // namespace KestHardwareTestUtils
+
+#endif // KESTHARDWARETESTUTILS_STATEMENTPARSER_H
