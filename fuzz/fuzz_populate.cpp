@@ -7,8 +7,11 @@
 //    report;
 //  - a record of the same text in the Statements form counts exactly what
 //    PopulateMhsFromString adds to the counter, and makes the same reports;
-//  - in either form, each report's line and column point at its statement's
-//    text in the text, and its statement is one of the text's;
+//  - in either form, each report's and each warning's line and column point
+//    at its statement's text in the text, and its statement is one of the
+//    text's;
+//  - warnings never change ErrorCount() or the counter: the counts above
+//    hold whatever the text warns of;
 //  - the description equals itself and the record's description of the
 //    same text, and, when none of its names and values holds a line break,
 //    the description that its print populates in the Lines form.
@@ -55,9 +58,10 @@ std::size_t OffsetOf(const std::string& text, int line, int column)
     return offset <= text.size() ? offset : std::string::npos;
 }
 
-void CheckPositions(const MhsPopulation& record, const std::string& text)
+void CheckReportPositions(const std::vector<MhsParseReport>& reports, const MhsPopulation& record,
+                          const std::string& text)
 {
-    for (const MhsParseReport& r : record.Reports()) {
+    for (const MhsParseReport& r : reports) {
         Require(r.statement >= 1 && r.statement <= record.StatementCount(),
                 "a report is made at a statement");
         const std::size_t offset = OffsetOf(text, r.line, r.column);
@@ -68,6 +72,20 @@ void CheckPositions(const MhsPopulation& record, const std::string& text)
         const std::string message(r.message.GetString(), r.message.GetLength());
         Require(message.empty() || message.back() != '\n', "a report's text has no trailing line break");
     }
+}
+
+// Errors and warnings each at their statement's text; a warning is never
+// an error, nor counted as one.
+void CheckPositions(const MhsPopulation& record, const std::string& text)
+{
+    CheckReportPositions(record.Reports(), record, text);
+    CheckReportPositions(record.Warnings(), record, text);
+    for (const MhsParseReport& r : record.Reports())
+        Require(r.severity == MhsParseReport::ERROR, "a report of Reports() is an error");
+    for (const MhsParseReport& w : record.Warnings())
+        Require(w.severity == MhsParseReport::WARNING, "a report of Warnings() is a warning");
+    Require(record.ErrorCount() == static_cast<int>(record.Reports().size()),
+            "ErrorCount() counts the errors only");
 }
 
 bool HasLineBreak(const StringBase& text)
