@@ -154,6 +154,25 @@ inline Population PopulateFresh(const std::string& text)
     return p;
 }
 
+// While it lives, the stand-in services decide otherwise what the rules
+// leave to the toolset: mode 1 of StringBase::Compare keeps letter case, and
+// every call of the word splitters reports its context through PARSEERR.
+class SwitchedServices {
+public:
+    SwitchedServices(bool mode_one_keeps_case, bool splitters_report)
+    {
+        Port_TestHooks::SetModeOneKeepsCase(mode_one_keeps_case);
+        BaseParser::SetSplittersReport(splitters_report);
+    }
+    ~SwitchedServices()
+    {
+        Port_TestHooks::SetModeOneKeepsCase(false);
+        BaseParser::SetSplittersReport(false);
+    }
+    SwitchedServices(const SwitchedServices&) = delete;
+    SwitchedServices& operator=(const SwitchedServices&) = delete;
+};
+
 // Resets the parser services and the environment variable, and owns a fresh
 // description for each test.
 class MhsFixture : public ::testing::Test {
