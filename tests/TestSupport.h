@@ -161,10 +161,29 @@ inline Population PopulateFresh(const std::string& text)
 inline std::unique_ptr<Mhs> Parse(const std::string& text, bool* clean = nullptr)
 {
     std::unique_ptr<Mhs> out(new Mhs());
-    const MhsPopulation record = MhsPopulation::Populate(StringBase(text.data(), text.size()), out.get());
+    const MhsPopulation record = MhsPopulation::Populate(StringBase(text.data(), text.size()), out.get(),
+                                                         KestHardwareTestUtils::MhsTextForm::Statements);
     if (clean != nullptr) *clean = record.ErrorCount() == 0;
     return out;
 }
+// While it lives, the stand-in services decide otherwise what the rules
+// leave to the toolset: mode 1 of StringBase::Compare keeps letter case, and
+// every call of the word splitters reports its context through PARSEERR.
+class SwitchedServices {
+public:
+    SwitchedServices(bool mode_one_keeps_case, bool splitters_report)
+    {
+        Port_TestHooks::SetModeOneKeepsCase(mode_one_keeps_case);
+        BaseParser::SetSplittersReport(splitters_report);
+    }
+    ~SwitchedServices()
+    {
+        Port_TestHooks::SetModeOneKeepsCase(false);
+        BaseParser::SetSplittersReport(false);
+    }
+    SwitchedServices(const SwitchedServices&) = delete;
+    SwitchedServices& operator=(const SwitchedServices&) = delete;
+};
 
 // Resets the parser services and the environment variable, and owns a fresh
 // description for each test.

@@ -3,6 +3,7 @@
 // line stamps and comments.
 #include "TestSupport.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,22 @@ TEST_F(DriverTest, EmptyListStillStoresThePendingComment)
     EXPECT_EQ(Str(mhs->GetEndComment()->GetComment()), "before");
     EXPECT_EQ(BaseParser::s_comment, nullptr);
     EXPECT_TRUE(Reports().empty());
+}
+
+// The library never resets the shared counters, so in a process that parses
+// long enough they reach INT_MAX; they go on as unsigned arithmetic does
+// rather than overflowing (the sanitizer build tells).
+TEST_F(DriverTest, CountersWrapAtTheirEnd)
+{
+    BaseParser::s_lineno = INT_MAX - 1;
+    BaseParser::s_numerr = INT_MAX;
+    EXPECT_EQ(Populate("PORT a = b;FOO;PORT c = d"), INT_MIN);
+    EXPECT_EQ(BaseParser::s_lineno, INT_MIN + 1);
+    EXPECT_EQ(Reports(), (std::vector<Report>{{INT_MIN, kSystemSyntax}}));
+    const std::vector<KestBase::PsfComp*>& ports = mhs->GetPsfCompSeqRef(Mhs::NODE_PORT);
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0]->GetLineNo(), INT_MAX);
+    EXPECT_EQ(ports[1]->GetLineNo(), INT_MIN + 1);
 }
 
 } // namespace

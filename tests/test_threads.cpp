@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,6 +170,67 @@ TEST(Threads, AnotherThreadsListenerTakesNoReports)
     EXPECT_EQ(passed, 0) << "of " << checks << " checks";
     EXPECT_EQ(miscounted, 0);
     EXPECT_EQ(quiet.taken.load(), 0);
+}
+
+// A listener of the services runs while its population holds the lock. One
+// that starts a population or a text check of its own is told at once, with
+// the rule, instead of waiting for itself; the population it interrupted
+// leaves nothing behind, and the next one runs.
+TEST(Threads, APopulationStartedFromAListenerFailsAtOnce)
+{
+    struct CheckingOnReport : KestBase::ParseErrorListener {
+        void OnParseError(int, const char*) override
+        {
+            Mhs empty;
+            MhsTestUtil::DoesMhsIncludeStr(&empty, "PORT a = b");
+        }
+    };
+    struct PopulatingOnTrace : Port_DebugListener {
+        void OnDebugLine(const std::string&) override
+        {
+            Mhs inner;
+            MhsTestUtil::PopulateMhsFromString("PORT a = b", &inner);
+        }
+    };
+    struct Case {
+        const char* what;
+        bool on_report; // else on a trace
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a parse-error listener checks a text", true, "# pending;FOO"},
+        {"a debug listener populates", false, "# pending;BEGIN ip;PORT p = q, DIR = I;END"},
+    };
+    Port_Env::SetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseParser::ResetState();
+        CheckingOnReport on_report;
+        PopulatingOnTrace on_trace;
+        std::string message;
+        Mhs mhs;
+        {
+            const KestBase::ScopedParseErrorListener listening(c.on_report ? &on_report : nullptr);
+            const Port_ScopedDebugListener tracing(c.on_report ? nullptr : &on_trace);
+            try {
+                MhsTestUtil::PopulateMhsFromString(c.text, &mhs);
+            } catch (const std::logic_error& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_NE(message.find("one population at a time"), std::string::npos) << message;
+        EXPECT_NE(message.find("listeners must not start populations"), std::string::npos) << message;
+        // Cut short: the instance it had open and the comment it held are gone.
+        EXPECT_TRUE(mhs.GetPsfCompSeqRef(Mhs::NODE_INSTANCE).empty());
+        EXPECT_EQ(BaseParser::s_comment, nullptr);
+        Mhs next;
+        const int errors = BaseParser::s_numerr;
+        EXPECT_EQ(MhsTestUtil::PopulateMhsFromString("PORT a = b", &next), errors);
+        EXPECT_EQ(next.GetPsfCompSeqRef(Mhs::NODE_PORT).size(), 1u);
+        EXPECT_EQ(MhsTestUtil::DoesMhsIncludeStr(&next, "PORT a = b"), 1);
+    }
+    Port_Env::UnsetEnv("QOR_VANT_ALLOW_ANY_MHS_PROPERTY");
+    BaseParser::ResetState();
 }
 
 } // namespace

@@ -123,6 +123,12 @@ KEST_PORT_NOINLINE int CompareSpans(const char* a, std::size_t a_len, const char
     return a_len < b_len ? -1 : 1;
 }
 
+// CompareSpans against a C string, measured here, out of the callers' way.
+KEST_PORT_NOINLINE int CompareText(const char* a, std::size_t a_len, const char* text, bool fold)
+{
+    return CompareSpans(a, a_len, text, std::strlen(text), fold);
+}
+
 // What CompareSpans answers when the first characters differ, in mode
 // `fold`; 0 when they do not, and the rest is to be compared.
 inline int FirstCharacters(char a, char b, bool fold)
@@ -591,7 +597,7 @@ template <class C> int StringBase<C>::Compare(const C* text, int mode) const
             return first;
         }
     }
-    return CompareSpans(mine, m_length, other, std::strlen(other), fold);
+    return CompareText(mine, m_length, other, fold);
 }
 
 template <class C> void StringBase<C>::Remove(const Port_Range& range)
@@ -989,17 +995,11 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
 
 } // namespace
 
-void Port_MsgManData::debugStub(const char* format, ...)
+namespace {
+
+// A trace that somebody keeps or listens to, put together.
+KEST_PORT_NOINLINE void TraceLine(const char* format, va_list args)
 {
-    if (format == nullptr ||
-        (!s_keep_debug_lines && s_debug_listeners_installed.load(std::memory_order_relaxed) == 0)) {
-        return;
-    }
-    if (s_debug_listener == nullptr && !s_keep_debug_lines) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
     {
         va_list strings_only;
         va_copy(strings_only, args);
@@ -1009,7 +1009,6 @@ void Port_MsgManData::debugStub(const char* format, ...)
         const bool split = SplitStringsOnly(format, strings_only, pieces, count, length);
         va_end(strings_only);
         if (split) {
-            va_end(args);
             KeepDebugLine(pieces, count, length);
             return;
         }
@@ -1024,9 +1023,25 @@ void Port_MsgManData::debugStub(const char* format, ...)
         std::vsnprintf(&line[0], line.size(), format, args);
         line.resize(static_cast<std::size_t>(needed));
     }
-    va_end(args);
     const Piece whole = {line.data(), line.size()};
     KeepDebugLine(&whole, 1, line.size());
+}
+
+} // namespace
+
+void Port_MsgManData::debugStub(const char* format, ...)
+{
+    if (format == nullptr ||
+        (!s_keep_debug_lines && s_debug_listeners_installed.load(std::memory_order_relaxed) == 0)) {
+        return;
+    }
+    if (s_debug_listener == nullptr && !s_keep_debug_lines) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    TraceLine(format, args);
+    va_end(args);
 }
 
 const std::size_t Port_MsgManData::kDebugLogLimit;
