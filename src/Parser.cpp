@@ -74,6 +74,8 @@ public:
 // `each` hands the parser the statements in between.
 template <class Each> int Parse(Mhs* mhs, StatementWatcher* watcher, Each each)
 {
+    // Held for the imported services' process-wide state only (see
+    // PopulationLock): the parse's own is the parser's below.
     const PopulationLock lock;
     if (watcher != nullptr) watcher->OnStart();
     StatementParser parser(mhs);
