@@ -69,6 +69,8 @@ public:
 // `each` hands the parser the statements in between.
 template <class Each> int Parse(Mhs* mhs, StatementWatcher* watcher, Each each)
 {
+    // Held for the imported services' process-wide state only (see
+    // PopulationLock): the parse's own is the parser's below.
     const PopulationLock lock;
     // The components this parse stamps carry its number, so that a record
     // knows its own after the counters are reset or wrap.

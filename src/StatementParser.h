@@ -1,6 +1,7 @@
-// One parse: the description in hand, the open instance, the block flag, the
-// statement being read and the texts the toolset's services are handed, as
-// the members of one object made for each population. The driver
+// One parse: the description in hand, the open instance, the block flag and
+// the statement being read, as the members of one object made for each
+// population, beside the constant texts all parses hand to the toolset's
+// services. The driver
 // (Parser.cpp) prepares each statement and handles blocks; the statement
 // parsers (StatementParsers.cpp) read what stands in and outside blocks.
 // Internal: neither installed nor exported.

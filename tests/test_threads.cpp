@@ -178,6 +178,12 @@ TEST(Threads, AnotherThreadsListenerTakesNoReports)
 // leaves nothing behind, and the next one runs.
 TEST(Threads, APopulationStartedFromAListenerFailsAtOnce)
 {
+#if defined(_WIN32)
+    // The Windows build links each DLL with a runtime of its own
+    // (cmake/toolchain-mingw-i686.cmake), and no exception crosses from one
+    // DLL to another: the error is raised as here, and ends the program.
+    GTEST_SKIP() << "exceptions do not cross the DLLs of the statically linked Windows build";
+#endif
     struct CheckingOnReport : KestBase::ParseErrorListener {
         void OnParseError(int, const char*) override
         {

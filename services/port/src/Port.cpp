@@ -998,7 +998,9 @@ bool SplitStringsOnly(const char* format, va_list args, Piece (&pieces)[kMostPie
 namespace {
 
 // A trace that somebody keeps or listens to, put together.
-KEST_PORT_NOINLINE void TraceLine(const char* format, va_list args)
+KEST_PORT_NOINLINE void TraceLine(const char* format, va_list args) KEST_PORT_PRINTF(1, 0);
+
+void TraceLine(const char* format, va_list args)
 {
     {
         va_list strings_only;
