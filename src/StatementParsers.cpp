@@ -27,34 +27,6 @@ using KestHardware::HwPortUtil;
 using KestHardware::IoIf;
 using KestHardware::Param;
 
-namespace {
-
-// A literal's text, its length known here.
-template <std::size_t N> StringBase Literal(const char (&text)[N])
-{
-    return StringBase(text, N - 1);
-}
-
-} // namespace
-
-ParserTexts::ParserTexts()
-    : hash(Literal("#")), begin(Literal("BEGIN")), end(Literal("END")), parameter(Literal("PARAMETER")),
-      port(Literal("PORT")), bus_interface(Literal("BUS_INTERFACE")), io_interface(Literal("IO_INTERFACE")),
-      instance(Literal("INSTANCE")), position(Literal("POSITION")), version(Literal("VERSION")), no_context(),
-      hdl_parameter(Literal("while parsing HDL parameter")), hdl_signal(Literal("while parsing HDL Signal")),
-      bus_interface_context(Literal("while parsing Bus Interface")),
-      io_interface_context(Literal("while parsing IO Interface")),
-      system_port(Literal("Error parsing system port in MHS file\n")),
-      system_attribute(Literal("Error parsing system attribute in MHS file\n"))
-{
-}
-
-const ParserTexts& ParserTexts::Shared()
-{
-    static const ParserTexts* const texts = new ParserTexts;
-    return *texts;
-}
-
 // What a checked sub-property add says. The add failure is a format, kept
 // a literal at the call that uses it.
 struct SubPropertyTexts {
@@ -83,6 +55,12 @@ struct KeywordRow {
 };
 
 namespace {
+
+// A literal's text, its length known here.
+template <std::size_t N> StringBase Literal(const char (&text)[N])
+{
+    return StringBase(text, N - 1);
+}
 
 const SubPropertyTexts kParamSubs = {
     "property name is not specified", "property value is not specified",
@@ -169,6 +147,24 @@ NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner,
 }
 
 } // namespace
+
+ParserTexts::ParserTexts()
+    : hash(Literal("#")), begin(Literal("BEGIN")), end(Literal("END")), parameter(Literal("PARAMETER")),
+      port(Literal("PORT")), bus_interface(Literal("BUS_INTERFACE")), io_interface(Literal("IO_INTERFACE")),
+      instance(Literal("INSTANCE")), position(Literal("POSITION")), version(Literal("VERSION")), no_context(),
+      hdl_parameter(Literal("while parsing HDL parameter")), hdl_signal(Literal("while parsing HDL Signal")),
+      bus_interface_context(Literal("while parsing Bus Interface")),
+      io_interface_context(Literal("while parsing IO Interface")),
+      system_port(Literal("Error parsing system port in MHS file\n")),
+      system_attribute(Literal("Error parsing system attribute in MHS file\n"))
+{
+}
+
+const ParserTexts& ParserTexts::Shared()
+{
+    static const ParserTexts* const texts = new ParserTexts;
+    return *texts;
+}
 
 StatementParser::SubPair StatementParser::TakePair(const StringBase& context)
 {
