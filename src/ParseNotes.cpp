@@ -71,11 +71,10 @@ void ParseNotes::WarnEndOutOfWord(const char* chars, std::size_t length) const
 
 // BEGIN drops six characters, itself and the one after it: only a blank
 // after it is meant to go.
-bool ParseNotes::BeginGlued(const char* chars, std::size_t length, StringBase& word) const
+bool ParseNotes::IsBeginGlued(const char* chars, std::size_t length, StringBase& word) const
 {
     const std::size_t kept = m_texts.begin.GetLength();
-    if (m_watcher == nullptr || length <= kept || std::strchr(" \t\r\n", chars[kept]) != nullptr)
-        return false;
+    if (length <= kept || std::strchr(" \t\r\n", chars[kept]) != nullptr) return false;
     word = FirstWord(chars, length);
     return true;
 }
@@ -93,18 +92,18 @@ void ParseNotes::BeginReadAs(const StringBase& word, const StringBase& ipname) c
     m_watcher->OnWarning(message, StringBase());
 }
 
-void ParseNotes::NameReadAs(const Word& name, std::size_t keyword_length, const char* reading) const
+void ParseNotes::WarnNameReadAs(const Word& name, std::size_t keyword_length, const char* reading) const
 {
-    if (m_watcher == nullptr || name.text.GetLength() <= keyword_length) return;
+    if (name.text.GetLength() <= keyword_length) return;
     StringBase message = Quoted(name.text);
     message += " is read as ";
     message += reading;
     m_watcher->OnWarning(message, StringBase());
 }
 
-void ParseNotes::NameHoldsBlank(const Word& name, bool sub_property) const
+void ParseNotes::WarnNameHoldsBlank(const Word& name, bool sub_property) const
 {
-    if (m_watcher == nullptr || !HoldsBlank(name.text)) return;
+    if (!HoldsBlank(name.text)) return;
     StringBase message(sub_property ? "the sub-property name " : "the name ");
     message += Quoted(name.text);
     message += " holds a blank";
@@ -113,10 +112,10 @@ void ParseNotes::NameHoldsBlank(const Word& name, bool sub_property) const
 
 // Only ';' ends a statement of the Statements form, so a comment there runs
 // on over line breaks and takes the lines after it with it.
-void ParseNotes::CommentAcrossLines(const StringBase& comment) const
+void ParseNotes::WarnCommentAcrossLines(const StringBase& comment) const
 {
-    if (m_watcher == nullptr || (std::memchr(comment.GetString(), '\n', comment.GetLength()) == nullptr &&
-                                 std::memchr(comment.GetString(), '\r', comment.GetLength()) == nullptr))
+    if (std::memchr(comment.GetString(), '\n', comment.GetLength()) == nullptr &&
+        std::memchr(comment.GetString(), '\r', comment.GetLength()) == nullptr)
         return;
     m_watcher->OnWarning("the comment runs across a line break and hides what follows it",
                          "in this form only ';' ends a statement; read the text in the Lines form");
@@ -125,9 +124,8 @@ void ParseNotes::CommentAcrossLines(const StringBase& comment) const
 // The keyword the statement may have meant, by the nearest-name rule of the
 // explanations. An unknown keyword meant as BEGIN opens no block, and the
 // reports of the statements after it come of that.
-void ParseNotes::UnknownKeyword(const char* chars, std::size_t length, bool in_block) const
+void ParseNotes::HintKeyword(const char* chars, std::size_t length, bool in_block) const
 {
-    if (m_watcher == nullptr) return;
     const StringBase word = FirstWord(chars, length);
     if (word.IsEmpty()) return;
     if (!in_block && word == m_texts.bus_interface) {
@@ -150,9 +148,9 @@ void ParseNotes::UnknownKeyword(const char* chars, std::size_t length, bool in_b
     if (!in_block && nearest == m_texts.begin) m_watcher->OnFalseBegin(word);
 }
 
-void ParseNotes::UnknownSubProperty(const Word& sub_name) const
+void ParseNotes::HintSubProperty(const Word& sub_name) const
 {
-    if (m_watcher == nullptr || sub_name.IsEmpty()) return;
+    if (sub_name.IsEmpty()) return;
     internal::NameList names(sub_name.text);
     names.Add(m_texts.position);
     if (names.Nearest().IsEmpty()) return;
@@ -162,9 +160,8 @@ void ParseNotes::UnknownSubProperty(const Word& sub_name) const
     m_watcher->OnHint(hint);
 }
 
-void ParseNotes::NeedsVariable(bool system_parameter) const
+void ParseNotes::HintVariable(bool system_parameter) const
 {
-    if (m_watcher == nullptr) return;
     StringBase hint(system_parameter ? "system parameters other than VERSION"
                                      : "sub-properties on an instance PARAMETER or PORT");
     hint += " need ";

@@ -35,18 +35,39 @@ public:
     }
     // True when the BEGIN statement has no blank after its keyword, whose
     // first word it then returns in `word`.
-    bool BeginGlued(const char* chars, std::size_t length, StringBase& word) const;
+    bool BeginGlued(const char* chars, std::size_t length, StringBase& word) const
+    {
+        return m_watcher != nullptr && IsBeginGlued(chars, length, word);
+    }
     void BeginReadAs(const StringBase& word, const StringBase& ipname) const;
     // A name a keyword test took for the keyword it starts with:
     // "'VERSIONS' is read as VERSION, the format version".
-    void NameReadAs(const Word& name, std::size_t keyword_length, const char* reading) const;
-    void NameHoldsBlank(const Word& name, bool sub_property) const;
-    void CommentAcrossLines(const StringBase& comment) const;
+    void NameReadAs(const Word& name, std::size_t keyword_length, const char* reading) const
+    {
+        if (m_watcher != nullptr) WarnNameReadAs(name, keyword_length, reading);
+    }
+    void NameHoldsBlank(const Word& name, bool sub_property) const
+    {
+        if (m_watcher != nullptr) WarnNameHoldsBlank(name, sub_property);
+    }
+    void CommentAcrossLines(const StringBase& comment) const
+    {
+        if (m_watcher != nullptr) WarnCommentAcrossLines(comment);
+    }
 
     // Hints for the report just made.
-    void UnknownKeyword(const char* chars, std::size_t length, bool in_block) const;
-    void UnknownSubProperty(const Word& sub_name) const;
-    void NeedsVariable(bool system_parameter) const;
+    void UnknownKeyword(const char* chars, std::size_t length, bool in_block) const
+    {
+        if (m_watcher != nullptr) HintKeyword(chars, length, in_block);
+    }
+    void UnknownSubProperty(const Word& sub_name) const
+    {
+        if (m_watcher != nullptr) HintSubProperty(sub_name);
+    }
+    void NeedsVariable(bool system_parameter) const
+    {
+        if (m_watcher != nullptr) HintVariable(system_parameter);
+    }
     void AboutBlock() const
     {
         if (m_watcher != nullptr) m_watcher->OnBlockHint();
@@ -59,6 +80,13 @@ public:
 private:
     bool WarnKeywordOutOfWord(const char* chars, std::size_t length, const StringBase& keyword) const;
     void WarnEndOutOfWord(const char* chars, std::size_t length) const;
+    bool IsBeginGlued(const char* chars, std::size_t length, StringBase& word) const;
+    void WarnNameReadAs(const Word& name, std::size_t keyword_length, const char* reading) const;
+    void WarnNameHoldsBlank(const Word& name, bool sub_property) const;
+    void WarnCommentAcrossLines(const StringBase& comment) const;
+    void HintKeyword(const char* chars, std::size_t length, bool in_block) const;
+    void HintSubProperty(const Word& sub_name) const;
+    void HintVariable(bool system_parameter) const;
 
     StatementWatcher* m_watcher;
     const ParserTexts& m_texts;
