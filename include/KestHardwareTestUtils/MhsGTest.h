@@ -164,6 +164,15 @@ inline std::string Indented(const std::string& text, const char* indent)
     return out;
 }
 
+// The "Which is:" of a predicate-formatter's failure. A literal on one
+// line, or a raw literal of several, already shows the text as written; a
+// variable's name, or a literal of escapes, does not.
+inline std::string WhichIs(const std::string& quoted, const char* text_expr)
+{
+    const bool shown = quoted == text_expr || std::string(text_expr).compare(0, 2, "R\"") == 0;
+    return shown ? std::string() : quoted;
+}
+
 // What a check states, and its negation: "includes ", "does not include ".
 inline const char* InclusionPhrase(const MhsCheckOptions& options)
 {
@@ -190,8 +199,7 @@ inline ::testing::AssertionResult IncludesStr(const char* container_expr, const 
                                               const MhsCheckOptions& options)
 {
     const std::string quoted = Quoted(text, options);
-    // A literal on one line already shows the text; a variable's name does not.
-    const std::string which_is = quoted == text_expr ? std::string() : quoted;
+    const std::string which_is = WhichIs(quoted, text_expr);
     if (container == nullptr)
         return Failure(container_expr, text_expr, which_is, "the container is null", options);
     // Empty exactly when the check holds, from one population.
@@ -369,7 +377,7 @@ inline ::testing::AssertionResult EqualsStr(const char* actual_expr, const char*
                                             const StringBase& text)
 {
     const std::string quoted = Quoted(text, MhsTextCheckOptions());
-    const std::string which_is = quoted == text_expr ? std::string() : quoted;
+    const std::string which_is = WhichIs(quoted, text_expr);
     if (actual == nullptr)
         return EqualityFailure(actual_expr, text_expr, which_is, "the description is null");
     const std::string why = DifferencesFromText(actual, text);
