@@ -240,10 +240,21 @@ TEST_F(Tool, JsonParseGivesTheDescriptionAsData)
       {"source": "none.mhs", "line": null, "column": null, "severity": "error", "message": "No such file or directory", "hint": null}]})json");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KEST_TOOL_TESTS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEST_TOOL_TESTS_ASAN 1
+#endif
+#endif
+
 // The document is written as it is made, instance by instance: a large
 // description takes no more than twice the memory of its print in text.
 TEST_F(Tool, JsonOfALargeDescriptionIsWrittenAsItIsMade)
 {
+#if defined(KEST_TOOL_TESTS_ASAN)
+    GTEST_SKIP() << "AddressSanitizer holds freed blocks in quarantine: the peak tells nothing of the writer";
+#endif
     std::string text = "PARAMETER VERSION = 2.1.0\n";
     for (int i = 0; text.size() < (8u << 20); ++i) {
         const std::string n = std::to_string(i);
