@@ -55,7 +55,7 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         {{"check", system, "-e", ""},
          "",
          1,
-         system + " does not include <text>: the expected description is empty: it checks nothing\n"},
+         system + " does not include <text>: the expected description is empty: it checks nothing"},
         {{"check", system, "-e", "# nothing but a comment\n"}, "", 1, system + " does not include <text>: "},
         {{"check", "-e", "", subset}, "", 1, "<text> does not include"},
         {{"check", "-e", "", "-e", "PORT p = q"}, "", 0, "<text 1> includes <text 2>\n"},
