@@ -15,6 +15,15 @@
 #include <cstddef>
 #include <memory>
 
+// A step of the statement path called from few places, a function of its
+// own for reading: inlined where it is called, as the step's own call would
+// cost about as much as its work.
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_PARSE_STEP __attribute__((always_inline)) inline
+#else
+#define KEST_PARSE_STEP inline
+#endif
+
 namespace KestHardwareTestUtils {
 namespace driver {
 

@@ -582,7 +582,9 @@ int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int
     const C* const mine = Data() + start;
     const C* const theirs = other.Data();
     const bool fold = Folds(mode);
-    if (other.m_length != 0 && mine[0] != theirs[0]) {
+    // An empty `other` holds its terminator, which no character of the range
+    // folds to: it differs at once, as it would after the whole span.
+    if (mine[0] != theirs[0]) {
         if (const int first = FirstCharacters(mine[0], theirs[0], fold)) {
             return first;
         }
@@ -611,7 +613,9 @@ template <class C> int StringBase<C>::Compare(const C* text, int mode) const
     const C* other = text != nullptr ? text : "";
     const bool fold = Folds(mode);
     const C* const mine = Data();
-    if (m_length != 0 && other[0] != C() && mine[0] != other[0]) {
+    // Either side's terminator differs from every character but a NUL, and
+    // answers as the comparison of the whole texts would.
+    if (mine[0] != other[0]) {
         if (const int first = FirstCharacters(mine[0], other[0], fold)) {
             return first;
         }
