@@ -163,7 +163,8 @@ KEST_PARSE_STEP bool StatementParser::Prepare(const char* first, std::size_t raw
     return length != 0;
 }
 
-void StatementParser::ParseStatement(const char* raw, std::size_t length, const TextHolds& holds)
+KEST_PARSE_STEP void StatementParser::ParseStatement(const char* raw, std::size_t length,
+                                                     const TextHolds& holds)
 {
     CountOn(BaseParser::s_lineno);
     if (Prepare(raw, length, holds))

@@ -589,7 +589,13 @@ int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int
             return first;
         }
     }
-    return CompareSpans(mine, end - start + 1, theirs, other.m_length, fold);
+    // A keyword that stands as it is written is told here, without the
+    // general comparison's call.
+    const std::size_t count = end - start + 1;
+    if (count == other.m_length && SameExactly(mine, theirs, count)) {
+        return 0;
+    }
+    return CompareSpans(mine, count, theirs, other.m_length, fold);
 }
 
 // An empty range, or one that reaches past the end.
