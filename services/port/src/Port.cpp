@@ -724,7 +724,13 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
     }
     const std::size_t count = last - first;
     StringBase word; // the one object returned, so that it is made in place
-    if (count <= kInlineLength) {
+    if (count < 8 && first + 8 <= length) {
+        // Eight characters of the text, the terminator written over the
+        // first one after the word.
+        std::memcpy(word.m_store.chars, chars + first, 8);
+        word.m_store.chars[count] = C();
+        word.m_length = count;
+    } else if (count <= kInlineLength) {
         CopyShort(word.m_store.chars, chars + first, count);
         word.m_store.chars[count] = C();
         word.m_length = count;
