@@ -281,6 +281,7 @@ const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t
 {
     return FindStatementEnd(p, end, lines, width);
 }
+
 int ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs)
 {
     return Parse(mhs, nullptr, [&statements](StatementParser& parser) {

@@ -711,7 +711,7 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
     const std::size_t length = m_length;
     // The run of `set` characters before the word ends at the first `ch`, if
     // not before: the text's first `ch` is the one after the word, and the
-    // search needs not wait for the run.
+    // search need not wait for the run.
     const C* const hit = std::char_traits<C>::find(chars, length, ch);
     const std::size_t pos = hit != nullptr ? static_cast<std::size_t>(hit - chars) : length;
     std::size_t first = 0;
