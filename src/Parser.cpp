@@ -81,6 +81,26 @@ template <class Each> int Parse(Mhs* mhs, StatementWatcher* watcher, Each each)
     return parser.Finish();
 }
 
+// StatementEnd, inlined into the driver's loop.
+inline const char* FindStatementEnd(const char* p, const char* end, bool lines, std::size_t& width)
+{
+    width = 1;
+    if (!lines) {
+        const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+        if (semicolon != nullptr) return static_cast<const char*>(semicolon);
+    } else {
+        for (; p != end; ++p) {
+            if (*p == ';' || *p == '\n') return p;
+            if (*p == '\r') {
+                if (p + 1 != end && p[1] == '\n') width = 2;
+                return p;
+            }
+        }
+    }
+    width = 0;
+    return end;
+}
+
 } // namespace
 
 TextHolds TextHolds::Of(const char* text, std::size_t length)
@@ -118,7 +138,8 @@ StatementParser::~StatementParser()
 // its ends and with its double quotes read as blanks; false when nothing is
 // left. The model and the services read texts up to their first NUL: what
 // follows one would vanish without a word, so it is reported and cut off.
-bool StatementParser::Prepare(const char* first, std::size_t raw_length, const TextHolds& holds)
+KEST_PARSE_STEP bool StatementParser::Prepare(const char* first, std::size_t raw_length,
+                                              const TextHolds& holds)
 {
     const char* last = first + raw_length;
     if (const void* nul = holds.nul ? std::memchr(first, '\0', raw_length) : nullptr) {
@@ -142,7 +163,8 @@ bool StatementParser::Prepare(const char* first, std::size_t raw_length, const T
     return length != 0;
 }
 
-void StatementParser::ParseStatement(const char* raw, std::size_t length, const TextHolds& holds)
+KEST_PARSE_STEP void StatementParser::ParseStatement(const char* raw, std::size_t length,
+                                                     const TextHolds& holds)
 {
     CountOn(BaseParser::s_lineno);
     if (Prepare(raw, length, holds))
@@ -179,7 +201,7 @@ void StatementParser::ParseStatement(const char* raw, std::size_t length, const 
 // Trim(kBlankChars, 2) on the statement before its comment, called only
 // when there is a blank or tab at either end to drop; false when nothing is
 // left.
-bool StatementParser::TrimmedStatement()
+KEST_PARSE_STEP bool StatementParser::TrimmedStatement()
 {
     m_statement_length = m_statement.GetLength();
     if (m_statement_length == 0) return false;
@@ -189,18 +211,6 @@ bool StatementParser::TrimmedStatement()
     m_statement_length = m_statement.GetLength();
     m_statement_chars = m_statement.GetString();
     return m_statement_length != 0;
-}
-
-// Remove(range) for a keyword's range, which starts at 0, then
-// Trim(SPACESET, 0), as one Remove: the blanks after the keyword are
-// counted here.
-void StatementParser::DropKeyword(const Port_Range& range)
-{
-    const std::size_t length = m_statement_length;
-    const char* const text = m_statement_chars;
-    std::size_t end = range.GetEnd() + 1 < length ? range.GetEnd() + 1 : length;
-    while (end < length && IsSpace(text[end])) ++end;
-    if (end != 0) m_statement.Remove(Port_Range(0, end - 1));
 }
 
 int StatementParser::Finish()
@@ -269,21 +279,7 @@ void StatementParser::CloseBlock()
 
 const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t& width)
 {
-    width = 1;
-    if (!lines) {
-        const void* semicolon = std::memchr(p, ';', static_cast<std::size_t>(end - p));
-        if (semicolon != nullptr) return static_cast<const char*>(semicolon);
-    } else {
-        for (; p != end; ++p) {
-            if (*p == ';' || *p == '\n') return p;
-            if (*p == '\r') {
-                if (p + 1 != end && p[1] == '\n') width = 2;
-                return p;
-            }
-        }
-    }
-    width = 0;
-    return end;
+    return FindStatementEnd(p, end, lines, width);
 }
 
 int ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs)
@@ -302,7 +298,7 @@ int ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, Statem
         const char* const end = text + length;
         for (const char* p = text; p != end;) {
             std::size_t width = 0;
-            const char* const stop = StatementEnd(p, end, lines, width);
+            const char* const stop = FindStatementEnd(p, end, lines, width);
             if (watcher != nullptr)
                 watcher->OnStatement(static_cast<std::size_t>(p - text),
                                      static_cast<std::size_t>(stop - text));

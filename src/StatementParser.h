@@ -15,6 +15,15 @@
 #include <cstddef>
 #include <memory>
 
+// A step of the statement path called from few places, a function of its
+// own for reading: inlined where it is called, as the step's own call would
+// cost about as much as its work.
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_PARSE_STEP __attribute__((always_inline)) inline
+#else
+#define KEST_PARSE_STEP inline
+#endif
+
 namespace KestHardwareTestUtils {
 namespace driver {
 
@@ -108,8 +117,9 @@ public:
     StatementParser(const StatementParser&) = delete;
     StatementParser& operator=(const StatementParser&) = delete;
 
-    // One raw statement: counted, prepared, then read.
-    void ParseStatement(const char* raw, std::size_t length, const TextHolds& holds);
+    // One raw statement: counted, prepared, then read. Inlined into the
+    // driver's loops (Parser.cpp), which alone call it.
+    KEST_PARSE_STEP void ParseStatement(const char* raw, std::size_t length, const TextHolds& holds);
     // The end of the list; returns the shared error counter.
     int Finish();
 
@@ -130,22 +140,22 @@ public:
 
 private:
     // Driver steps (Parser.cpp).
-    bool Prepare(const char* raw, std::size_t length, const TextHolds& holds);
-    bool TrimmedStatement();
+    KEST_PARSE_STEP bool Prepare(const char* raw, std::size_t length, const TextHolds& holds);
+    KEST_PARSE_STEP bool TrimmedStatement();
     // Compare(range, keyword, 1) == 0: the toolset says whether the statement
     // starts with the keyword, letter case and all.
     bool StartsWith(const Port_Range& range, const StringBase& keyword) const
     {
         return m_statement.Compare(range, keyword, 1) == 0;
     }
-    void DropKeyword(const Port_Range& range);
     void OpenBlock();
     void CloseBlock();
     void StartInstance();
     void FinishInstance();
 
     // Statement parsers (StatementParsers.cpp).
-    template <std::size_t N> bool ParseKeywordStatement(const KeywordRow (&rows)[N]);
+    template <std::size_t N> KEST_PARSE_STEP bool ParseKeywordStatement(const KeywordRow (&rows)[N]);
+    KEST_PARSE_STEP void DropKeyword(const Port_Range& range);
     void ParseInstanceStatement();
     void ParseSystemStatement();
     void ParseInstanceParameter(Entry& entry);
@@ -157,7 +167,7 @@ private:
     void ParseSystemPort(Entry& entry);
     void ParseSystemParameter(Entry& entry);
     KestHardware::Param* NameInstance(const Word& value);
-    SubPair TakePair(const StringBase& context);
+    KEST_PARSE_STEP SubPair TakePair(const StringBase& context);
     template <class Owner>
     bool ReadAdmittedSubProperties(Owner& owner, const StringBase& context, const SubPropertyTexts& texts,
                                    void (*trace)(const char* sub_name));

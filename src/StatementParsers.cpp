@@ -90,7 +90,7 @@ void Stamp(PsfComp* entry)
 
 // A new entry of the statement in hand, with its line and the pending
 // comment; held by the caller until the model takes it.
-template <class Made> std::unique_ptr<Made> NewEntry(const Word& name, const Word& value)
+template <class Made> KEST_PARSE_STEP std::unique_ptr<Made> NewEntry(const Word& name, const Word& value)
 {
     std::unique_ptr<Made> entry(new Made(name.chars, value.chars));
     Stamp(entry.get());
@@ -166,7 +166,7 @@ const ParserTexts& ParserTexts::Shared()
     return *texts;
 }
 
-StatementParser::SubPair StatementParser::TakePair(const StringBase& context)
+KEST_PARSE_STEP StatementParser::SubPair StatementParser::TakePair(const StringBase& context)
 {
     return SubPair{Word(&BaseParser::GetWordTillChar, m_statement, '=', context),
                    Word(&BaseParser::GetTokenTillChar, m_statement, ',', context)};
@@ -375,10 +375,23 @@ void StatementParser::ParseSystemParameter(Entry& entry)
 // ---------------------------------------------------------------------------
 // Keywords
 
+// Remove(range) for a keyword's range, which starts at 0, then
+// Trim(SPACESET, 0), as one Remove: the blanks after the keyword are
+// counted here.
+KEST_PARSE_STEP void StatementParser::DropKeyword(const Port_Range& range)
+{
+    const std::size_t length = m_statement_length;
+    const char* const text = m_statement_chars;
+    std::size_t end = range.GetEnd() + 1 < length ? range.GetEnd() + 1 : length;
+    while (end < length && IsSpace(text[end])) ++end;
+    if (end != 0) m_statement.Remove(Port_Range(0, end - 1));
+}
+
 // The row whose keyword heads the statement takes it, once its name and
 // value are read; an empty name is reported instead. False when no row's
 // keyword heads it.
-template <std::size_t N> bool StatementParser::ParseKeywordStatement(const KeywordRow (&rows)[N])
+template <std::size_t N>
+KEST_PARSE_STEP bool StatementParser::ParseKeywordStatement(const KeywordRow (&rows)[N])
 {
     for (const KeywordRow& row : rows) {
         if (!StartsWith(row.range, m_texts.*row.keyword)) continue;

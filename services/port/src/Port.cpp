@@ -48,6 +48,26 @@ char FoldAsciiCase(char ch)
     return static_cast<unsigned char>(ch - 'A') < 26u ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
+// FoldAsciiCase as a table, for the first character of a comparison, which
+// settles most of them.
+struct FoldTable {
+    unsigned char folded[256];
+    constexpr FoldTable() : folded()
+    {
+        for (int ch = 0; ch < 256; ++ch) {
+            folded[ch] = static_cast<unsigned char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        }
+    }
+};
+constexpr FoldTable kFolded;
+
+// Whether mode `mode` ignores letter case: mode 1, unless the test hook says
+// otherwise.
+inline bool Folds(int mode)
+{
+    return mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 #define KEST_PORT_NOINLINE __attribute__((noinline))
 #else
@@ -133,11 +153,10 @@ KEST_PORT_NOINLINE int CompareText(const char* a, std::size_t a_len, const char*
 // `fold`; 0 when they do not, and the rest is to be compared.
 inline int FirstCharacters(char a, char b, bool fold)
 {
-    if (a == b) {
-        return 0;
-    }
-    const unsigned char fa = static_cast<unsigned char>(fold ? FoldAsciiCase(a) : a);
-    const unsigned char fb = static_cast<unsigned char>(fold ? FoldAsciiCase(b) : b);
+    const unsigned char ua = static_cast<unsigned char>(a);
+    const unsigned char ub = static_cast<unsigned char>(b);
+    const unsigned char fa = fold ? kFolded.folded[ua] : ua;
+    const unsigned char fb = fold ? kFolded.folded[ub] : ub;
     return fa == fb ? 0 : (fa < fb ? -1 : 1);
 }
 
@@ -555,20 +574,28 @@ template <class C> void StringBase<C>::Trim(const C* set, int mode)
 template <class C>
 int StringBase<C>::Compare(const Port_Range& range, const StringBase& other, int mode) const
 {
-    const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
     const std::size_t start = range.GetStart();
     const std::size_t end = range.GetEnd();
     if (start > end || end >= m_length) {
-        return CompareOutside(range, other, fold);
+        return CompareOutside(range, other, Folds(mode));
     }
     const C* const mine = Data() + start;
     const C* const theirs = other.Data();
-    if (other.m_length != 0) {
+    const bool fold = Folds(mode);
+    // An empty `other` holds its terminator, which no character of the range
+    // folds to: it differs at once, as it would after the whole span.
+    if (mine[0] != theirs[0]) {
         if (const int first = FirstCharacters(mine[0], theirs[0], fold)) {
             return first;
         }
     }
-    return CompareSpans(mine, end - start + 1, theirs, other.m_length, fold);
+    // A keyword that stands as it is written is told here, without the
+    // general comparison's call.
+    const std::size_t count = end - start + 1;
+    if (count == other.m_length && SameExactly(mine, theirs, count)) {
+        return 0;
+    }
+    return CompareSpans(mine, count, theirs, other.m_length, fold);
 }
 
 // An empty range, or one that reaches past the end.
@@ -590,9 +617,11 @@ int StringBase<C>::CompareOutside(const Port_Range& range, const StringBase& oth
 template <class C> int StringBase<C>::Compare(const C* text, int mode) const
 {
     const C* other = text != nullptr ? text : "";
-    const bool fold = mode == 1 && !s_mode_one_keeps_case.load(std::memory_order_relaxed);
+    const bool fold = Folds(mode);
     const C* const mine = Data();
-    if (m_length != 0 && other[0] != C()) {
+    // Either side's terminator differs from every character but a NUL, and
+    // answers as the comparison of the whole texts would.
+    if (mine[0] != other[0]) {
         if (const int first = FirstCharacters(mine[0], other[0], fold)) {
             return first;
         }
@@ -680,19 +709,28 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
 {
     C* const chars = m_rep == nullptr ? m_store.chars : CharsOf<C>(m_rep) + m_store.offset;
     const std::size_t length = m_length;
+    // The run of `set` characters before the word ends at the first `ch`, if
+    // not before: the text's first `ch` is the one after the word, and the
+    // search need not wait for the run.
+    const C* const hit = std::char_traits<C>::find(chars, length, ch);
+    const std::size_t pos = hit != nullptr ? static_cast<std::size_t>(hit - chars) : length;
     std::size_t first = 0;
-    while (first < length && chars[first] != ch && set.Has(chars[first])) {
+    while (first < pos && set.Has(chars[first])) {
         ++first;
     }
-    const C* const hit = std::char_traits<C>::find(chars + first, length - first, ch);
-    const std::size_t pos = hit != nullptr ? static_cast<std::size_t>(hit - chars) : length;
     std::size_t last = pos;
     while (last > first && set.Has(chars[last - 1])) {
         --last;
     }
     const std::size_t count = last - first;
     StringBase word; // the one object returned, so that it is made in place
-    if (count <= kInlineLength) {
+    if (count < 8 && first + 8 <= length) {
+        // Eight characters of the text, the terminator written over the
+        // first one after the word.
+        std::memcpy(word.m_store.chars, chars + first, 8);
+        word.m_store.chars[count] = C();
+        word.m_length = count;
+    } else if (count <= kInlineLength) {
         CopyShort(word.m_store.chars, chars + first, count);
         word.m_store.chars[count] = C();
         word.m_length = count;
@@ -712,18 +750,17 @@ template <class C> StringBase<C> StringBase<C>::TakeFrontWord(C ch, const Port_C
         word.Assign(chars + first, count);
     }
     // The rest keeps its end, so a buffer only moves its start.
-    const std::size_t rest = hit != nullptr ? pos + 1 : length;
-    if (rest != length && m_rep != nullptr) {
-        m_store.offset += rest;
-        m_length = length - rest;
-    } else if (rest == length && m_rep != nullptr && HeldOnce(m_rep)) {
+    if (hit != nullptr && pos + 1 != length && m_rep != nullptr) {
+        m_store.offset += pos + 1;
+        m_length = length - (pos + 1);
+    } else if (hit != nullptr && pos + 1 != length) {
+        Keep(pos + 1, length - (pos + 1));
+    } else if (m_rep != nullptr && HeldOnce(m_rep)) {
         // Emptied, a buffer of this string's own keeps its room for the
         // next text.
+        CharsOf<C>(m_rep)[0] = C();
         m_store.offset = 0;
         m_length = 0;
-        CharsOf<C>(m_rep)[0] = C();
-    } else if (rest != length) {
-        Keep(rest, length - rest);
     } else {
         Clear();
     }
