@@ -1,6 +1,6 @@
 // Loads the test utilities library at run time and watches the initialisation
 // objects of the portability declarations arrive and leave: one set for each
-// of the library's two source files, in declaration order on load and in
+// of the library's two units of compilation, in declaration order on load and in
 // exactly the reverse order on unload.
 //
 // This program links the three toolset libraries but not the test utilities
