@@ -468,26 +468,25 @@ template <class C> StringBase<C>& StringBase<C>::operator=(const StringBase& oth
 
 template <class C> StringBase<C>& StringBase<C>::operator=(StringBase&& other) noexcept
 {
-    if (m_rep == nullptr && other.m_rep != nullptr) {
-        // Nothing to let go of, a buffer to take: the working strings'
-        // common case.
+    // Takes the other's text as it is held, and leaves the other empty.
+    const auto take = [this, &other] {
         m_rep = other.m_rep;
         m_length = other.m_length;
         m_store = other.m_store;
         other.m_rep = nullptr;
         other.m_length = 0;
         other.m_store.chars[0] = C();
+    };
+    if (m_rep == nullptr && other.m_rep != nullptr) {
+        // Nothing to let go of, a buffer to take: the working strings'
+        // common case.
+        take();
     } else if (this != &other && TakeInline(other)) {
         other.m_length = 0;
         other.m_store.chars[0] = C();
     } else if (this != &other) {
         Release();
-        m_rep = other.m_rep;
-        m_length = other.m_length;
-        m_store = other.m_store;
-        other.m_rep = nullptr;
-        other.m_length = 0;
-        other.m_store.chars[0] = C();
+        take();
     }
     return *this;
 }
