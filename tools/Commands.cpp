@@ -4,8 +4,8 @@
 #include "Commands.h"
 
 #include "JsonOutput.h"
+#include "Load.h"
 #include "Options.h"
-#include "Population.h"
 #include "Sources.h"
 #include "TextOutput.h"
 #include "Tool.h"

@@ -10,7 +10,7 @@
 // out as U+FFFD rather than making the document invalid.
 #include "JsonOutput.h"
 
-#include "Population.h"
+#include "Load.h"
 
 #include <nlohmann/json.hpp>
 

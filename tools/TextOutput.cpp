@@ -3,7 +3,7 @@
 // library's explanations and printed descriptions go out as they are.
 #include "TextOutput.h"
 
-#include "Population.h"
+#include "Load.h"
 
 #include <cstdio>
 #include <string>

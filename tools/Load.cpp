@@ -1,6 +1,6 @@
 // Populating: each description in the Lines form, which ends a statement at
 // a line break as at ';', its reports taken from its own record.
-#include "Population.h"
+#include "Load.h"
 
 #include "TextOutput.h"
 

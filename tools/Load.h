@@ -1,7 +1,7 @@
 // Populating the descriptions read, and finding in a population's record
 // where it made a component.
-#ifndef KEST_MHS_POPULATION_H
-#define KEST_MHS_POPULATION_H
+#ifndef KEST_MHS_LOAD_H
+#define KEST_MHS_LOAD_H
 
 #include "Options.h"
 #include "Tool.h"
@@ -30,4 +30,4 @@ Position PositionOf(const MhsPopulation& record, const KestBase::PsfComp* comp);
 
 } // namespace KestMhs
 
-#endif // KEST_MHS_POPULATION_H
+#endif // KEST_MHS_LOAD_H
