@@ -141,7 +141,7 @@ using KestBase::RANGE5;
 using KestBase::RANGE6;
 
 StatementParser::StatementParser(Mhs* mhs, StatementWatcher* watcher)
-    : m_mhs(mhs), m_is_space(), m_texts(ParserTexts::Shared()), m_notes(watcher, m_texts)
+    : m_mhs(mhs), m_is_space(), m_texts(ParserTexts::Shared()), m_notes(watcher, m_texts, mhs)
 {
     for (const char* space = BaseParser::SPACESET; *space != '\0'; ++space)
         m_is_space[static_cast<unsigned char>(*space)] = true;
@@ -177,6 +177,7 @@ KEST_PARSE_STEP bool StatementParser::Prepare(const char* first, std::size_t raw
              ++quote)
             *quote = ' ';
     }
+    m_notes.Prepared(first, room, length);
     m_statement = room; // into the buffer the string kept from the statements before
     return length != 0;
 }
@@ -209,6 +210,7 @@ KEST_PARSE_STEP void StatementParser::ParseStatement(const char* raw, std::size_
         if (glued) m_notes.BeginReadAs(word, m_open_inst->GetValueStr());
     } else if (StartsWith(RANGE3, m_texts.end)) {
         m_notes.EndOutOfWord(m_statement_chars, m_statement_length);
+        m_notes.BlockClosed();
         CloseBlock();
     } else if (m_in_block)
         ParseInstanceStatement();
@@ -264,6 +266,7 @@ void StatementParser::StartInstance()
     BaseParser::SetFileInfo(m_open_inst.get());
     BaseParser::AssociateComment(m_open_inst.get());
     m_open_inst->SetValue(m_statement);
+    m_notes.IpName(m_open_inst->GetValueStr());
     if (Property* ipname = m_open_inst->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME"))
         BaseParser::SetFileInfo(ipname);
     m_notes.BlockOpened();
@@ -276,6 +279,7 @@ void StatementParser::FinishInstance()
         m_notes.AboutBlock(StringBase::doFormat("IP %s does not have instance name\n",
                                                 m_open_inst->GetValueStr().GetString()));
     }
+    m_notes.InstanceFinished(*m_open_inst);
     m_mhs->AddPsfComp(Mhs::NODE_INSTANCE, m_open_inst.get());
     m_open_inst.release();
 }
