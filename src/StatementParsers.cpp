@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace KestHardwareTestUtils {
-namespace driver {
+namespace parsers {
 
 using KestBase::BaseParser;
 using KestBase::NameValue;
@@ -126,6 +126,15 @@ int AddSubProperty(Property& owner, const StatementParser::SubPair& pair)
     return owner.CreateAddPsfCompSetValue(pair.name.chars, pair.value.chars);
 }
 
+// A parameter's second value under one sub-name replaces its first without
+// a report; a port's or an interface's is refused with one.
+void NoteRepeat(const ParseNotes& notes, const Param& owner, const StatementParser::SubPair& pair)
+{
+    notes.SubPropertyRepeated(owner, pair.name, pair.value);
+}
+
+void NoteRepeat(const ParseNotes&, const Property&, const StatementParser::SubPair&) {}
+
 // The checked add shared by parameters and ports at both levels and by
 // system IO interfaces: an empty sub-name skips the pair, an empty sub-value
 // is reported and added all the same, and the sub-component is stamped
@@ -185,6 +194,7 @@ bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& 
         const SubPair pair = TakePair(context);
         trace(pair.name.chars);
         m_notes.NameHoldsBlank(pair.name, true);
+        NoteRepeat(m_notes, owner, pair);
         AddCheckedSubProperty(texts, owner, pair);
     }
     return true;
@@ -206,6 +216,7 @@ template <class Made> bool StatementParser::AddToInstance(MhsInst::NodeType kind
 // takes the rest of the statement. Null if the model breaks that promise.
 Param* StatementParser::NameInstance(const Word& value)
 {
+    m_notes.InstanceNamed(*m_open_inst, value);
     m_open_inst->SetName(value.chars);
     if (value.text.GetCharCount(' ') != 0 || value.text.GetCharCount('\t') != 0)
         Report(StringBase::doFormat("INSTANCE name '%s' contains space", value.chars));
@@ -222,10 +233,11 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
     std::unique_ptr<Param> fresh;
     Param* param = nullptr;
     if (entry.name.text.Compare(RANGE8, m_texts.instance, 1) == 0) {
-        m_notes.NameReadAs(entry.name, RANGE8.GetLength(), "INSTANCE, the name of the instance");
+        m_notes.InstanceNamedBy(entry.name, entry.value);
         param = NameInstance(entry.value);
         if (param == nullptr) return;
     } else {
+        m_notes.ValueHoldsBlank(entry.value, true);
         fresh.reset(new Param(entry.name.chars));
         fresh->SetValue(entry.value.chars);
         param = fresh.get();
@@ -239,8 +251,7 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
             Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub);
         };
         if (!ReadAdmittedSubProperties(*param, m_parameter_context, kParamSubs, trace)) {
-            Report("Can not overwrite any sub-property on PARAMETER in MHS file.");
-            m_notes.NeedsVariable(false);
+            m_notes.NeedsVariable("Can not overwrite any sub-property on PARAMETER in MHS file.", false);
         }
     }
     // Stamped after its sub-properties, and joins after them; the INSTANCE
@@ -258,6 +269,8 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
 // interface texts again would find nothing to do.
 void StatementParser::ParseInstancePort(Entry& entry)
 {
+    m_notes.NoValue(m_texts.port, entry.name, entry.value);
+    m_notes.ValueHoldsBlank(entry.value, true);
     std::unique_ptr<HwPort> owner = NewEntry<HwPort>(entry.name, entry.value);
     HwPort& port = *owner;
     // Unlike the interfaces, a port joins before its sub-properties, and a
@@ -267,8 +280,7 @@ void StatementParser::ParseInstancePort(Entry& entry)
         Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", sub);
     };
     if (!m_statement.IsEmpty() && !ReadAdmittedSubProperties(port, entry.context, kInstancePortSubs, trace)) {
-        Report("Can not overwrite any sub-properties on PORT in MHS file.");
-        m_notes.NeedsVariable(false);
+        m_notes.NeedsVariable("Can not overwrite any sub-properties on PORT in MHS file.", false);
     }
 }
 
@@ -276,18 +288,21 @@ template <class Interface>
 void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
 {
     if (entry.value.IsEmpty()) Report(texts.value_missing);
+    m_notes.ValueHoldsBlank(entry.value, false);
     std::unique_ptr<Interface> object = NewEntry<Interface>(entry.name, entry.value);
 
     // Read whatever the environment says; an empty sub-name fails both the
     // POSITION test and the add.
     while (!m_statement.IsEmpty()) {
         const SubPair pair = TakePair(entry.context);
-        m_notes.NameHoldsBlank(pair.name, true);
         if (pair.name.text.Compare(RANGE8, m_texts.position, 1) != 0) {
-            Report(texts.unknown_sub);
-            m_notes.UnknownSubProperty(pair.name);
+            m_notes.NameHoldsBlank(pair.name, true);
+            m_notes.UnknownSubProperty(texts.unknown_sub, pair.name);
         } else {
-            m_notes.NameReadAs(pair.name, RANGE8.GetLength(), "the sub-property POSITION");
+            // The name that passed the test is kept as written: one warning
+            // says so, a blank in it included.
+            m_notes.PositionNamed(pair.name);
+            m_notes.EmptySubValue(pair.name, pair.value);
         }
         if (object->CreateAddPsfCompSetValue(pair.name.chars, pair.value.chars) != 0) {
             Report(StringBase::doFormat("Error while adding subproperty %s\n", pair.name.chars));
@@ -314,6 +329,9 @@ void StatementParser::ParseInstanceIoInterface(Entry& entry)
 
 void StatementParser::ParseSystemIoInterface(Entry& entry)
 {
+    m_notes.NoValue(m_texts.io_interface, entry.name, entry.value);
+    m_notes.ValueHoldsBlank(entry.value, true);
+    m_notes.SystemEntry(Mhs::NODE_IO_INTERFACE, m_texts.io_interface, entry.name);
     std::unique_ptr<IoIf> owner = NewEntry<IoIf>(entry.name, entry.value);
     IoIf& io = *owner;
     AddToMhs(*m_mhs, Mhs::NODE_IO_INTERFACE, owner);
@@ -326,6 +344,9 @@ void StatementParser::ParseSystemIoInterface(Entry& entry)
 
 void StatementParser::ParseSystemPort(Entry& entry)
 {
+    m_notes.NoValue(m_texts.port, entry.name, entry.value);
+    m_notes.ValueHoldsBlank(entry.value, true);
+    m_notes.SystemEntry(Mhs::NODE_PORT, m_texts.port, entry.name);
     std::unique_ptr<HwPort> owner = NewEntry<HwPort>(entry.name, entry.value);
     HwPort& port = *owner;
     AddToMhs(*m_mhs, Mhs::NODE_PORT, owner);
@@ -354,8 +375,10 @@ void StatementParser::ParseSystemParameter(Entry& entry)
     BaseParser::AssociateComment(param.get());
 
     if (entry.name.text.Compare(RANGE7, m_texts.version, 1) == 0) {
-        m_notes.NameReadAs(entry.name, RANGE7.GetLength(), "VERSION, the format version");
+        m_notes.VersionNamed(entry.name);
         if (entry.value.text.Compare("2.1.0", 1) != 0) Report("Only version 2.1.0 is supported.");
+        m_notes.PairsAfterVersion(m_statement);
+        m_notes.SystemEntry(Mhs::NODE_PARAMETER, m_texts.parameter, entry.name);
         // Added whatever its value; pairs after the version are not read.
         AddToMhs(*m_mhs, Mhs::NODE_PARAMETER, param);
         return;
@@ -363,12 +386,13 @@ void StatementParser::ParseSystemParameter(Entry& entry)
     // The variable is read for every such parameter, pairs or none.
     const auto trace = [](const char* sub) { Port_MsgManData::debugStub("\nDealing with %s\n", sub); };
     if (!ReadAdmittedSubProperties(*param, entry.context, kParamSubs, trace)) {
-        Report("Only PARAMETER VERSION is allowed in MHS file");
-        m_notes.NeedsVariable(true);
+        m_notes.NeedsVariable("Only PARAMETER VERSION is allowed in MHS file", true);
         return;
     }
     // Unlike ports and IO interfaces, a system parameter joins after its
     // sub-properties.
+    m_notes.ValueHoldsBlank(entry.value, true);
+    m_notes.SystemEntry(Mhs::NODE_PARAMETER, m_texts.parameter, entry.name);
     AddToMhs(*m_mhs, Mhs::NODE_PARAMETER, param);
 }
 
@@ -406,7 +430,10 @@ KEST_PARSE_STEP bool StatementParser::ParseKeywordStatement(const KeywordRow (&r
         if (entry.name.IsEmpty()) {
             Report(row.name_missing);
         } else {
-            if (!out_of_word) m_notes.NameHoldsBlank(entry.name, false);
+            if (out_of_word)
+                m_notes.KeywordReadAs(m_texts.*row.keyword, entry.name);
+            else
+                m_notes.EntryNameHoldsBlank(entry.name, entry.value);
             (this->*row.parse)(entry);
         }
         return true;
@@ -430,8 +457,8 @@ void StatementParser::ParseInstanceStatement()
     };
     // The text names three of the four keywords; IO_INTERFACE is accepted too.
     if (ParseKeywordStatement(keywords)) return;
-    Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
-    m_notes.UnknownKeyword(m_statement_chars, m_statement_length, true);
+    m_notes.UnknownKeyword("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE", m_statement_chars,
+                           m_statement_length, true);
 }
 
 void StatementParser::ParseSystemStatement()
@@ -445,9 +472,9 @@ void StatementParser::ParseSystemStatement()
          &StatementParser::ParseSystemParameter},
     };
     if (ParseKeywordStatement(keywords)) return;
-    Report("Syntax error. Unsupported keyword.");
-    m_notes.UnknownKeyword(m_statement_chars, m_statement_length, false);
+    m_notes.UnknownKeyword("Syntax error. Unsupported keyword.", m_statement_chars, m_statement_length,
+                           false);
 }
 
-} // namespace driver
+} // namespace parsers
 } // namespace KestHardwareTestUtils
