@@ -13,14 +13,7 @@ using namespace kest_test;
 using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsTextForm;
 
-class Explanation : public MhsFixture {
-protected:
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-};
+class Explanation : public AnyPropertyFixture {};
 
 struct Case {
     const char* what;
@@ -347,6 +340,37 @@ TEST_F(Explanation, ManyReportsAreEachListed)
 
 // ---------------------------------------------------------------------------
 // Printing
+
+// The first line names eight places at most, then counts the others: 7, 8
+// and 9 places, for inclusion and for equality.
+TEST_F(Explanation, TheFirstLineNamesEightPlacesThenCountsTheRest)
+{
+    struct Case {
+        int places;
+        const char* tail; // after the eighth place named, or the last
+    };
+    const Case cases[] = {{7, ""}, {8, ""}, {9, " and 1 more places"}};
+    MhsCheckOptions one;
+    one.max_shortfalls = 1;
+    const std::unique_ptr<Mhs> other = Parse("PORT z = 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.places);
+        std::string text;
+        std::string named;
+        for (int i = 0; i < c.places; ++i) {
+            text += "BEGIN ip; PARAMETER INSTANCE = i" + std::to_string(i) + "; END;";
+            if (i < 8) named += (i == 0 ? "instance i" : ", instance i") + std::to_string(i);
+        }
+        const std::unique_ptr<Mhs> instances = Parse(text);
+        const std::string count = std::to_string(c.places);
+        const std::string included = Str(MhsInclusion::Explain(other.get(), instances.get(), one));
+        EXPECT_EQ("does not include " + count + " expected entries: " + named + c.tail,
+                  included.substr(0, included.find('\n')));
+        const Mhs empty;
+        const std::string equal = Str(MhsInclusion::ExplainDifferences(instances.get(), &empty, one));
+        EXPECT_EQ("differs in " + count + " entries: " + named + c.tail, equal.substr(0, equal.find('\n')));
+    }
+}
 
 TEST_F(Explanation, PrintsADescriptionInTheStatementSyntax)
 {

@@ -19,14 +19,8 @@ using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
 using KestHardwareTestUtils::MhsTextForm;
 
-class Shortfalls : public MhsFixture {
+class Shortfalls : public AnyPropertyFixture {
 protected:
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-
     // Every description these tests compare populates without an error.
     static std::unique_ptr<Mhs> ParseClean(const std::string& text)
     {
