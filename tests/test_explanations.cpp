@@ -322,6 +322,43 @@ TEST_F(Explanation, ATextCheckListsShortfallsWhereTheyWereWritten)
               Str(MhsInclusion::Explain(mhs.get(), expected.get())));
 }
 
+// The report of one walk is what Explain and Shortfalls give for the same
+// record, whatever the bound: the first shortfalls in the text's order,
+// the same ones in words and as data, every one counted.
+TEST_F(Explanation, AReportIsTheExplanationAndTheShortfallsOfOneWalk)
+{
+    Populate("PORT clk = c; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END");
+    Mhs expected;
+    const MhsPopulation record = MhsPopulation::Populate(
+        "PORT clk = d\nBEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT p = 2\nPORT q = 1\nEND\n", &expected,
+        MhsTextForm::Lines);
+    ASSERT_EQ(0, record.ErrorCount());
+    for (const std::size_t bound : {1u, 2u, 3u, 0u}) {
+        SCOPED_TRACE(bound);
+        MhsCheckOptions options;
+        options.max_shortfalls = bound;
+        const KestHardwareTestUtils::MhsCheckReport report =
+            MhsInclusion::IncludesReport(mhs.get(), &expected, record, options);
+        EXPECT_EQ(Str(MhsInclusion::Explain(mhs.get(), &expected, record, options)), Str(report.explanation));
+        const KestHardwareTestUtils::MhsShortfallList list =
+            MhsInclusion::Shortfalls(mhs.get(), &expected, record, options);
+        EXPECT_EQ(3u, report.shortfalls.total);
+        ASSERT_EQ(bound == 0 ? 3u : bound, report.shortfalls.shortfalls.size());
+        ASSERT_EQ(list.shortfalls.size(), report.shortfalls.shortfalls.size());
+        for (std::size_t i = 0; i < list.shortfalls.size(); ++i) {
+            const auto& s = report.shortfalls.shortfalls[i];
+            EXPECT_EQ(static_cast<int>(i) + (i == 0 ? 1 : 3), s.line); // lines 1, 4, 5
+            EXPECT_EQ(list.shortfalls[i].line, s.line);
+            EXPECT_EQ(Str(MhsInclusion::DescribeShortfall(list.shortfalls[i])),
+                      Str(MhsInclusion::DescribeShortfall(s)));
+        }
+    }
+    const KestHardwareTestUtils::MhsCheckReport held =
+        MhsInclusion::IncludesReport(mhs.get(), mhs.get(), record);
+    EXPECT_EQ(0u, held.shortfalls.total);
+    EXPECT_TRUE(held.explanation.IsEmpty());
+}
+
 // Every report is listed, each at its own statement, however many there are.
 TEST_F(Explanation, ManyReportsAreEachListed)
 {
