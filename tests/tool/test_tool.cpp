@@ -639,6 +639,34 @@ TEST_F(Tool, WarningsAnswerNothingUnlessWerror)
     ExpectResult(Run({"check", "--werror", "-e", board, "-e", wanted}), 2, "", second);
 }
 
+// The reports of the two lists of a record, merged in the order of their
+// statements: an error before a warning of the same statement, as a reader
+// of the first line wants the one that stopped the statement.
+TEST_F(Tool, ReportsComeInStatementOrderErrorsFirst)
+{
+    const std::string end = "error: Using END without BEGINNING a component. Line ignored\n";
+    const std::string endx = "warning: 'ENDX' is read as the keyword END\n";
+    const std::string portx = "warning: 'PORTX' is read as the keyword PORT followed by 'X'\n";
+    struct Case {
+        std::string text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"ENDX", "<text>:1:1: " + end + "<text>:1:1: " + endx},
+        {"PORTX a = b\nENDX\nPORTX c = d",
+         "<text>:1:1: " + portx + "<text>:2:1: " + end + "<text>:2:1: " + endx + "<text>:3:1: " + portx},
+        {"END\nPORTX a = b\nEND", "<text>:1:1: " + end + "<text>:2:1: " + portx + "<text>:3:1: " + end},
+        {"ENDX; ENDX",
+         "<text>:1:1: " + end + "<text>:1:1: " + endx + "<text>:1:7: " + end + "<text>:1:7: " + endx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result got = Run({"parse", "-e", c.text});
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.err, c.err);
+    }
+}
+
 // --strict applies no lax rule; --max-shortfalls bounds what the explanation
 // names, and its lines with it.
 TEST_F(Tool, StrictAndMaxShortfalls)
