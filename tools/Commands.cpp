@@ -25,14 +25,22 @@ using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsShortfallList;
 
+// How many shortfalls or differences an answer names: every one for 0, as
+// GCC's -fmax-errors=0, and in the JSON document unless told how many.
+std::size_t LimitOf(const Options& options, bool json)
+{
+    if (options.max_shortfalls == 0 || (json && !options.max_shortfalls_given)) return SIZE_MAX;
+    return options.max_shortfalls;
+}
+
 // The check the options ask for. An expectation that describes nothing is
 // checked strictly, which fails it: a check that checks nothing is none.
-// The JSON document names every shortfall unless told how many.
 MhsCheckOptions CheckOptionsOf(const Options& options, const Description& contained, bool json)
 {
     MhsCheckOptions check;
     check.strict = options.strict || MhsInclusion::DescribesNothing(contained.mhs.get());
-    check.max_shortfalls = json && !options.max_shortfalls_given ? SIZE_MAX : options.max_shortfalls;
+    check.accept_warnings = options.accept_warnings;
+    check.max_shortfalls = LimitOf(options, json);
     return check;
 }
 
@@ -44,7 +52,7 @@ int AnswerCheckInText(const Options& options, const std::vector<Description>& de
     const Description& contained = descriptions[1];
     const MhsCheckOptions check = CheckOptionsOf(options, contained, false);
     if (MhsInclusion::Includes(container.mhs.get(), contained.mhs.get(), check)) {
-        if (!options.quiet) WriteIncluded(container, contained);
+        if (!options.quiet) WriteIncluded(container, contained, false);
         return STATUS_YES;
     }
     if (options.quiet) return STATUS_NO;
@@ -52,7 +60,7 @@ int AnswerCheckInText(const Options& options, const std::vector<Description>& de
         MhsInclusion::Explain(container.mhs.get(), contained.mhs.get(), *contained.record, check);
     WriteNotIncluded(
         container, contained, why,
-        MhsInclusion::Shortfalls(container.mhs.get(), contained.mhs.get(), *contained.record, check));
+        MhsInclusion::Shortfalls(container.mhs.get(), contained.mhs.get(), *contained.record, check), false);
     return STATUS_NO;
 }
 
@@ -63,19 +71,38 @@ int AnswerCheckInJson(const Options& options, const std::vector<Description>& de
     const MhsCheckOptions check = CheckOptionsOf(options, contained, true);
     const MhsShortfallList list =
         MhsInclusion::Shortfalls(descriptions[0].mhs.get(), contained.mhs.get(), *contained.record, check);
-    WriteCheckDocument(&list, &contained, problems, options.strict);
+    WriteCheckDocument(options, &list, list.total == 0, &contained, problems);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
+}
+
+// An expectation with a warning fails unchecked, unless warnings are
+// accepted: the GoogleTest text helpers answer so too. The JSON document
+// has no shortfall then; its errors hold the warnings.
+int AnswerWarnedExpectation(const Options& options, const std::vector<Description>& descriptions,
+                            const std::vector<Problem>& problems)
+{
+    if (options.quiet) return STATUS_NO;
+    if (options.format == FORMAT_TEXT) {
+        WriteWarnedExpectation(descriptions[0], descriptions[1], options.absent);
+    } else {
+        const MhsShortfallList none;
+        WriteCheckDocument(options, &none, false, &descriptions[1], problems);
+    }
+    return STATUS_NO;
 }
 
 // A description with errors (or, with --werror, warnings) has no answer: in
 // text they have been written already, in JSON the document holds them.
+// Warnings of the container change nothing.
 int RunCheck(const Options& options, std::vector<Description>& descriptions)
 {
     const std::vector<Problem> problems = PopulateAll(options, descriptions);
     if (Fails(problems, options.werror)) {
-        if (options.format == FORMAT_JSON) WriteCheckDocument(nullptr, nullptr, problems, options.strict);
+        if (options.format == FORMAT_JSON) WriteCheckDocument(options, nullptr, false, nullptr, problems);
         return STATUS_TROUBLE;
     }
+    if (!options.accept_warnings && !descriptions[1].record->Warnings().empty())
+        return AnswerWarnedExpectation(options, descriptions, problems);
     if (options.format == FORMAT_TEXT) return AnswerCheckInText(options, descriptions);
     return AnswerCheckInJson(options, descriptions, problems);
 }
@@ -88,16 +115,18 @@ int AnswerDiffInText(const Options& options, const std::vector<Description>& des
     const Mhs* second = descriptions[1].mhs.get();
     if (MhsInclusion::Equals(first, second)) return STATUS_YES;
     if (options.quiet) return STATUS_NO;
-    WriteDifferences(descriptions[0], descriptions[1], MhsInclusion::ExplainDifferences(first, second),
-                     MhsInclusion::Differences(first, second));
+    const std::size_t limit = LimitOf(options, false);
+    WriteDifferences(descriptions[0], descriptions[1], MhsInclusion::ExplainDifferences(first, second, limit),
+                     MhsInclusion::Differences(first, second, limit));
     return STATUS_NO;
 }
 
-// The document lists every difference, past the explanation's own bound.
-int AnswerDiffInJson(const std::vector<Description>& descriptions, const std::vector<Problem>& problems)
+// The document lists every difference unless told how many.
+int AnswerDiffInJson(const Options& options, const std::vector<Description>& descriptions,
+                     const std::vector<Problem>& problems)
 {
-    const MhsDifferenceList list =
-        MhsInclusion::Differences(descriptions[0].mhs.get(), descriptions[1].mhs.get(), SIZE_MAX);
+    const MhsDifferenceList list = MhsInclusion::Differences(
+        descriptions[0].mhs.get(), descriptions[1].mhs.get(), LimitOf(options, true));
     WriteDiffDocument(&list, &descriptions[0], &descriptions[1], problems);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
 }
@@ -110,7 +139,7 @@ int RunDiff(const Options& options, std::vector<Description>& descriptions)
         return STATUS_TROUBLE;
     }
     if (options.format == FORMAT_TEXT) return AnswerDiffInText(options, descriptions);
-    return AnswerDiffInJson(descriptions, problems);
+    return AnswerDiffInJson(options, descriptions, problems);
 }
 
 // The description is printed even when it reported errors: what did get in
@@ -127,7 +156,7 @@ int RunParse(const Options& options, std::vector<Description>& descriptions)
 
 void UnreadCheck(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteCheckDocument(nullptr, nullptr, problems, options.strict);
+    WriteCheckDocument(options, nullptr, false, nullptr, problems);
 }
 
 void UnreadParse(const Options&, const std::vector<Problem>& problems)

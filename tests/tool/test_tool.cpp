@@ -625,18 +625,96 @@ TEST_F(Tool, HugeFileIsReadInFull)
 namespace kest_test {
 namespace {
 
-// Warnings go to standard error as compilers write them and change no
-// answer; --werror makes them fail, as compilers do.
-TEST_F(Tool, WarningsAnswerNothingUnlessWerror)
+// Warnings go to standard error as compilers write them. A warning of the
+// expectation fails a check unless --accept-warnings, as the GoogleTest text
+// helpers fail it; a warning of the container, or of either side of diff,
+// changes no answer. --werror makes any warning fail, as compilers do, and
+// wins over --accept-warnings.
+TEST_F(Tool, WarningsFailTheExpectationOnly)
 {
     const std::string warning = "<text>:1:1: warning: 'PORTS' is read as the keyword PORT followed by 'S'\n";
     ExpectResult(Run({"parse", "-e", "PORTS a = b"}), 0, "PORT S a = b\n", warning);
     ExpectResult(Run({"parse", "--werror", "-e", "PORTS a = b"}), 2, "PORT S a = b\n", warning);
+
     const std::string board = "BEGIN ip; PARAMETER INSTANCE = u; END";
     const std::string wanted = "BEGIN ip; PARAMETER INSTANCE = u; BUS_INTERFACE b = c, POSITIONS = 1; END";
-    const std::string second = "<text 2>:1:35: warning: 'POSITIONS' is read as the sub-property POSITION\n";
-    ExpectResult(Run({"check", "-e", board, "-e", wanted}), 0, "<text 1> includes <text 2>\n", second);
-    ExpectResult(Run({"check", "--werror", "-e", board, "-e", wanted}), 2, "", second);
+    const std::string positions = ":1:35: warning: 'POSITIONS' is read as the sub-property POSITION\n";
+    const std::string ports = "warning: 'PORTSa' is read as the keyword PORT followed by 'Sa'\n";
+    const std::string accept = "write the statement so that it no longer warns, or pass --accept-warnings\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"check", "-e", board, "-e", wanted},
+         1,
+         "<text 1> does not include <text 2>: it populates with 1 warning\n"
+         "  statement 3: 'POSITIONS' is read as the sub-property POSITION\n"
+         "  to accept it: " +
+             accept,
+         "<text 2>" + positions},
+        {{"check", "-q", "-e", board, "-e", wanted}, 1, "", "<text 2>" + positions},
+        {{"check", "--accept-warnings", "-e", board, "-e", wanted},
+         1,
+         "<text 1> does not include, statement 3: in instance u: BUS_INTERFACE b = c, POSITIONS = 1\n"
+         "  the container's u has no BUS_INTERFACE at all\n"
+         "<text 2>:1:35: error: expected in instance u: BUS_INTERFACE b = c, POSITIONS = 1\n",
+         "<text 2>" + positions},
+        {{"check", "--accept-warnings", "-e", "PORT Sa = b", "-e", "PORTSa = b"},
+         0,
+         "<text 1> includes <text 2>\n",
+         "<text 2>:1:1: " + ports},
+        {{"check", "--accept-warnings", "--werror", "-e", board, "-e", wanted},
+         2,
+         "",
+         "<text 2>" + positions},
+        {{"check", "--werror", "--accept-warnings", "-e", board, "-e", wanted},
+         2,
+         "",
+         "<text 2>" + positions},
+        // Several, on several lines: each where it was written.
+        {{"check", "-e", "PORT Sa = b\nPORT Sc = d", "-e", "PORTSa = b\nPORTSc = d"},
+         1,
+         "<text 1> does not include <text 2>: it populates with 2 warnings\n"
+         "  line 1: 'PORTSa' is read as the keyword PORT followed by 'Sa'\n"
+         "  line 2: 'PORTSc' is read as the keyword PORT followed by 'Sc'\n"
+         "  to accept them: " +
+             accept,
+         "<text 2>:1:1: " + ports +
+             "<text 2>:2:1: warning: 'PORTSc' is read as the keyword PORT followed by 'Sc'\n"},
+        // The container's warnings are printed and change nothing.
+        {{"check", "-e", wanted, "-e", board}, 0, "<text 1> includes <text 2>\n", "<text 1>" + positions},
+        {{"check", "--werror", "-e", wanted, "-e", board}, 2, "", "<text 1>" + positions},
+        // --absent asks the same of its expectation.
+        {{"check", "--absent", "-e", board, "-e", "PORTSa = b"},
+         1,
+         "<text 1> does not exclude <text 2>: it populates with 1 warning\n"
+         "  statement 1: 'PORTSa' is read as the keyword PORT followed by 'Sa'\n"
+         "  to accept it: " +
+             accept,
+         "<text 2>:1:1: " + ports},
+        // diff: either side's warnings are printed, and only --werror makes
+        // them count.
+        {{"diff", "-e", "PORTSa = b", "-e", "PORT Sa = b"}, 0, "", "<text 1>:1:1: " + ports},
+        {{"diff", "-q", "-e", "PORT Sa = b", "-e", "PORTSa = b"}, 0, "", "<text 2>:1:1: " + ports},
+        {{"diff", "-e", "PORTSa = b", "-e", "PORTSa = c"},
+         1,
+         "--- <text 1>\n+++ <text 2>\n"
+         "differs in 1 entry: 1 at system level\n"
+         "  at system level:\n"
+         "    - PORT Sa = b\n"
+         "    + PORT Sa = c\n"
+         "<text 1>:1: - at system level: PORT Sa = b\n"
+         "<text 2>:1: + at system level: PORT Sa = c\n",
+         "<text 1>:1:1: " + ports + "<text 2>:1:1: " + ports},
+        {{"diff", "--werror", "-e", "PORTSa = b", "-e", "PORT Sa = b"}, 2, "", "<text 1>:1:1: " + ports},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ExpectResult(Run(c.args), c.status, c.out, c.err);
+    }
 }
 
 // The reports of the two lists of a record, merged in the order of their
