@@ -91,6 +91,29 @@ int AnswerWarnedExpectation(const Options& options, const std::vector<Descriptio
     return STATUS_NO;
 }
 
+// --absent: whether nothing of the second description is in the first. Its
+// answer, explanation and shortfalls come from one walk.
+int AnswerAbsence(const Options& options, const std::vector<Description>& descriptions,
+                  const std::vector<Problem>& problems)
+{
+    const Description& container = descriptions[0];
+    const Description& absent = descriptions[1];
+    const bool json = options.format == FORMAT_JSON;
+    const MhsCheckOptions check = CheckOptionsOf(options, absent, json);
+    if (options.quiet)
+        return MhsInclusion::Excludes(container.mhs.get(), absent.mhs.get(), check) ? STATUS_YES : STATUS_NO;
+    const KestHardwareTestUtils::MhsCheckReport report =
+        MhsInclusion::ExcludesReport(container.mhs.get(), absent.mhs.get(), *absent.record, check);
+    const bool holds = report.shortfalls.total == 0;
+    if (json)
+        WriteCheckDocument(options, &report.shortfalls, holds, &absent, problems);
+    else if (holds)
+        WriteIncluded(container, absent, true);
+    else
+        WriteNotIncluded(container, absent, report.explanation, report.shortfalls, true);
+    return holds ? STATUS_YES : STATUS_NO;
+}
+
 // A description with errors (or, with --werror, warnings) has no answer: in
 // text they have been written already, in JSON the document holds them.
 // Warnings of the container change nothing.
@@ -103,6 +126,7 @@ int RunCheck(const Options& options, std::vector<Description>& descriptions)
     }
     if (!options.accept_warnings && !descriptions[1].record->Warnings().empty())
         return AnswerWarnedExpectation(options, descriptions, problems);
+    if (options.absent) return AnswerAbsence(options, descriptions, problems);
     if (options.format == FORMAT_TEXT) return AnswerCheckInText(options, descriptions);
     return AnswerCheckInJson(options, descriptions, problems);
 }
@@ -182,6 +206,8 @@ struct Command {
 };
 
 const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
+// check --absent names its second operand for what it holds.
+const char* const kAbsenceOperands[] = {"CONTAINER", "ABSENT"};
 const char* const kParseOperands[] = {"DESCRIPTION"};
 const char* const kDiffOperands[] = {"FIRST", "SECOND"};
 const Command kCommands[] = {
@@ -196,7 +222,8 @@ int CheckOperands(const Options& options, const Command& command)
 {
     const std::size_t given = options.sources.size();
     if (given < command.operands)
-        return UsageError(options.command + ": missing " + command.operand_names[given] + " operand");
+        return UsageError(options.command + ": missing " +
+                          (options.absent ? kAbsenceOperands : command.operand_names)[given] + " operand");
     if (given > command.operands) {
         const Source& extra = options.sources[command.operands];
         return UsageError("extra operand '" +
