@@ -21,6 +21,7 @@ namespace {
 
 using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsCheckReport;
 using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsShortfallList;
@@ -33,46 +34,44 @@ std::size_t LimitOf(const Options& options, bool json)
     return options.max_shortfalls;
 }
 
-// The check the options ask for. An expectation that describes nothing is
-// checked strictly, which fails it: a check that checks nothing is none.
-MhsCheckOptions CheckOptionsOf(const Options& options, const Description& contained, bool json)
+// The check the options ask for. An empty side fails it, strict or lax.
+MhsCheckOptions CheckOptionsOf(const Options& options, bool json)
 {
     MhsCheckOptions check;
-    check.strict = options.strict || MhsInclusion::DescribesNothing(contained.mhs.get());
+    check.strict = options.strict;
     check.accept_warnings = options.accept_warnings;
     check.max_shortfalls = LimitOf(options, json);
     return check;
 }
 
-// Under -q the answer alone is asked for; the explanation and the
-// shortfalls only when there is something to write.
-int AnswerCheckInText(const Options& options, const std::vector<Description>& descriptions)
+// Inclusion, or with --absent absence. Under -q the answer alone is asked
+// for, which stops at the first shortfall; otherwise one walk gives the
+// answer, the explanation and the shortfalls.
+int AnswerCheck(const Options& options, const std::vector<Description>& descriptions,
+                const std::vector<Problem>& problems)
 {
     const Description& container = descriptions[0];
-    const Description& contained = descriptions[1];
-    const MhsCheckOptions check = CheckOptionsOf(options, contained, false);
-    if (MhsInclusion::Includes(container.mhs.get(), contained.mhs.get(), check)) {
-        if (!options.quiet) WriteIncluded(container, contained, false);
-        return STATUS_YES;
+    const Description& expected = descriptions[1];
+    const bool json = options.format == FORMAT_JSON;
+    const MhsCheckOptions check = CheckOptionsOf(options, json);
+    const Mhs* first = container.mhs.get();
+    const Mhs* second = expected.mhs.get();
+    if (options.quiet) {
+        const bool holds = options.absent ? MhsInclusion::Excludes(first, second, check)
+                                          : MhsInclusion::Includes(first, second, check);
+        return holds ? STATUS_YES : STATUS_NO;
     }
-    if (options.quiet) return STATUS_NO;
-    const StringBase why =
-        MhsInclusion::Explain(container.mhs.get(), contained.mhs.get(), *contained.record, check);
-    WriteNotIncluded(
-        container, contained, why,
-        MhsInclusion::Shortfalls(container.mhs.get(), contained.mhs.get(), *contained.record, check), false);
-    return STATUS_NO;
-}
-
-int AnswerCheckInJson(const Options& options, const std::vector<Description>& descriptions,
-                      const std::vector<Problem>& problems)
-{
-    const Description& contained = descriptions[1];
-    const MhsCheckOptions check = CheckOptionsOf(options, contained, true);
-    const MhsShortfallList list =
-        MhsInclusion::Shortfalls(descriptions[0].mhs.get(), contained.mhs.get(), *contained.record, check);
-    WriteCheckDocument(options, &list, list.total == 0, &contained, problems);
-    return list.total == 0 ? STATUS_YES : STATUS_NO;
+    const MhsCheckReport report = options.absent
+                                      ? MhsInclusion::ExcludesReport(first, second, *expected.record, check)
+                                      : MhsInclusion::IncludesReport(first, second, *expected.record, check);
+    const bool holds = report.shortfalls.total == 0;
+    if (json)
+        WriteCheckDocument(options, &report.shortfalls, holds, &expected, problems);
+    else if (holds)
+        WriteIncluded(container, expected, options.absent);
+    else
+        WriteNotIncluded(container, expected, report.explanation, report.shortfalls, options.absent);
+    return holds ? STATUS_YES : STATUS_NO;
 }
 
 // An expectation with a warning fails unchecked, unless warnings are
@@ -91,29 +90,6 @@ int AnswerWarnedExpectation(const Options& options, const std::vector<Descriptio
     return STATUS_NO;
 }
 
-// --absent: whether nothing of the second description is in the first. Its
-// answer, explanation and shortfalls come from one walk.
-int AnswerAbsence(const Options& options, const std::vector<Description>& descriptions,
-                  const std::vector<Problem>& problems)
-{
-    const Description& container = descriptions[0];
-    const Description& absent = descriptions[1];
-    const bool json = options.format == FORMAT_JSON;
-    const MhsCheckOptions check = CheckOptionsOf(options, absent, json);
-    if (options.quiet)
-        return MhsInclusion::Excludes(container.mhs.get(), absent.mhs.get(), check) ? STATUS_YES : STATUS_NO;
-    const KestHardwareTestUtils::MhsCheckReport report =
-        MhsInclusion::ExcludesReport(container.mhs.get(), absent.mhs.get(), *absent.record, check);
-    const bool holds = report.shortfalls.total == 0;
-    if (json)
-        WriteCheckDocument(options, &report.shortfalls, holds, &absent, problems);
-    else if (holds)
-        WriteIncluded(container, absent, true);
-    else
-        WriteNotIncluded(container, absent, report.explanation, report.shortfalls, true);
-    return holds ? STATUS_YES : STATUS_NO;
-}
-
 // A description with errors (or, with --werror, warnings) has no answer: in
 // text they have been written already, in JSON the document holds them.
 // Warnings of the container change nothing.
@@ -126,9 +102,7 @@ int RunCheck(const Options& options, std::vector<Description>& descriptions)
     }
     if (!options.accept_warnings && !descriptions[1].record->Warnings().empty())
         return AnswerWarnedExpectation(options, descriptions, problems);
-    if (options.absent) return AnswerAbsence(options, descriptions, problems);
-    if (options.format == FORMAT_TEXT) return AnswerCheckInText(options, descriptions);
-    return AnswerCheckInJson(options, descriptions, problems);
+    return AnswerCheck(options, descriptions, problems);
 }
 
 // As check: under -q the answer alone, the differences only when there is

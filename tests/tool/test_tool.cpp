@@ -108,6 +108,7 @@ TEST_F(Tool, CheckPrintsTheLibrarysExplanation)
         ASSERT_EQ(MhsPopulation::Populate(c.container, &container, MhsTextForm::Lines).ErrorCount(), 0);
         const MhsPopulation record = MhsPopulation::Populate(c.contained, &contained, MhsTextForm::Lines);
         ASSERT_EQ(record.ErrorCount(), 0);
+        // The tool's check is the library's, strict by default.
         const std::string why = MhsInclusion::Explain(&container, &contained, record).GetString();
         ASSERT_FALSE(why.empty());
         ExpectResult(Run({"check", "-e", c.container, "-e", c.contained}), 1,
@@ -795,6 +796,12 @@ TEST_F(Tool, StrictLaxAndMaxShortfalls)
         {{"check", "--lax", "-e", board, "-e", wanted}, 0, included},
         {{"check", "--strict", "--lax", "-e", board, "-e", wanted}, 0, included},
         {{"check", "--lax", "-e", board, "--strict", "-e", wanted}, 1, lacks},
+        // A lax check that fails says whose rules decided.
+        {{"check", "--lax", "-e", "PORT a = 1", "-e", "PORT a = 2"},
+         1,
+         "<text 1> does not include, by the lax rules, statement 1: at system level: PORT a = 2\n"
+         "  the container has PORT a = 1  (value differs)\n"
+         "<text 2>:1:1: error: expected at system level: PORT a = 2\n"},
         // The lax rules still fail an empty side.
         {{"check", "--lax", "-e", "", "-e", wanted},
          1,
