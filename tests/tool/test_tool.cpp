@@ -197,7 +197,8 @@ std::string FaultyErrors(const std::string& source)
            ":5:3: error: Any thing after keyword END on the same line is ignored\n" + source +
            ":6:1: error: Using END without BEGINNING a component. Line ignored\n" + source +
            ":7:1: error: Only PARAMETER VERSION is allowed in MHS file\n" + source +
-           ":7:1: note: system parameters other than VERSION need QOR_VANT_ALLOW_ANY_MHS_PROPERTY set "
+           ":7:1: note: system parameters other than VERSION need QOR_VANT_ALLOW_ANY_MHS_PROPERTY set to a "
+           "non-empty value "
            "(kest-mhs --allow-any-property)\n" +
            source + ":9:1: error: No END found. Every BEGIN block must have an END\n" + source +
            ":9:1: note: the block opened at line 8, column 1\n";
@@ -259,7 +260,9 @@ TEST_F(Tool, CheckShowsTheErrorsOfBothAndAnswersNothing)
         Write("container.mhs", "PARAMETER VERSION = 2.1.0\nPORTX\nBUS_INTERFACE b = c\n");
     const std::string contained = Write("contained.mhs", "\n\nEND\n");
     ExpectResult(Run({"check", container, contained}), 2, "",
-                 container + ":2:1: warning: 'PORTX' is read as the keyword PORT followed by 'X'\n" +
+                 container +
+                     ":2:1: warning: 'PORTX' is read as the keyword PORT followed by 'X': it makes a PORT "
+                     "named 'X'\n" +
                      container + ":3:1: error: Syntax error. Unsupported keyword.\n" + container +
                      ":3:1: note: BUS_INTERFACE stands only inside a BEGIN ... END block\n" + contained +
                      ":3:1: error: Using END without BEGINNING a component. Line ignored\n");
@@ -395,7 +398,7 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
         "<text>:1:35: error: Can not overwrite any sub-properties on PORT in MHS file.\n"
         "<text>:1:35: note: sub-properties on an instance PARAMETER or PORT need "
         "QOR_VANT_ALLOW_ANY_MHS_PROPERTY "
-        "set (kest-mhs --allow-any-property)\n";
+        "set to a non-empty value (kest-mhs --allow-any-property)\n";
     struct Case {
         std::vector<std::string> flags;
         std::string allow_any_property; // the variable's value in the caller's environment
@@ -642,15 +645,17 @@ namespace {
 // wins over --accept-warnings.
 TEST_F(Tool, WarningsFailTheExpectationOnly)
 {
-    const std::string warning = "<text>:1:1: warning: 'PORTS' is read as the keyword PORT followed by 'S'\n";
+    const std::string warning = "<text>:1:1: warning: 'PORTS' is read as the keyword PORT followed by 'S': "
+                                "it makes a PORT named 'S a'\n";
     ExpectResult(Run({"parse", "-e", "PORTS a = b"}), 0, "PORT S a = b\n", warning);
     ExpectResult(Run({"parse", "--werror", "-e", "PORTS a = b"}), 2, "PORT S a = b\n", warning);
 
     const std::string board = "BEGIN ip; PARAMETER INSTANCE = u; END";
     const std::string wanted = "BEGIN ip; PARAMETER INSTANCE = u; BUS_INTERFACE b = c, POSITIONS = 1; END";
     const std::string positions = ":1:35: warning: 'POSITIONS' passes the test for POSITION and is kept "
-                                "as a sub-property named 'POSITIONS'\n";
-    const std::string ports = "warning: 'PORTSa' is read as the keyword PORT followed by 'Sa': it makes a PORT named 'Sa'\n";
+                                  "as a sub-property named 'POSITIONS'\n";
+    const std::string ports =
+        "warning: 'PORTSa' is read as the keyword PORT followed by 'Sa': it makes a PORT named 'Sa'\n";
     const std::string accept = "write the statement so that it no longer warns, or pass --accept-warnings\n";
     struct Case {
         std::vector<std::string> args;
@@ -662,7 +667,8 @@ TEST_F(Tool, WarningsFailTheExpectationOnly)
         {{"check", "-e", board, "-e", wanted},
          1,
          "<text 1> does not include <text 2>: it populates with 1 warning\n"
-         "  statement 3: 'POSITIONS' passes the test for POSITION and is kept as a sub-property named 'POSITIONS'\n"
+         "  statement 3: 'POSITIONS' passes the test for POSITION and is kept as a sub-property named "
+         "'POSITIONS'\n"
          "  to accept it: " +
              accept,
          "<text 2>" + positions},
@@ -694,7 +700,8 @@ TEST_F(Tool, WarningsFailTheExpectationOnly)
          "  to accept them: " +
              accept,
          "<text 2>:1:1: " + ports +
-             "<text 2>:2:1: warning: 'PORTSc' is read as the keyword PORT followed by 'Sc': it makes a PORT named 'Sc'\n"},
+             "<text 2>:2:1: warning: 'PORTSc' is read as the keyword PORT followed by 'Sc': it makes a PORT "
+             "named 'Sc'\n"},
         // The container's warnings are printed and change nothing.
         {{"check", "-e", wanted, "-e", board}, 0, "<text 1> includes <text 2>\n", "<text 1>" + positions},
         {{"check", "--werror", "-e", wanted, "-e", board}, 2, "", "<text 1>" + positions},
@@ -735,16 +742,17 @@ TEST_F(Tool, ReportsComeInStatementOrderErrorsFirst)
 {
     const std::string end = "error: Using END without BEGINNING a component. Line ignored\n";
     const std::string endx = "warning: 'ENDX' is read as the keyword END\n";
-    const std::string portx = "warning: 'PORTX' is read as the keyword PORT followed by 'X'\n";
+    const std::string portx =
+        "warning: 'PORTX' is read as the keyword PORT followed by 'X': it makes a PORT named 'X ";
     struct Case {
         std::string text;
         std::string err;
     };
     const Case cases[] = {
         {"ENDX", "<text>:1:1: " + end + "<text>:1:1: " + endx},
-        {"PORTX a = b\nENDX\nPORTX c = d",
-         "<text>:1:1: " + portx + "<text>:2:1: " + end + "<text>:2:1: " + endx + "<text>:3:1: " + portx},
-        {"END\nPORTX a = b\nEND", "<text>:1:1: " + end + "<text>:2:1: " + portx + "<text>:3:1: " + end},
+        {"PORTX a = b\nENDX\nPORTX c = d", "<text>:1:1: " + portx + "a'\n<text>:2:1: " + end +
+                                               "<text>:2:1: " + endx + "<text>:3:1: " + portx + "c'\n"},
+        {"END\nPORTX a = b\nEND", "<text>:1:1: " + end + "<text>:2:1: " + portx + "a'\n<text>:3:1: " + end},
         {"ENDX; ENDX",
          "<text>:1:1: " + end + "<text>:1:1: " + endx + "<text>:1:7: " + end + "<text>:1:7: " + endx},
     };

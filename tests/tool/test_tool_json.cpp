@@ -340,7 +340,8 @@ TEST_F(Tool, JsonWarningsStrictAndMaxShortfalls)
     EXPECT_EQ(parse.status, 0);
     EXPECT_EQ(Json::parse(parse.out)["errors"],
               Json::parse(R"json([{"source": "<text>", "line": 1, "column": 1, "severity": "warning",
-                "message": "'PORTS' is read as the keyword PORT followed by 'S'", "hint": null}])json"));
+                "message": "'PORTS' is read as the keyword PORT followed by 'S': it makes a PORT named 'S a'",
+                "hint": null}])json"));
     const Result hint = Run({"parse", "--format=json", "-e", "PROT a = b"});
     EXPECT_EQ(Json::parse(hint.out)["errors"][0]["hint"], "did you mean PORT?");
 
