@@ -17,6 +17,14 @@
 // a missing file writes the golden file instead, and the test passes; the
 // golden file is never written otherwise. A relative path is read from the
 // working directory.
+//
+// GoogleTest calls a matcher more than once: EXPECT_THAT asks a failing
+// matcher once to decide and again to explain, and AnyOf, AllOf or a mock
+// may ask again. Each call that finds a mismatch writes the received file
+// anew, the whole file with the same text, so the last write stands and no
+// call sees another's half; nothing is appended or numbered per call. An
+// update makes the matcher match, so its first call writes the golden file
+// and a later one finds it matching.
 #ifndef KESTHARDWARETESTUTILS_MHSGOLDEN_H
 #define KESTHARDWARETESTUTILS_MHSGOLDEN_H
 
