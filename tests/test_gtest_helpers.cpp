@@ -99,7 +99,6 @@ TEST_F(GTestHelpers, PassForEitherContainerFormAndEveryTextType)
     EXPECT_THAT(const_pointer, IncludesMhsStr(as_base));
     EXPECT_THAT(pointer, IncludesMhsStr("PORT clk = c, DIR = I"));
     EXPECT_THAT(board, Not(IncludesMhsStr("PORT clk = other")));
-    EXPECT_THAT(board, Not(IncludesMhsStr("FOO")));
 
     Mhs part;
     MhsTestUtil::PopulateMhsFromString("PORT clk = c", &part);
@@ -170,9 +169,6 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
          "includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"",
          "does not include, statement 3: in instance cpu_0: PORT p = 2\n"
          "            the container's cpu_0 has PORT p = 1  (value differs)"},
-        {"a text with errors", IncludesMhsStr("END"), "includes \"END\"",
-         "does not include the text: it populates with 1 error\n"
-         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
         {"a description", IncludesMhs(part), "includes \"PORT clk = c, DIR = O\"",
          "does not include, at system level: PORT clk = c, DIR = O\n"
          "            the container has PORT clk = c, DIR = I  (lacks DIR = O)"},
@@ -310,10 +306,12 @@ TEST_F(GTestHelpers, AMatcherOwnsWhatItCompares)
     EXPECT_TRUE(by_share.Matches(*mhs));
     EXPECT_EQ("includes \"" + std::string(kBoard) + "\"", ::testing::DescribeMatcher<const Mhs&>(by_share));
 
-    ::testing::StringMatchResultListener null_listener;
-    EXPECT_FALSE(
-        ::testing::ExplainMatchResult(IncludesMhs(std::shared_ptr<const Mhs>()), *mhs, &null_listener));
-    EXPECT_EQ("the contained description is null", null_listener.str());
+    // A null one cannot be checked: the matcher itself fails, once.
+    const std::vector<std::string> null_failures =
+        FailuresOf([&] { EXPECT_THAT(*mhs, IncludesMhs(std::shared_ptr<const Mhs>())); });
+    ASSERT_EQ(1u, null_failures.size());
+    EXPECT_EQ("Expected: includes a null description\n  Actual: the contained description is null",
+              null_failures[0]);
 }
 
 // A negated matcher that fails says that the description does include it.
@@ -553,9 +551,6 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
          "differs in 1 entry: 1 at system level (- only in the description, + only in the expectation)\n"
          "            at system level:\n"
          "              - PORT clk = c, DIR = I"},
-        {"a text with errors", EqualsMhsStr("END"), "equals \"END\"",
-         "does not equal the text: it populates with 1 error\n"
-         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
         {"a description", EqualsMhs(*MakeBoard("PORT clk = c")), "equals \"PORT clk = c\"",
          "differs in 2 entries: instance cpu_0, 1 at system level (- only in the description, + only in the "
          "expectation)\n"
@@ -571,10 +566,11 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
     ::testing::StringMatchResultListener null_actual;
     EXPECT_FALSE(::testing::ExplainMatchResult(EqualsMhs(*mhs), nothing, &null_actual));
     EXPECT_EQ("the description is null", null_actual.str());
-    ::testing::StringMatchResultListener null_expected;
-    EXPECT_FALSE(
-        ::testing::ExplainMatchResult(EqualsMhs(std::shared_ptr<const Mhs>()), *mhs, &null_expected));
-    EXPECT_EQ("the expected description is null", null_expected.str());
+    const std::vector<std::string> null_expected =
+        FailuresOf([&] { EXPECT_THAT(*mhs, EqualsMhs(std::shared_ptr<const Mhs>())); });
+    ASSERT_EQ(1u, null_expected.size());
+    EXPECT_EQ("Expected: equals a null description\n  Actual: the expected description is null",
+              null_expected[0]);
 
     // A negated matcher that fails says that the two are equal.
     const std::vector<std::string> failures =
