@@ -226,28 +226,30 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
     EXPECT_EQ(expected, failures);
 }
 
-// Strict checks: a kind that the container lacks entirely fails.
-TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
+// The check is strict by default: a kind that the container lacks entirely
+// fails. The lax rules are asked for by name, and the words say so.
+TEST_F(GTestHelpers, TheCheckIsStrictUnlessTheLaxRulesAreAskedFor)
 {
-    MhsCheckOptions strict = MhsTextCheckOptions();
-    strict.strict = true;
+    MhsCheckOptions lax = MhsTextCheckOptions();
+    lax.strict = false;
     const char* const with_bus = "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nBUS_INTERFACE SBUS = b\nEND";
-    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, with_bus);
-    EXPECT_THAT(*mhs, IncludesMhsStr(with_bus));
-    EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus, strict)));
-    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(lax), *mhs, with_bus);
+    EXPECT_THAT(*mhs, IncludesMhsStr(with_bus, lax));
+    EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus)));
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
 
     Mhs with_io;
     MhsTestUtil::PopulateMhsFromString("IO_INTERFACE io = u", &with_io);
-    EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, with_io);
-    EXPECT_THAT(*mhs, Not(IncludesMhs(with_io, strict)));
+    EXPECT_PRED_FORMAT2(MhsIncludesMhs(lax), *mhs, with_io);
+    EXPECT_THAT(*mhs, Not(IncludesMhs(with_io)));
 
     const std::vector<std::string> failures = FailuresOf([&] {
-        EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, with_bus);
-        EXPECT_PRED_FORMAT2(MhsIncludesMhs(strict), *mhs, with_io);
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, with_bus);
+        EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, with_io);
+        EXPECT_PRED_FORMAT2(MhsIncludesStr(lax), *mhs, "PORT clk = d");
     });
     const std::vector<std::string> expected = {
-        "Expected: *mhs strictly includes with_bus\n"
+        "Expected: *mhs includes with_bus\n"
         "  Which is: these lines:\n"
         "            BEGIN cpu\n"
         "            PARAMETER INSTANCE = cpu_0\n"
@@ -256,21 +258,30 @@ TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
         "  Actual: does not include, line 3: in instance cpu_0: BUS_INTERFACE SBUS = b\n"
         "            the container's cpu_0 has no BUS_INTERFACE at all",
 
-        "Expected: *mhs strictly includes with_io\n"
+        "Expected: *mhs includes with_io\n"
         "  Which is: \"IO_INTERFACE io = u\"\n"
         "  Actual: does not include, at system level: IO_INTERFACE io = u\n"
-        "            the container has no IO_INTERFACE at all"};
+        "            the container has no IO_INTERFACE at all",
+
+        "Expected: *mhs includes, by the lax rules, \"PORT clk = d\"\n"
+        "  Actual: does not include, by the lax rules, statement 1: at system level: PORT clk = d\n"
+        "            the container has PORT clk = c, DIR = I  (value differs)"};
     EXPECT_EQ(expected, failures);
 
-    ::testing::Matcher<const Mhs&> matcher = IncludesMhsStr(with_bus, strict);
     const char* const lines = "these lines:\n"
                               "            BEGIN cpu\n"
                               "            PARAMETER INSTANCE = cpu_0\n"
                               "            BUS_INTERFACE SBUS = b\n"
                               "            END";
-    EXPECT_EQ(std::string("strictly includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(matcher));
-    EXPECT_EQ(std::string("does not strictly include ") + lines,
-              ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
+    ::testing::Matcher<const Mhs&> strict = IncludesMhsStr(with_bus);
+    EXPECT_EQ(std::string("includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(strict));
+    EXPECT_EQ(std::string("does not include ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(strict, /*negation=*/true));
+    ::testing::Matcher<const Mhs&> by_the_lax_rules = IncludesMhsStr(with_bus, lax);
+    EXPECT_EQ(std::string("includes, by the lax rules, ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(by_the_lax_rules));
+    EXPECT_EQ(std::string("does not include, by the lax rules, ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(by_the_lax_rules, /*negation=*/true));
 }
 
 std::unique_ptr<Mhs> MakeBoard(const char* text)
@@ -329,18 +340,20 @@ TEST_F(GTestHelpers, AFailingNegatedMatcherSaysWhy)
     }
 }
 
-// When a negation fails only because a lax rule let the expectation pass,
-// the failure says which rule and where.
+// When a negation by the lax rules fails only because a lax rule let the
+// expectation pass, the failure says which rule and where.
 TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
 {
     const Mhs* board = mhs.get();
     const std::unique_ptr<Mhs> ram = MakeBoard("BEGIN kest_ram; PARAMETER INSTANCE = ram_0; END");
     const char* const with_port = "BEGIN kest_ram\nPARAMETER INSTANCE = ram_0\nPORT clk = sys_clk\nEND";
+    MhsCheckOptions lax;
+    lax.strict = false;
     const std::vector<std::string> failures = FailuresOf([&] {
-        EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port)));
+        EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, lax)));
         EXPECT_THAT(*MakeBoard("PORT clk = x"),
-                    Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u")));
-        EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"))));
+                    Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u", lax)));
+        EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"), lax)));
     });
     ASSERT_EQ(3u, failures.size());
     EXPECT_THAT(failures[0],
@@ -354,10 +367,8 @@ TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
     EXPECT_THAT(failures[2],
                 HasSubstr(", which includes every instance and entry of it, 2 of them only because "
                           "the container has no IO_INTERFACE at all (a strict check would fail)"));
-    // Strictly, the negations hold.
-    MhsCheckOptions strict;
-    strict.strict = true;
-    EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, strict)));
+    // Strictly, as by default, the negations hold.
+    EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port)));
 }
 
 // No helper passes an expectation that describes nothing.

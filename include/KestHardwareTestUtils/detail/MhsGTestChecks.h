@@ -19,13 +19,14 @@ namespace KestHardwareTestUtils {
 namespace mhs_gtest_detail {
 
 // What a check states, and its negation: "includes ", "does not include ".
+// The strict check is the default and says no more; a lax one says so.
 inline const char* InclusionPhrase(const MhsCheckOptions& options)
 {
-    return options.strict ? "strictly includes " : "includes ";
+    return options.strict ? "includes " : "includes, by the lax rules, ";
 }
 inline const char* NegatedInclusionPhrase(const MhsCheckOptions& options)
 {
-    return options.strict ? "does not strictly include " : "does not include ";
+    return options.strict ? "does not include " : "does not include, by the lax rules, ";
 }
 
 inline ::testing::AssertionResult Failure(const char* container_expr, const std::string& what,
