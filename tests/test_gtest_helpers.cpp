@@ -52,7 +52,9 @@ protected:
         std::vector<std::string> out;
         for (int i = 0; i < results.size(); ++i) {
             EXPECT_EQ(::testing::TestPartResult::kNonFatalFailure, results.GetTestPartResult(i).type());
-            out.push_back(results.GetTestPartResult(i).message());
+            // Without the traces of SCOPED_TRACE, which follow the failure's text.
+            const std::string message = results.GetTestPartResult(i).message();
+            out.push_back(message.substr(0, message.find("\nGoogle Test trace:")));
         }
         return out;
     }
@@ -588,6 +590,143 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
         FailuresOf([&] { EXPECT_THAT(*mhs, Not(EqualsMhsStr(kBoardAsLines))); });
     ASSERT_EQ(1u, failures.size());
     EXPECT_THAT(failures[0], HasSubstr(", which holds the same instances and entries"));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Absence
+
+using KestHardwareTestUtils::ExcludesMhs;
+using KestHardwareTestUtils::ExcludesMhsStr;
+using KestHardwareTestUtils::MhsExcludesMhs;
+using KestHardwareTestUtils::MhsExcludesStr;
+
+// Continuation lines as a failure lines them up under the first.
+std::string Indent(const std::string& text, const char* indent)
+{
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? "\n" + std::string(indent) : std::string(1, ch);
+    return out;
+}
+
+// Each helper of absence gives one answer for one absent text: the matcher
+// and the predicate-formatter, on the text and on its description, name
+// the same things present (a text's in its order, each at its statement).
+TEST_F(GTestHelpers, AbsenceHoldsWhenNothingOfItIsPresent)
+{
+    struct Case {
+        const char* absent;
+        const char* by_text;        // the explanation of a text; empty when the absence holds
+        const char* by_description; // the same for its description
+    };
+    const Case cases[] = {
+        {"BEGIN kest_uart; PARAMETER INSTANCE = uart_1; END", "", ""},
+        // An instance is absent whatever its IP name.
+        {"BEGIN kest_uart; PARAMETER INSTANCE = cpu_0; END",
+         "does not exclude, statement 1: instance cpu_0 is present (BEGIN cpu)",
+         "does not exclude, instance cpu_0 is present (BEGIN cpu)"},
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END", "", ""},
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END",
+         "does not exclude, statement 3: in instance cpu_0: PORT p = 1 is present",
+         "does not exclude, in instance cpu_0: PORT p = 1 is present"},
+        // An instance the container lacks holds none of its entries.
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_1; PORT p = 1; END", "", ""},
+        // Sub-properties narrow an absence.
+        {"PORT clk = c", "does not exclude, statement 1: at system level: PORT clk = c is present",
+         "does not exclude, at system level: PORT clk = c is present"},
+        {"PORT clk = c, DIR = O", "", ""},
+        {"PORT clk = c, DIR = I, SIGIS = CLK", "", ""},
+        {"PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORT q = 1; END",
+         "does not exclude 2 absent entries: 1 at system level, 1 in instance cpu_0\n"
+         "  at system level:\n"
+         "    statement 1: PORT clk = c, DIR = I is present\n"
+         "  in instance cpu_0:\n"
+         "    statement 4: PORT p = 1 is present",
+         "does not exclude 2 absent entries: 1 in instance cpu_0, 1 at system level\n"
+         "  in instance cpu_0:\n"
+         "    PORT p = 1 is present\n"
+         "  at system level:\n"
+         "    PORT clk = c, DIR = I is present"},
+    };
+    const char* const indent = "          ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.absent);
+        const std::unique_ptr<Mhs> absent = MakeBoard(c.absent);
+        const std::vector<std::string> failures = FailuresOf([&] {
+            EXPECT_THAT(*mhs, ExcludesMhsStr(c.absent));
+            EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, c.absent);
+            EXPECT_THAT(*mhs, ExcludesMhs(*absent));
+            EXPECT_PRED_FORMAT2(MhsExcludesMhs, mhs.get(), *absent);
+        });
+        if (*c.by_text == '\0') {
+            EXPECT_EQ(std::vector<std::string>(), failures);
+            // A negation that fails says that the absence held.
+            const std::vector<std::string> negated =
+                FailuresOf([&] { EXPECT_THAT(*mhs, Not(ExcludesMhsStr(c.absent))); });
+            ASSERT_EQ(1u, negated.size());
+            EXPECT_THAT(negated[0], ::testing::EndsWith(", which holds none of it"));
+            continue;
+        }
+        ASSERT_EQ(4u, failures.size());
+        const std::string quoted = "\"" + std::string(c.absent) + "\"";
+        const std::string by_text = Indent(c.by_text, indent);
+        const std::string by_description = Indent(c.by_description, indent);
+        EXPECT_THAT(failures[0], HasSubstr("Expected: excludes " + quoted + "\n"));
+        EXPECT_THAT(failures[0], ::testing::EndsWith(", " + by_text));
+        EXPECT_EQ("Expected: *mhs excludes c.absent\n  Which is: " + quoted + "\n  Actual: " + by_text,
+                  failures[1]);
+        EXPECT_THAT(failures[2], ::testing::EndsWith(", " + by_description));
+        EXPECT_EQ("Expected: mhs.get() excludes *absent\n  Which is: " + quoted +
+                      "\n  Actual: " + by_description,
+                  failures[3]);
+    }
+}
+
+// An empty container and an unnamed absent instance fail; options reach
+// every helper of absence (here: a warning accepted).
+TEST_F(GTestHelpers, AbsenceFailsOnAnEmptyContainerAndAnUnnamedInstance)
+{
+    const Mhs empty;
+    const char* const unnamed = "BEGIN kest_uart; PORT tx = t; END";
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsExcludesStr, empty, "PORT clk = c");
+        EXPECT_PRED_FORMAT2(MhsExcludesMhs, empty, *mhs);
+        EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, unnamed);
+        EXPECT_PRED_FORMAT2(MhsExcludesMhs, *mhs, *MakeBoard(unnamed));
+    });
+    const std::vector<std::string> expected = {
+        "Expected: empty excludes \"PORT clk = c\"\n"
+        "  Actual: the container describes nothing: no instance and no entry",
+
+        "Expected: empty excludes *mhs\n"
+        "  Which is: \"" +
+            std::string(kBoard) +
+            "\"\n"
+            "  Actual: the container describes nothing: no instance and no entry",
+
+        "Expected: *mhs excludes unnamed\n"
+        "  Which is: \"BEGIN kest_uart; PORT tx = t; END\"\n"
+        "  Actual: does not exclude the text: it populates with 1 error\n"
+        "            statement 3 (END): IP kest_uart does not have instance name\n"
+        "              note: the block opened at line 1, column 1",
+
+        "Expected: *mhs excludes *MakeBoard(unnamed)\n"
+        "  Which is: \"BEGIN kest_uart; PORT tx = t; END\"\n"
+        "  Actual: does not exclude, BEGIN kest_uart: takes no part in the check: it has no PARAMETER "
+        "INSTANCE"};
+    EXPECT_EQ(expected, failures);
+
+    const char* const warns = "BEGIN cpu; PARAMETER INSTANCE = cpu_1; PORTS x = y; END";
+    MhsCheckOptions accept;
+    accept.accept_warnings = true;
+    EXPECT_PRED_FORMAT2(MhsExcludesStr(accept), *mhs, warns);
+    EXPECT_THAT(*mhs, ExcludesMhsStr(warns, accept));
+    EXPECT_PRED_FORMAT2(MhsExcludesMhs(accept), *mhs, *MakeBoard(warns));
+    EXPECT_THAT(*mhs, ExcludesMhs(*MakeBoard(warns), accept));
+    EXPECT_EQ(1u, FailuresOf([&] { EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, warns); }).size());
 }
 
 } // namespace

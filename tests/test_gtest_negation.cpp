@@ -26,6 +26,8 @@ namespace {
 using namespace kest_test;
 using KestHardwareTestUtils::EqualsMhs;
 using KestHardwareTestUtils::EqualsMhsStr;
+using KestHardwareTestUtils::ExcludesMhs;
+using KestHardwareTestUtils::ExcludesMhsStr;
 using KestHardwareTestUtils::IncludesMhs;
 using KestHardwareTestUtils::IncludesMhsStr;
 using KestHardwareTestUtils::kUpdateGoldenVariable;
@@ -188,6 +190,40 @@ TEST_F(BrokenExpectations, AnEmptyOrNullDescriptionFailsAnInclusion)
     const auto null = IncludesMhs(std::shared_ptr<const Mhs>());
     ExpectFailsWherever(null, null_line, "includes a null description", "does not include a null description",
                         "the contained description is null");
+}
+
+TEST_F(BrokenExpectations, ATextThatCannotBeCheckedFailsAnAbsence)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an error", "PORT clk = c; FOO = 1",
+         "does not exclude the text: it populates with 1 error\n"
+         "  statement 2 (FOO = 1): Syntax error. Unsupported keyword."},
+        {"a warning", kWarns,
+         "does not exclude the text: it populates with 1 warning\n"
+         "  statement 3 (PORTS x = y): 'PORTS' is read as the keyword PORT followed by 'S'\n"
+         "  to accept it: write the statement so that it no longer warns, or pass "
+         "MhsCheckOptions::accept_warnings = true"},
+        {"an empty text", "", kChecksNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string quoted = detail::Quoted(StringBase(c.text), MhsCheckOptions());
+        const int line = __LINE__ + 1;
+        const auto matcher = ExcludesMhsStr(c.text);
+        ExpectFailsWherever(matcher, line, "excludes " + quoted, "does not exclude " + quoted, c.reason);
+    }
+    const int line = __LINE__ + 1;
+    const auto empty = ExcludesMhs(Mhs());
+    ExpectFailsWherever(empty, line, "excludes \"\"", "does not exclude \"\"", kChecksNothing);
+    const int null_line = __LINE__ + 1;
+    const auto null = ExcludesMhs(std::shared_ptr<const Mhs>());
+    ExpectFailsWherever(null, null_line, "excludes a null description", "does not exclude a null description",
+                        "the absent description is null");
 }
 
 TEST_F(BrokenExpectations, ATextWithAnErrorFailsAnEquality)
