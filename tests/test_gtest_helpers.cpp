@@ -601,6 +601,62 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
 
 namespace {
 
+// Equality takes options: a warning accepted, a limit on the differences
+// listed; strict plays no part.
+TEST_F(GTestHelpers, EqualityReadsItsOptions)
+{
+    const char* const warns =
+        "PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORTS x = y; END";
+    MhsCheckOptions accept;
+    accept.accept_warnings = true;
+    const std::vector<std::string> warned = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, warns);
+        EXPECT_THAT(*mhs, EqualsMhsStr(warns));
+        EXPECT_PRED_FORMAT2(MhsEqualsStr(accept), *mhs, warns);
+        EXPECT_THAT(*mhs, EqualsMhsStr(warns, accept));
+    });
+    const std::string warning =
+        "does not equal the text: it populates with 1 warning\n"
+        "            statement 5 (PORTS x = y): 'PORTS' is read as the keyword PORT "
+        "followed by 'S'\n"
+        "            to accept it: write the statement so that it no longer warns, or pass "
+        "MhsCheckOptions::accept_warnings = true";
+    const std::string accepted =
+        "differs in 1 entry: 1 in instance cpu_0 (- only in the description, + only in "
+        "the expectation)\n"
+        "            in instance cpu_0:\n"
+        "              + PORT S x = y";
+    ASSERT_EQ(4u, warned.size());
+    EXPECT_EQ("Expected: *mhs equals warns\n  Which is: \"" + std::string(warns) + "\"\n  Actual: " + warning,
+              warned[0]);
+    EXPECT_EQ("Expected: equals \"" + std::string(warns) + "\"\n  Actual: " + warning, warned[1]);
+    EXPECT_EQ("Expected: *mhs equals warns\n  Which is: \"" + std::string(warns) +
+                  "\"\n  Actual: " + accepted,
+              warned[2]);
+    EXPECT_THAT(warned[3], ::testing::EndsWith(", " + accepted));
+
+    MhsCheckOptions one;
+    one.max_shortfalls = 1;
+    one.strict = false;
+    const std::unique_ptr<Mhs> other = MakeBoard("PORT clk = d; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END");
+    const std::vector<std::string> limited = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsEqualsMhs(one), *mhs, *other);
+        EXPECT_THAT(*mhs, EqualsMhs(*other, one));
+        EXPECT_PRED_FORMAT2(MhsEqualsStr(one), *mhs,
+                            "PORT clk = d; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END");
+    });
+    ASSERT_EQ(3u, limited.size());
+    for (const std::string& failure : limited) {
+        EXPECT_THAT(failure,
+                    HasSubstr("differs in 2 entries: 1 in instance cpu_0, 1 at system level (- only in "
+                              "the description, + only in the expectation)\n"));
+        EXPECT_THAT(failure, ::testing::EndsWith("- PORT p = 1\n            and 1 more"));
+    }
+    // Strict or lax, equality is one answer.
+    EXPECT_THAT(*mhs, EqualsMhsStr(kBoardAsLines, one));
+    EXPECT_PRED_FORMAT2(MhsEqualsMhs(one), *mhs, *MakeBoard(kBoard));
+}
+
 // ---------------------------------------------------------------------------
 // Absence
 

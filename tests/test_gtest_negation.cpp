@@ -226,7 +226,7 @@ TEST_F(BrokenExpectations, ATextThatCannotBeCheckedFailsAnAbsence)
                         "the absent description is null");
 }
 
-TEST_F(BrokenExpectations, ATextWithAnErrorFailsAnEquality)
+TEST_F(BrokenExpectations, ATextWithAnErrorOrAWarningFailsAnEquality)
 {
     const int line = __LINE__ + 1;
     const auto matcher = EqualsMhsStr("PORT clk = c, DIR = I; FOO");
@@ -234,6 +234,14 @@ TEST_F(BrokenExpectations, ATextWithAnErrorFailsAnEquality)
                         "does not equal \"PORT clk = c, DIR = I; FOO\"",
                         "does not equal the text: it populates with 1 error\n"
                         "  statement 2 (FOO): Syntax error. Unsupported keyword.");
+    const int warning_line = __LINE__ + 1;
+    const auto warned = EqualsMhsStr(kWarns);
+    ExpectFailsWherever(warned, warning_line, "equals \"" + std::string(kWarns) + "\"",
+                        "does not equal \"" + std::string(kWarns) + "\"",
+                        "does not equal the text: it populates with 1 warning\n"
+                        "  statement 3 (PORTS x = y): 'PORTS' is read as the keyword PORT followed by 'S'\n"
+                        "  to accept it: write the statement so that it no longer warns, or pass "
+                        "MhsCheckOptions::accept_warnings = true");
     const int null_line = __LINE__ + 1;
     const auto null = EqualsMhs(std::shared_ptr<const Mhs>());
     ExpectFailsWherever(null, null_line, "equals a null description", "does not equal a null description",

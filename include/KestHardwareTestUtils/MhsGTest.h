@@ -230,13 +230,21 @@ ExcludesMhs(std::shared_ptr<const Mhs> absent, const MhsCheckOptions& options = 
 inline ::testing::AssertionResult MhsEqualsStr(const char* actual_expr, const char* text_expr,
                                                const Mhs& actual, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, &actual, text.Get());
+    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, &actual, text.Get(), MhsTextCheckOptions());
 }
 
 inline ::testing::AssertionResult MhsEqualsStr(const char* actual_expr, const char* text_expr,
                                                const Mhs* actual, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, actual, text.Get());
+    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, actual, text.Get(), MhsTextCheckOptions());
+}
+
+// With options: EXPECT_PRED_FORMAT2(MhsEqualsStr(options), actual, text). Of
+// the options, equality reads form, accept_warnings and max_shortfalls (the
+// limit on the differences listed), never strict.
+inline mhs_gtest_detail::EqualsStrFormatter MhsEqualsStr(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::EqualsStrFormatter(options);
 }
 
 // Predicate-formatter for two descriptions: EXPECT_PRED_FORMAT2(MhsEqualsMhs,
@@ -246,37 +254,46 @@ template <class Actual, class Expected>
                                         const Actual& actual, const Expected& expected)
 {
     return mhs_gtest_detail::EqualsMhs(actual_expr, expected_expr, mhs_gtest_detail::Address(actual),
-                                       mhs_gtest_detail::Address(expected));
+                                       mhs_gtest_detail::Address(expected), MhsCheckOptions());
 }
 
-// Matcher: EXPECT_THAT(actual, EqualsMhsStr(text)), the text read in the
-// Lines form; a mismatch lists the differences. A text with an error fails,
-// negated or not, at the line of this call.
+// With options: EXPECT_PRED_FORMAT2(MhsEqualsMhs(options), actual, expected).
+inline mhs_gtest_detail::EqualsMhsFormatter MhsEqualsMhs(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::EqualsMhsFormatter(options);
+}
+
+// Matcher: EXPECT_THAT(actual, EqualsMhsStr(text[, options])), the text read
+// in options.form (the Lines form by default); a mismatch lists the
+// differences, at most options.max_shortfalls of them. A text with an
+// error, or a warning unless options.accept_warnings, fails, negated or
+// not, at the line of this call; `at` is that line: leave it out.
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsStrMatcher>
-EqualsMhsStr(const mhs_gtest_detail::MhsText& text,
+EqualsMhsStr(const mhs_gtest_detail::MhsText& text, const MhsCheckOptions& options = MhsTextCheckOptions(),
              mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
     return ::testing::MakePolymorphicMatcher(
-        mhs_gtest_detail::EqualsMhsStrMatcher(mhs_gtest_detail::EqualsTextCheck{text.Get()}, at));
+        mhs_gtest_detail::EqualsMhsStrMatcher(mhs_gtest_detail::EqualsTextCheck{text.Get(), options}, at));
 }
 
-// Matcher: EXPECT_THAT(actual, EqualsMhs(expected)). The matcher holds a copy
-// of `expected`, so a temporary will do.
+// Matcher: EXPECT_THAT(actual, EqualsMhs(expected[, options])). The matcher
+// holds a copy of `expected`, so a temporary will do.
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsMatcher>
-EqualsMhs(const Mhs& expected, mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
+EqualsMhs(const Mhs& expected, const MhsCheckOptions& options = MhsCheckOptions(),
+          mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
     return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::EqualsMhsMatcher(
-        mhs_gtest_detail::EqualsDescriptionCheck{mhs_gtest_detail::OwnCopy(expected)}, at));
+        mhs_gtest_detail::EqualsDescriptionCheck{mhs_gtest_detail::OwnCopy(expected), options}, at));
 }
 
 // Matcher on a description whose ownership the matcher shares; a null one
 // fails, negated or not.
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsMatcher>
-EqualsMhs(std::shared_ptr<const Mhs> expected,
+EqualsMhs(std::shared_ptr<const Mhs> expected, const MhsCheckOptions& options = MhsCheckOptions(),
           mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
     return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::EqualsMhsMatcher(
-        mhs_gtest_detail::EqualsDescriptionCheck{std::move(expected)}, at));
+        mhs_gtest_detail::EqualsDescriptionCheck{std::move(expected), options}, at));
 }
 
 } // namespace KestHardwareTestUtils

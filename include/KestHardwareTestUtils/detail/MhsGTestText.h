@@ -175,9 +175,11 @@ const char* const kEqualsAll = "which holds the same instances and entries";
 
 // The explanation of the differences of `actual` from `expected`, its first
 // line saying which side each sign stands for; empty when they are equal.
-inline std::string Differences(const Mhs* actual, const Mhs* expected, const char* sides)
+// options.max_shortfalls is the limit on the differences listed.
+inline std::string Differences(const Mhs* actual, const Mhs* expected, const char* sides,
+                               const MhsCheckOptions& options)
 {
-    const std::string why = ToStd(MhsInclusion::ExplainDifferences(actual, expected));
+    const std::string why = ToStd(MhsInclusion::ExplainDifferences(actual, expected, options));
     if (why.empty()) return why;
     const std::size_t end = why.find('\n');
     const std::string first_line = why.substr(0, end);
