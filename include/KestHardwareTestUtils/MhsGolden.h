@@ -202,7 +202,8 @@ public:
                 "the golden file " + m_path + " does not populate cleanly:" + FileReports(m_path, record) +
                     "\nFix it, or remove it and run the test with KEST_UPDATE_GOLDEN=1 to write it anew.",
                 listener);
-        const std::string why = mhs_gtest_detail::Differences(actual, &golden, kGoldenSides, MhsCheckOptions());
+        const std::string why =
+            mhs_gtest_detail::Differences(actual, &golden, kGoldenSides, MhsCheckOptions());
         if (why.empty()) {
             if (!RemoveIfThere(m_received, error))
                 return Fail("matches, but the stale received file " + m_received +
