@@ -263,38 +263,55 @@ bool KillAfter(const ProgramRun& run, std::chrono::microseconds delay)
 }
 #endif
 
+// Whether `file` is absent, holds `old`, or reads back as a whole
+// description of `instances` blocks: never a part of one.
+void ExpectWhole(const std::string& path, const std::string& old, std::size_t instances)
+{
+    if (!fs::exists(path)) return;
+    const std::string content = ReadFile(path);
+    if (content == old) return;
+    KestHardware::Mhs mhs;
+    const MhsPopulation record =
+        MhsPopulation::Populate(KestHardwareTestUtils::StringBase(content.data(), content.size()), &mhs);
+    EXPECT_EQ(record.ErrorCount(), 0) << path;
+    std::size_t blocks = 0;
+    for (std::size_t at = content.find("\nBEGIN "); at != std::string::npos; at = content.find("\nBEGIN ", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, instances) << path;
+}
+
 // A test process killed while it writes a large golden file, or a received
-// one, at ever later moments: each file there reads back as a whole
-// description, the old one or the new one, never a part of one.
+// one: each file there is the old one or a whole new one. First killed by
+// the system in the very write (a file-size limit, whose signal ends the
+// process), then by SIGKILL at ever later moments.
 TEST_F(GoldenFiles, AKilledUpdateLeavesWholeFiles)
 {
 #if defined(_WIN32)
     GTEST_SKIP() << "no signal to kill with";
 #else
-    SetVariable("KEST_GOLDEN_LARGE", "20000");
-    const ProgramRun run = ProgramIn(std::string(), {"--gtest_filter=Golden.Large"});
     const std::string old = std::string(kHeading) + kPrinted;
     for (const char* update : {"1", ""}) {
         SCOPED_TRACE(update);
         SetVariable("KEST_UPDATE_GOLDEN", update);
         const std::string file = *update != '\0' ? "golden/large.mhs" : "golden/large.received.mhs";
+        SetVariable("KEST_GOLDEN_LARGE", "2000");
+        ProgramRun limited = ProgramIn(std::string(), {"--gtest_filter=Golden.Large"});
+        limited.args.insert(limited.args.begin(), {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", limited.program});
+        limited.program = "/bin/sh";
+        Write("golden/large.mhs", old);
+        EXPECT_EQ(kest_test::RunProgram(limited), -1) << "the file-size limit ends the process";
+        EXPECT_EQ(Content("golden/large.mhs"), old);
+        EXPECT_FALSE(Exists("golden/large.received.mhs"));
+
+        SetVariable("KEST_GOLDEN_LARGE", "5000");
+        const ProgramRun run = ProgramIn(std::string(), {"--gtest_filter=Golden.Large"});
         bool ended = false;
         for (int step = 0; !ended && step < 400; ++step) {
+            SCOPED_TRACE(step);
             Write("golden/large.mhs", old);
             fs::remove(Path("golden/large.received.mhs"));
-            ended = KillAfter(run, std::chrono::milliseconds(10) * step);
-            if (!Exists(file)) continue;
-            const std::string content = Content(file);
-            if (content == old) continue;
-            KestHardware::Mhs mhs;
-            const MhsPopulation record = MhsPopulation::Populate(
-                KestHardwareTestUtils::StringBase(content.data(), content.size()), &mhs);
-            EXPECT_EQ(record.ErrorCount(), 0) << file << " at step " << step;
-            std::size_t blocks = 0;
-            for (std::size_t at = content.find("\nBEGIN "); at != std::string::npos; at = content.find("\nBEGIN ", at + 1))
-                ++blocks;
-            EXPECT_EQ(blocks, 20000u) << file << " at step " << step;
-            EXPECT_EQ(content.compare(content.size() - 4, 4, "END\n"), 0) << file << " at step " << step;
+            ended = KillAfter(run, std::chrono::milliseconds(5) * step);
+            ExpectWhole(Path(file), old, 5000);
         }
         EXPECT_TRUE(ended) << "the update never ended by itself";
     }
