@@ -8,7 +8,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +55,32 @@ protected:
             out.push_back(results.GetTestPartResult(i).message());
         }
         return out;
+    }
+
+    // One mismatch of a matcher: what it describes and how it explains it.
+    struct MatchCase {
+        const char* what;
+        ::testing::Matcher<const Mhs&> matcher;
+        const char* description;
+        const char* explanation;
+    };
+
+    // Each case fails on the fixture's board with its explanation, and its
+    // negation is described with `negated` in place of `verb`.
+    template <std::size_t N>
+    void ExpectMismatches(const MatchCase (&cases)[N], const std::string& verb,
+                          const std::string& negated) const
+    {
+        for (const MatchCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            ::testing::StringMatchResultListener listener;
+            EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
+            EXPECT_EQ(c.explanation, listener.str());
+            EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
+            ASSERT_EQ(0u, std::string(c.description).compare(0, verb.size(), verb));
+            EXPECT_EQ(negated + std::string(c.description).substr(verb.size()),
+                      ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
+        }
     }
 };
 
@@ -139,12 +165,6 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
 {
     Mhs part;
     MhsTestUtil::PopulateMhsFromString("PORT clk = c, DIR = O", &part);
-    struct MatchCase {
-        const char* what;
-        ::testing::Matcher<const Mhs&> matcher;
-        const char* description;
-        const char* explanation;
-    };
     const MatchCase cases[] = {
         {"a text", IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END"),
          "includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"",
@@ -157,15 +177,7 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
          "does not include, at system level: PORT clk = c, DIR = O\n"
          "            the container has PORT clk = c, DIR = I  (lacks DIR = O)"},
     };
-    for (const MatchCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::testing::StringMatchResultListener listener;
-        EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
-        EXPECT_EQ(c.explanation, listener.str());
-        EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
-        EXPECT_EQ("does not include" + std::string(c.description).substr(std::strlen("includes")),
-                  ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
-    }
+    ExpectMismatches(cases, "includes", "does not include");
 
     // In a whole failure message the explanation follows the container.
     const Mhs* board = mhs.get();
@@ -531,12 +543,6 @@ TEST_F(GTestHelpers, AnEqualityFailureListsTheDifferences)
 
 TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
 {
-    struct MatchCase {
-        const char* what;
-        ::testing::Matcher<const Mhs&> matcher;
-        const char* description;
-        const char* explanation;
-    };
     const MatchCase cases[] = {
         {"a text", EqualsMhsStr("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT p = 1\nEND"),
          "equals these lines:\n"
@@ -559,15 +565,7 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
          "              - PORT clk = c, DIR = I\n"
          "              + PORT clk = c"},
     };
-    for (const MatchCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::testing::StringMatchResultListener listener;
-        EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
-        EXPECT_EQ(c.explanation, listener.str());
-        EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
-        EXPECT_EQ("does not equal" + std::string(c.description).substr(std::strlen("equals")),
-                  ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
-    }
+    ExpectMismatches(cases, "equals", "does not equal");
 
     const Mhs* nothing = nullptr;
     ::testing::StringMatchResultListener null_actual;

@@ -26,6 +26,14 @@
 // one process that would write one file with different descriptions are
 // caught: the second fails. A relative path is read from the working
 // directory.
+//
+// GoogleTest calls a matcher more than once: EXPECT_THAT asks a failing
+// matcher once to decide and again to explain, and AnyOf, AllOf or a mock
+// may ask again. Each call that finds a mismatch writes the received file
+// anew, the whole file with the same text (the same description is no
+// conflict of writers), so no call sees another's half; nothing is appended
+// or numbered per call. An update makes the matcher match, so its first call
+// writes the golden file and a later one finds it matching.
 #ifndef KESTHARDWARETESTUTILS_MHSGOLDEN_H
 #define KESTHARDWARETESTUTILS_MHSGOLDEN_H
 
