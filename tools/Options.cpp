@@ -101,6 +101,9 @@ enum OptionCode {
     LONG_TRACE,
     LONG_VERSION,
     LONG_WERROR,
+    LONG_ALL,
+    LONG_DELETE,
+    LONG_REFERENCES,
 };
 
 // The commands, as the options table names them: one bit each.
@@ -108,13 +111,14 @@ enum CommandBit : unsigned {
     CHECK = 1u << 0,
     PARSE = 1u << 1,
     DIFF = 1u << 2,
+    GOLDEN = 1u << 3,
     EVERY_COMMAND = CHECK | PARSE | DIFF,
 };
 struct CommandName {
     const char* name;
     CommandBit bit;
 };
-const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}};
+const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}, {"golden", GOLDEN}};
 
 // One row per option: its forms, and the commands that take it. An option
 // is added by adding a row; given to a command outside its row, it is a
@@ -128,15 +132,18 @@ struct OptionRow {
     unsigned commands; // CommandBit, or'ed
 };
 const OptionRow kOptionRows[] = {
-    {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND},
+    {"all", no_argument, LONG_ALL, 0, GOLDEN},
+    {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND | GOLDEN},
+    {"delete", no_argument, LONG_DELETE, 0, GOLDEN},
     {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
-    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND},
-    {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND},
+    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND | GOLDEN},
+    {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND | GOLDEN},
     {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
     {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
+    {"references", required_argument, LONG_REFERENCES, 0, GOLDEN},
     {"strict", no_argument, LONG_STRICT, 0, CHECK},
     {"trace", no_argument, LONG_TRACE, 0, EVERY_COMMAND},
-    {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND},
+    {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND | GOLDEN},
     {"werror", no_argument, LONG_WERROR, 0, EVERY_COMMAND},
 };
 
@@ -252,6 +259,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_TRACE: options.trace = true; return -1;
     case LONG_STRICT: options.strict = true; return -1;
     case LONG_WERROR: options.werror = true; return -1;
+    case LONG_ALL: options.all = true; return -1;
+    case LONG_DELETE: options.delete_files = true; return -1;
+    case LONG_REFERENCES: options.references = optarg; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
     case LONG_HELP: WriteHelp(); return STATUS_YES;
