@@ -66,9 +66,11 @@ int Pending(const Options& options)
                                            {"temporary_files", found.temporaries}};
         for (const std::string& received : found.received) {
             const std::string file = golden::GoldenPathOf(received);
-            document["pending"].push_back({{"received", received}, {"golden", file}, {"golden_exists", Exists(file)}});
+            document["pending"].push_back(
+                {{"received", received}, {"golden", file}, {"golden_exists", Exists(file)}});
         }
-        std::printf("%s\n", document.dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace).c_str());
+        std::printf("%s\n",
+                    document.dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace).c_str());
     } else {
         for (const std::string& received : found.received) {
             const std::string file = golden::GoldenPathOf(received);
@@ -126,7 +128,8 @@ int Targets(const Options& options, std::vector<std::string>& received)
 {
     const std::vector<std::string> files = Operands(options);
     const std::string command = "golden " + options.sources[0].argument;
-    if (options.all && !files.empty()) return UsageError(command + ": --all and FILE operands exclude each other");
+    if (options.all && !files.empty())
+        return UsageError(command + ": --all and FILE operands exclude each other");
     if (!options.all && files.empty()) return UsageError(command + ": missing FILE operand, or --all");
     if (!options.all) {
         for (const std::string& file : files)
@@ -229,8 +232,9 @@ bool ReadReferences(const std::string& folder, std::set<std::string>& paths)
     if (error)
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, folder.c_str(), error.message().c_str());
     else if (lists == 0)
-        std::fprintf(stderr, "%s: %s: no list of golden files read; run the tests with %s=%s first\n", kProgram,
-                     folder.c_str(), KestHardwareTestUtils::kGoldenReferencesVariable, folder.c_str());
+        std::fprintf(stderr, "%s: %s: no list of golden files read; run the tests with %s=%s first\n",
+                     kProgram, folder.c_str(), KestHardwareTestUtils::kGoldenReferencesVariable,
+                     folder.c_str());
     return !error && lists != 0;
 }
 
@@ -270,8 +274,8 @@ int RejectCommand(const Options& options)
 }
 
 const GoldenCommand kGoldenCommands[] = {
-    {"pending", Pending}, {"review", Review},           {"accept", AcceptCommand},
-    {"reject", RejectCommand}, {"unreferenced", Unreferenced},
+    {"pending", Pending},           {"review", Review}, {"accept", AcceptCommand}, {"reject", RejectCommand},
+    {"unreferenced", Unreferenced},
 };
 
 } // namespace
@@ -284,7 +288,8 @@ int RunGolden(const Options& options)
         if (name != command.name) continue;
         if (options.format == FORMAT_JSON && name != "pending")
             return UsageError("--format=json does not apply to golden " + name);
-        if ((options.all && name != "accept" && name != "reject") || (options.delete_files && name != "unreferenced") ||
+        if ((options.all && name != "accept" && name != "reject") ||
+            (options.delete_files && name != "unreferenced") ||
             (!options.references.empty() && name != "unreferenced"))
             return UsageError("golden " + name + ": an option of another golden command is given");
         return command.run(options);

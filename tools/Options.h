@@ -25,7 +25,7 @@ struct Options {
     bool all = false;          // golden accept and reject: every received file under "."
     bool delete_files = false; // golden unreferenced: remove what it lists
     std::string references;    // golden unreferenced: the folder of the lists
-    std::string command; // the first operand, as typed
+    std::string command;       // the first operand, as typed
     std::vector<Source> sources;
     // The options given, in order, by the code of the form typed: the
     // command they are given to must take each.

@@ -89,7 +89,8 @@ inline std::string ClaimFile(const std::string& path, const Mhs* actual, const s
     }
     Mhs earlier;
     const Claim& claim = found->second;
-    MhsPopulation::Populate(StringBase(claim.printed.data(), claim.printed.size()), &earlier, MhsTextForm::Lines);
+    MhsPopulation::Populate(StringBase(claim.printed.data(), claim.printed.size()), &earlier,
+                            MhsTextForm::Lines);
     if (MhsInclusion::Equals(actual, &earlier)) return std::string();
     const std::string sides = "- only in this description, + only in that of " + claim.test;
     return "another check of this process, in " + claim.test + ", wrote " + path +
@@ -126,11 +127,12 @@ inline std::string WithGoldenPlaces(const std::string& why, const Mhs* actual, c
         if (stop == std::string::npos) stop = why.size();
         std::string line = why.substr(start, stop - start);
         const std::size_t sign = line.find_first_not_of(' ');
-        for (std::size_t i = 0; sign != std::string::npos && line.compare(sign, 2, "+ ") == 0 && i < used.size();
-             ++i) {
+        for (std::size_t i = 0;
+             sign != std::string::npos && line.compare(sign, 2, "+ ") == 0 && i < used.size(); ++i) {
             const MhsDifference& d = list.differences[i];
             MhsStatementPosition at;
-            if (used[i] || d.second_source == nullptr || mhs_gtest_detail::ToStd(d.second) != line.substr(sign + 2) ||
+            if (used[i] || d.second_source == nullptr ||
+                mhs_gtest_detail::ToStd(d.second) != line.substr(sign + 2) ||
                 !record.Locate(record.StatementOf(d.second_source), &at))
                 continue;
             used[i] = true;
@@ -209,7 +211,8 @@ private:
                                WithGoldenPlaces(why, actual, &golden, record, m_path),
                            mode == UpdateMode::ALL || mode == UpdateMode::FORCE, mode, listener);
         std::string trouble;
-        if (!RemoveStaleReceived(m_received, actual, trouble)) return Fail("matches, but " + trouble, listener);
+        if (!RemoveStaleReceived(m_received, actual, trouble))
+            return Fail("matches, but " + trouble, listener);
         *listener << "which matches the golden file " << m_path;
         return true;
     }

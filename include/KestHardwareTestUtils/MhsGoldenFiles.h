@@ -197,7 +197,9 @@ inline bool RemoveIfThere(const std::string& path, int& error)
 inline std::string ReferencePath(const std::string& path)
 {
     std::error_code ignored;
-    return std::filesystem::absolute(std::filesystem::path(path), ignored).lexically_normal().generic_string();
+    return std::filesystem::absolute(std::filesystem::path(path), ignored)
+        .lexically_normal()
+        .generic_string();
 }
 
 // The 1-based lines that open with a merge-conflict marker, seven '<',
@@ -233,8 +235,10 @@ inline std::string FileReports(const std::string& path, const MhsPopulation& rec
     const auto text = [](const StringBase& s) { return std::string(s.GetString(), s.GetLength()); };
     for (const std::vector<MhsParseReport>* reports : {&record.Reports(), &record.Warnings()})
         for (const MhsParseReport& r : *reports) {
-            const std::string at = "\n" + path + ":" + std::to_string(r.line) + ":" + std::to_string(r.column);
-            out += at + (r.severity == MhsParseReport::WARNING ? ": warning: " : ": error: ") + text(r.message);
+            const std::string at =
+                "\n" + path + ":" + std::to_string(r.line) + ":" + std::to_string(r.column);
+            out +=
+                at + (r.severity == MhsParseReport::WARNING ? ": warning: " : ": error: ") + text(r.message);
             if (!r.hint.IsEmpty()) out += at + ": note: " + text(r.hint);
         }
     return out;

@@ -29,8 +29,9 @@ const char* const kChangedPrinted = "PORT clk = sys_clk, DIR = I\n"
                                     "PORT clk = sys_clk\n"
                                     "PORT irq = cpu_irq\n"
                                     "END\n";
-const char* const kHeading = "# Golden description: compared as a description by MatchesGoldenMhs, written by "
-                             "KEST_UPDATE_GOLDEN or kest-mhs golden accept\n";
+const char* const kHeading =
+    "# Golden description: compared as a description by MatchesGoldenMhs, written by "
+    "KEST_UPDATE_GOLDEN or kest-mhs golden accept\n";
 const char* const kGolden = "golden/board.mhs";
 const char* const kReceived = "golden/board.received.mhs";
 
@@ -38,9 +39,9 @@ typedef std::vector<std::pair<const char*, std::string>> Variables;
 
 // Every variable the program or the matcher reads, cleared before and after
 // each test.
-const char* const kGoldenVariables[] = {"KEST_GOLDEN_TEXT",       "KEST_GOLDEN_SECOND_TEXT", "KEST_GOLDEN_OTHER_TEXT",
-                                        "KEST_GOLDEN_FILE",       "KEST_GOLDEN_LARGE",       "KEST_UPDATE_GOLDEN",
-                                        "KEST_GOLDEN_REFERENCES", "CI"};
+const char* const kGoldenVariables[] = {
+    "KEST_GOLDEN_TEXT",  "KEST_GOLDEN_SECOND_TEXT", "KEST_GOLDEN_OTHER_TEXT", "KEST_GOLDEN_FILE",
+    "KEST_GOLDEN_LARGE", "KEST_UPDATE_GOLDEN",      "KEST_GOLDEN_REFERENCES", "CI"};
 
 class GoldenFiles : public Tool {
 protected:

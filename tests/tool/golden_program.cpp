@@ -1,10 +1,9 @@
 // The small test program that the golden-file tests run, each in a folder of
 // its own. Golden.Board populates the text of KEST_GOLDEN_TEXT (';' between
-// statements; description.txt of the working folder when unset) and expects it to match KEST_GOLDEN_FILE (golden/board.mhs
-// unless set), then does the same for KEST_GOLDEN_SECOND_TEXT when set: two
-// checks of one file in one test. Golden.Other checks KEST_GOLDEN_OTHER_TEXT
-// against the same file, when set: a second test of the same process.
-// Golden.Large checks a description of KEST_GOLDEN_LARGE instances against
+// statements; description.txt of the working folder when unset) and expects it to match KEST_GOLDEN_FILE
+// (golden/board.mhs unless set), then does the same for KEST_GOLDEN_SECOND_TEXT when set: two checks of one
+// file in one test. Golden.Other checks KEST_GOLDEN_OTHER_TEXT against the same file, when set: a second test
+// of the same process. Golden.Large checks a description of KEST_GOLDEN_LARGE instances against
 // golden/large.mhs, when set. A test whose variable is unset passes without
 // a check: a skip would print what CTest takes for a skipped test, when a
 // failing tool test prints this program's output.
@@ -58,7 +57,8 @@ TEST(Golden, Board)
 {
     if (Text().empty()) return;
     ExpectGolden(Text(), GoldenFile());
-    if (!Variable("KEST_GOLDEN_SECOND_TEXT").empty()) ExpectGolden(Variable("KEST_GOLDEN_SECOND_TEXT"), GoldenFile());
+    if (!Variable("KEST_GOLDEN_SECOND_TEXT").empty())
+        ExpectGolden(Variable("KEST_GOLDEN_SECOND_TEXT"), GoldenFile());
 }
 
 TEST(Golden, Other)
@@ -74,7 +74,8 @@ TEST(Golden, Large)
     std::string text = "PORT clk = sys_clk, DIR = I";
     for (int i = 0; i < count; ++i)
         text += "; BEGIN kest_cpu; PARAMETER INSTANCE = cpu_" + std::to_string(i) +
-                "; PARAMETER C_DATA_WIDTH = 32; PORT clk = sys_clk; PORT irq = irq_" + std::to_string(i) + "; END";
+                "; PARAMETER C_DATA_WIDTH = 32; PORT clk = sys_clk; PORT irq = irq_" + std::to_string(i) +
+                "; END";
     ExpectGolden(text, "golden/large.mhs");
 }
 

@@ -67,8 +67,9 @@ TEST_F(GoldenFiles, AMatchIsADescriptionMatch)
         EXPECT_EQ(got.status, 0) << got.out;
         EXPECT_EQ(Content(kReceived), other) << "a received file of another description stays";
     }
-    Write(kReceived, std::string("# written in another order\n") + "BEGIN kest_cpu\nPORT clk = sys_clk\n" +
-                         "PARAMETER C_DATA_WIDTH = 32\nPARAMETER INSTANCE = cpu_0\nEND\nPORT clk = sys_clk, DIR = I\n");
+    Write(kReceived,
+          std::string("# written in another order\n") + "BEGIN kest_cpu\nPORT clk = sys_clk\n" +
+              "PARAMETER C_DATA_WIDTH = 32\nPARAMETER INSTANCE = cpu_0\nEND\nPORT clk = sys_clk, DIR = I\n");
     const Result got = RunProgram(kBoard);
     EXPECT_EQ(got.status, 0) << got.out;
     EXPECT_FALSE(Exists(kReceived)) << "a received file of this description is stale";

@@ -26,8 +26,8 @@ extern char** environ;
 namespace {
 
 using namespace kest_test;
-using ::testing::HasSubstr;
 using KestHardwareTestUtils::MhsPopulation;
+using ::testing::HasSubstr;
 using ::testing::Not;
 
 const std::string kOld = std::string(kHeading) + kChangedPrinted;
@@ -40,8 +40,9 @@ const char* const kMarked = "PORT clk = sys_clk, DIR = I\n"
                             ">>>>>>> feature\n"
                             "PARAMETER INSTANCE = cpu_0\n"
                             "END\n";
-const std::string kRefusedUnderCi = " is refused under CI: no golden file is written. An update under CI needs "
-                                    "KEST_UPDATE_GOLDEN=force.";
+const std::string kRefusedUnderCi =
+    " is refused under CI: no golden file is written. An update under CI needs "
+    "KEST_UPDATE_GOLDEN=force.";
 
 enum Start { MISSING, DIFFERENT, MARKED };
 
@@ -49,9 +50,9 @@ struct ModeCase {
     const char* update;
     const char* ci; // "" unset
     Start start;
-    bool written;      // the golden file becomes kNew
-    const char* says;  // in the output; empty for nothing particular
-    bool received;     // a received file is left
+    bool written;     // the golden file becomes kNew
+    const char* says; // in the output; empty for nothing particular
+    bool received;    // a received file is left
 };
 
 // Each value of KEST_UPDATE_GOLDEN, with and without CI, on a missing golden
@@ -104,15 +105,18 @@ TEST_F(GoldenFiles, UpdateModes)
         }
         EXPECT_THAT(got.out, HasSubstr(c.says));
         const std::string value = c.update;
-        const bool valid = value.empty() || value == "0" || value == "false" || value == "1" || value == "all" ||
-                           value == "new" || value == "force";
+        const bool valid = value.empty() || value == "0" || value == "false" || value == "1" ||
+                           value == "all" || value == "new" || value == "force";
         if (!valid) {
             EXPECT_THAT(got.out, HasSubstr("KEST_UPDATE_GOLDEN=" + value + invalid + "\n"));
         }
-        const bool refused = std::string(c.ci) != "" && std::string(c.ci) != "0" && std::string(c.ci) != "false" &&
-                             valid && !value.empty() && value != "0" && value != "false" && value != "force";
-        const std::string ci_says = "KEST_UPDATE_GOLDEN=" + value + kRefusedUnderCi + "\n          " + kAdvice + "\n";
-        EXPECT_EQ(got.out.find(refused ? ci_says : std::string("refused under CI")) != std::string::npos, refused);
+        const bool refused = std::string(c.ci) != "" && std::string(c.ci) != "0" &&
+                             std::string(c.ci) != "false" && valid && !value.empty() && value != "0" &&
+                             value != "false" && value != "force";
+        const std::string ci_says =
+            "KEST_UPDATE_GOLDEN=" + value + kRefusedUnderCi + "\n          " + kAdvice + "\n";
+        EXPECT_EQ(got.out.find(refused ? ci_says : std::string("refused under CI")) != std::string::npos,
+                  refused);
     }
 }
 
@@ -123,10 +127,11 @@ TEST_F(GoldenFiles, MergeConflictMarkersAreNamed)
     Write(kGolden, kMarked);
     const Result got = RunProgram(kBoard);
     EXPECT_EQ(got.status, 1) << got.out;
-    EXPECT_THAT(got.out, HasSubstr(std::string(", the golden file ") + kGolden +
-                                   " holds merge conflict markers at lines 2, 4, 6: resolve them, or accept the "
-                                   "description anew\n          " +
-                                   kAdvice + "\n"));
+    EXPECT_THAT(got.out,
+                HasSubstr(std::string(", the golden file ") + kGolden +
+                          " holds merge conflict markers at lines 2, 4, 6: resolve them, or accept the "
+                          "description anew\n          " +
+                          kAdvice + "\n"));
     EXPECT_EQ(Content(kGolden), kMarked);
 }
 
@@ -150,12 +155,12 @@ TEST_F(GoldenFiles, TheAdviceOfAFailureStaysTrue)
 TEST_F(GoldenFiles, WritersThatDisagreeAreCaught)
 {
     const std::string conflict = "another check of this process, in Golden.Board, wrote ";
-    const std::string differences =
-        "differs in 2 entries: 2 in instance cpu_0 (- only in this description, + only in that of Golden.Board)\n"
-        "            in instance cpu_0:\n"
-        "              - PARAMETER C_DATA_WIDTH = 16\n"
-        "              + PARAMETER C_DATA_WIDTH = 32\n"
-        "              - PORT irq = cpu_irq\n";
+    const std::string differences = "differs in 2 entries: 2 in instance cpu_0 (- only in this description, "
+                                    "+ only in that of Golden.Board)\n"
+                                    "            in instance cpu_0:\n"
+                                    "              - PARAMETER C_DATA_WIDTH = 16\n"
+                                    "              + PARAMETER C_DATA_WIDTH = 32\n"
+                                    "              - PORT irq = cpu_irq\n";
     for (const char* update : {"1", ""}) {
         SCOPED_TRACE(update);
         fs::remove(Path(kGolden));
@@ -245,7 +250,8 @@ bool KillAfter(const ProgramRun& run, std::chrono::microseconds delay)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, run.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, run.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addchdir_np(&actions, run.directory.c_str());
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(run.program.c_str()));
@@ -275,7 +281,8 @@ void ExpectWhole(const std::string& path, const std::string& old, std::size_t in
         MhsPopulation::Populate(KestHardwareTestUtils::StringBase(content.data(), content.size()), &mhs);
     EXPECT_EQ(record.ErrorCount(), 0) << path;
     std::size_t blocks = 0;
-    for (std::size_t at = content.find("\nBEGIN "); at != std::string::npos; at = content.find("\nBEGIN ", at + 1))
+    for (std::size_t at = content.find("\nBEGIN "); at != std::string::npos;
+         at = content.find("\nBEGIN ", at + 1))
         ++blocks;
     EXPECT_EQ(blocks, instances) << path;
 }
@@ -296,7 +303,8 @@ TEST_F(GoldenFiles, AKilledUpdateLeavesWholeFiles)
         const std::string file = *update != '\0' ? "golden/large.mhs" : "golden/large.received.mhs";
         SetVariable("KEST_GOLDEN_LARGE", "2000");
         ProgramRun limited = ProgramIn(std::string(), {"--gtest_filter=Golden.Large"});
-        limited.args.insert(limited.args.begin(), {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", limited.program});
+        limited.args.insert(limited.args.begin(),
+                            {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", limited.program});
         limited.program = "/bin/sh";
         Write("golden/large.mhs", old);
         EXPECT_EQ(kest_test::RunProgram(limited), -1) << "the file-size limit ends the process";

@@ -43,17 +43,19 @@ protected:
     static std::string kNew() { return std::string(kHeading) + kPrinted; }
 };
 
-const std::string kBoardDiff = "--- golden/board.mhs\n"
-                               "+++ golden/board.received.mhs\n"
-                               "differs in 2 entries: 2 in instance cpu_0\n"
-                               "  in instance cpu_0:\n"
-                               "    - PARAMETER C_DATA_WIDTH = 32\n"
-                               "    + PARAMETER C_DATA_WIDTH = 16\n"
-                               "    + PORT irq = cpu_irq\n"
-                               "golden/board.mhs:5: - in instance cpu_0: PARAMETER C_DATA_WIDTH = 32\n"
-                               "golden/board.received.mhs:4: + in instance cpu_0: PARAMETER C_DATA_WIDTH = 16\n"
-                               "golden/board.received.mhs:6: + in instance cpu_0: PORT irq = cpu_irq\n";
-const std::string kNewShown = std::string("golden/new.mhs does not exist; golden/new.received.mhs holds:\n") + kPrinted;
+const std::string kBoardDiff =
+    "--- golden/board.mhs\n"
+    "+++ golden/board.received.mhs\n"
+    "differs in 2 entries: 2 in instance cpu_0\n"
+    "  in instance cpu_0:\n"
+    "    - PARAMETER C_DATA_WIDTH = 32\n"
+    "    + PARAMETER C_DATA_WIDTH = 16\n"
+    "    + PORT irq = cpu_irq\n"
+    "golden/board.mhs:5: - in instance cpu_0: PARAMETER C_DATA_WIDTH = 32\n"
+    "golden/board.received.mhs:4: + in instance cpu_0: PARAMETER C_DATA_WIDTH = 16\n"
+    "golden/board.received.mhs:6: + in instance cpu_0: PORT irq = cpu_irq\n";
+const std::string kNewShown =
+    std::string("golden/new.mhs does not exist; golden/new.received.mhs holds:\n") + kPrinted;
 
 TEST_F(GoldenCommands, PendingListsWhatWaits)
 {
@@ -76,8 +78,8 @@ TEST_F(GoldenCommands, PendingListsWhatWaits)
     EXPECT_EQ(document["pending"][1]["golden_exists"], false);
     EXPECT_EQ(document["pending"][0]["golden_exists"], true);
     EXPECT_EQ(document["temporary_files"], nlohmann::json::array({"golden/board.mhs.999999999.tmp"}));
-    ExpectResult(Run({"golden", "pending", "golden/missing"}), 2,
-                 "", "kest-mhs: golden/missing: No such file or directory\n");
+    ExpectResult(Run({"golden", "pending", "golden/missing"}), 2, "",
+                 "kest-mhs: golden/missing: No such file or directory\n");
 }
 
 // Without a terminal review shows every pending file and asks nothing.
@@ -91,11 +93,12 @@ TEST_F(GoldenCommands, ReviewWithoutATerminalShowsThemAll)
 TEST_F(GoldenCommands, AcceptAndRejectByNameAndInBulk)
 {
     MakeFolder();
-    ExpectResult(Run({"golden", "accept", kGolden}), 0, "accepted golden/board.received.mhs as golden/board.mhs\n",
-                 "");
+    ExpectResult(Run({"golden", "accept", kGolden}), 0,
+                 "accepted golden/board.received.mhs as golden/board.mhs\n", "");
     EXPECT_EQ(Content(kGolden), std::string(kHeading) + kChangedPrinted) << "the heading an update writes";
     EXPECT_FALSE(Exists(kReceived));
-    ExpectResult(Run({"golden", "reject", "golden/new.received.mhs"}), 0, "rejected golden/new.received.mhs\n", "");
+    ExpectResult(Run({"golden", "reject", "golden/new.received.mhs"}), 0,
+                 "rejected golden/new.received.mhs\n", "");
     EXPECT_FALSE(Exists("golden/new.received.mhs"));
     ExpectResult(Run({"golden", "accept", "golden/new.mhs"}), 2, "",
                  "kest-mhs: golden/new.received.mhs: No such file or directory\n");
@@ -122,7 +125,8 @@ TEST_F(GoldenCommands, AcceptAndRejectByNameAndInBulk)
                  "kest-mhs: golden reject: --all and FILE operands exclude each other\n" + kTry);
     ExpectResult(Run({"golden", "pending", "--all"}), 2, "",
                  "kest-mhs: golden pending: an option of another golden command is given\n" + kTry);
-    ExpectResult(Run({"golden", "accept", "--strict"}), 2, "", "kest-mhs: --strict does not apply to golden\n" + kTry);
+    ExpectResult(Run({"golden", "accept", "--strict"}), 2, "",
+                 "kest-mhs: --strict does not apply to golden\n" + kTry);
     ExpectResult(Run({"golden", "promote"}), 2, "", "kest-mhs: golden: unknown command 'promote'\n" + kTry);
 }
 
@@ -135,12 +139,14 @@ TEST_F(GoldenCommands, UnreferencedFilesAreListed)
     Write("golden/old.mhs", kNew());
     Write("golden/old.received.mhs", kPrinted);
     fs::create_directory(Path("refs"));
-    ExpectResult(Run({"golden", "unreferenced", "--references=refs", "golden"}), 2, "",
-                 "kest-mhs: refs: no list of golden files read; run the tests with KEST_GOLDEN_REFERENCES=refs "
-                 "first\n");
+    ExpectResult(
+        Run({"golden", "unreferenced", "--references=refs", "golden"}), 2, "",
+        "kest-mhs: refs: no list of golden files read; run the tests with KEST_GOLDEN_REFERENCES=refs "
+        "first\n");
     // Two test processes, as ctest runs them, each reading one golden file.
     RunProgram(kBoard, "", {{"KEST_GOLDEN_REFERENCES", Path("refs")}});
-    RunProgram(kBoard, "", {{"KEST_GOLDEN_REFERENCES", Path("refs")}, {"KEST_GOLDEN_FILE", "golden/same.mhs"}});
+    RunProgram(kBoard, "",
+               {{"KEST_GOLDEN_REFERENCES", Path("refs")}, {"KEST_GOLDEN_FILE", "golden/same.mhs"}});
     std::size_t lists = 0;
     for (const auto& entry : fs::directory_iterator(Path("refs"))) {
         ++lists;
