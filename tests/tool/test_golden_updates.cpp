@@ -267,7 +267,6 @@ bool KillAfter(const ProgramRun& run, std::chrono::microseconds delay)
     waitpid(pid, &raw, 0);
     return WIFEXITED(raw);
 }
-#endif
 
 // Whether `file` is absent, holds `old`, or reads back as a whole
 // description of `instances` blocks: never a part of one.
@@ -286,6 +285,7 @@ void ExpectWhole(const std::string& path, const std::string& old, std::size_t in
         ++blocks;
     EXPECT_EQ(blocks, instances) << path;
 }
+#endif
 
 // A test process killed while it writes a large golden file, or a received
 // one: each file there is the old one or a whole new one. First killed by
