@@ -311,17 +311,25 @@ TEST_F(GoldenFiles, AKilledUpdateLeavesWholeFiles)
         EXPECT_EQ(Content("golden/large.mhs"), old);
         EXPECT_FALSE(Exists("golden/large.received.mhs"));
 
-        SetVariable("KEST_GOLDEN_LARGE", "5000");
+        // The write comes last, after the population and the comparison:
+        // the kills are spread over the second half of a whole run and a
+        // little past it, so that some land in the write.
+        SetVariable("KEST_GOLDEN_LARGE", "3000");
         const ProgramRun run = ProgramIn(std::string(), {"--gtest_filter=Golden.Large"});
-        bool ended = false;
-        for (int step = 0; !ended && step < 400; ++step) {
+        Write("golden/large.mhs", old);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(kest_test::RunProgram(run), *update != '\0' ? 0 : 1);
+        const auto whole =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        ExpectWhole(Path(file), old, 3000);
+        const int kills = 24;
+        for (int step = 0; step < kills; ++step) {
             SCOPED_TRACE(step);
             Write("golden/large.mhs", old);
             fs::remove(Path("golden/large.received.mhs"));
-            ended = KillAfter(run, std::chrono::milliseconds(5) * step);
-            ExpectWhole(Path(file), old, 5000);
+            KillAfter(run, whole / 2 + whole * step / (kills - 4));
+            ExpectWhole(Path(file), old, 3000);
         }
-        EXPECT_TRUE(ended) << "the update never ended by itself";
     }
 #endif
 }
