@@ -52,7 +52,9 @@ protected:
         std::vector<std::string> out;
         for (int i = 0; i < results.size(); ++i) {
             EXPECT_EQ(::testing::TestPartResult::kNonFatalFailure, results.GetTestPartResult(i).type());
-            out.push_back(results.GetTestPartResult(i).message());
+            // Without the traces of SCOPED_TRACE, which follow the failure's text.
+            const std::string message = results.GetTestPartResult(i).message();
+            out.push_back(message.substr(0, message.find("\nGoogle Test trace:")));
         }
         return out;
     }
@@ -99,7 +101,6 @@ TEST_F(GTestHelpers, PassForEitherContainerFormAndEveryTextType)
     EXPECT_THAT(const_pointer, IncludesMhsStr(as_base));
     EXPECT_THAT(pointer, IncludesMhsStr("PORT clk = c, DIR = I"));
     EXPECT_THAT(board, Not(IncludesMhsStr("PORT clk = other")));
-    EXPECT_THAT(board, Not(IncludesMhsStr("FOO")));
 
     Mhs part;
     MhsTestUtil::PopulateMhsFromString("PORT clk = c", &part);
@@ -170,9 +171,6 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
          "includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"",
          "does not include, statement 3: in instance cpu_0: PORT p = 2\n"
          "            the container's cpu_0 has PORT p = 1  (value differs)"},
-        {"a text with errors", IncludesMhsStr("END"), "includes \"END\"",
-         "does not include the text: it populates with 1 error\n"
-         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
         {"a description", IncludesMhs(part), "includes \"PORT clk = c, DIR = O\"",
          "does not include, at system level: PORT clk = c, DIR = O\n"
          "            the container has PORT clk = c, DIR = I  (lacks DIR = O)"},
@@ -230,28 +228,30 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
     EXPECT_EQ(expected, failures);
 }
 
-// Strict checks: a kind that the container lacks entirely fails.
-TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
+// The check is strict by default: a kind that the container lacks entirely
+// fails. The lax rules are asked for by name, and the words say so.
+TEST_F(GTestHelpers, TheCheckIsStrictUnlessTheLaxRulesAreAskedFor)
 {
-    MhsCheckOptions strict = MhsTextCheckOptions();
-    strict.strict = true;
+    MhsCheckOptions lax = MhsTextCheckOptions();
+    lax.strict = false;
     const char* const with_bus = "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nBUS_INTERFACE SBUS = b\nEND";
-    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, with_bus);
-    EXPECT_THAT(*mhs, IncludesMhsStr(with_bus));
-    EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus, strict)));
-    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(lax), *mhs, with_bus);
+    EXPECT_THAT(*mhs, IncludesMhsStr(with_bus, lax));
+    EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus)));
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
 
     Mhs with_io;
     MhsTestUtil::PopulateMhsFromString("IO_INTERFACE io = u", &with_io);
-    EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, with_io);
-    EXPECT_THAT(*mhs, Not(IncludesMhs(with_io, strict)));
+    EXPECT_PRED_FORMAT2(MhsIncludesMhs(lax), *mhs, with_io);
+    EXPECT_THAT(*mhs, Not(IncludesMhs(with_io)));
 
     const std::vector<std::string> failures = FailuresOf([&] {
-        EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, with_bus);
-        EXPECT_PRED_FORMAT2(MhsIncludesMhs(strict), *mhs, with_io);
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, with_bus);
+        EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, with_io);
+        EXPECT_PRED_FORMAT2(MhsIncludesStr(lax), *mhs, "PORT clk = d");
     });
     const std::vector<std::string> expected = {
-        "Expected: *mhs strictly includes with_bus\n"
+        "Expected: *mhs includes with_bus\n"
         "  Which is: these lines:\n"
         "            BEGIN cpu\n"
         "            PARAMETER INSTANCE = cpu_0\n"
@@ -260,21 +260,30 @@ TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
         "  Actual: does not include, line 3: in instance cpu_0: BUS_INTERFACE SBUS = b\n"
         "            the container's cpu_0 has no BUS_INTERFACE at all",
 
-        "Expected: *mhs strictly includes with_io\n"
+        "Expected: *mhs includes with_io\n"
         "  Which is: \"IO_INTERFACE io = u\"\n"
         "  Actual: does not include, at system level: IO_INTERFACE io = u\n"
-        "            the container has no IO_INTERFACE at all"};
+        "            the container has no IO_INTERFACE at all",
+
+        "Expected: *mhs includes, by the lax rules, \"PORT clk = d\"\n"
+        "  Actual: does not include, by the lax rules, statement 1: at system level: PORT clk = d\n"
+        "            the container has PORT clk = c, DIR = I  (value differs)"};
     EXPECT_EQ(expected, failures);
 
-    ::testing::Matcher<const Mhs&> matcher = IncludesMhsStr(with_bus, strict);
     const char* const lines = "these lines:\n"
                               "            BEGIN cpu\n"
                               "            PARAMETER INSTANCE = cpu_0\n"
                               "            BUS_INTERFACE SBUS = b\n"
                               "            END";
-    EXPECT_EQ(std::string("strictly includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(matcher));
-    EXPECT_EQ(std::string("does not strictly include ") + lines,
-              ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
+    ::testing::Matcher<const Mhs&> strict = IncludesMhsStr(with_bus);
+    EXPECT_EQ(std::string("includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(strict));
+    EXPECT_EQ(std::string("does not include ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(strict, /*negation=*/true));
+    ::testing::Matcher<const Mhs&> by_the_lax_rules = IncludesMhsStr(with_bus, lax);
+    EXPECT_EQ(std::string("includes, by the lax rules, ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(by_the_lax_rules));
+    EXPECT_EQ(std::string("does not include, by the lax rules, ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(by_the_lax_rules, /*negation=*/true));
 }
 
 std::unique_ptr<Mhs> MakeBoard(const char* text)
@@ -310,10 +319,12 @@ TEST_F(GTestHelpers, AMatcherOwnsWhatItCompares)
     EXPECT_TRUE(by_share.Matches(*mhs));
     EXPECT_EQ("includes \"" + std::string(kBoard) + "\"", ::testing::DescribeMatcher<const Mhs&>(by_share));
 
-    ::testing::StringMatchResultListener null_listener;
-    EXPECT_FALSE(
-        ::testing::ExplainMatchResult(IncludesMhs(std::shared_ptr<const Mhs>()), *mhs, &null_listener));
-    EXPECT_EQ("the contained description is null", null_listener.str());
+    // A null one cannot be checked: the matcher itself fails, once.
+    const std::vector<std::string> null_failures =
+        FailuresOf([&] { EXPECT_THAT(*mhs, IncludesMhs(std::shared_ptr<const Mhs>())); });
+    ASSERT_EQ(1u, null_failures.size());
+    EXPECT_EQ("Expected: includes a null description\n  Actual: the contained description is null",
+              null_failures[0]);
 }
 
 // A negated matcher that fails says that the description does include it.
@@ -331,18 +342,20 @@ TEST_F(GTestHelpers, AFailingNegatedMatcherSaysWhy)
     }
 }
 
-// When a negation fails only because a lax rule let the expectation pass,
-// the failure says which rule and where.
+// When a negation by the lax rules fails only because a lax rule let the
+// expectation pass, the failure says which rule and where.
 TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
 {
     const Mhs* board = mhs.get();
     const std::unique_ptr<Mhs> ram = MakeBoard("BEGIN kest_ram; PARAMETER INSTANCE = ram_0; END");
     const char* const with_port = "BEGIN kest_ram\nPARAMETER INSTANCE = ram_0\nPORT clk = sys_clk\nEND";
+    MhsCheckOptions lax;
+    lax.strict = false;
     const std::vector<std::string> failures = FailuresOf([&] {
-        EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port)));
+        EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, lax)));
         EXPECT_THAT(*MakeBoard("PORT clk = x"),
-                    Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u")));
-        EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"))));
+                    Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u", lax)));
+        EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"), lax)));
     });
     ASSERT_EQ(3u, failures.size());
     EXPECT_THAT(failures[0],
@@ -356,10 +369,8 @@ TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
     EXPECT_THAT(failures[2],
                 HasSubstr(", which includes every instance and entry of it, 2 of them only because "
                           "the container has no IO_INTERFACE at all (a strict check would fail)"));
-    // Strictly, the negations hold.
-    MhsCheckOptions strict;
-    strict.strict = true;
-    EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, strict)));
+    // Strictly, as by default, the negations hold.
+    EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port)));
 }
 
 // No helper passes an expectation that describes nothing.
@@ -553,9 +564,6 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
          "differs in 1 entry: 1 at system level (- only in the description, + only in the expectation)\n"
          "            at system level:\n"
          "              - PORT clk = c, DIR = I"},
-        {"a text with errors", EqualsMhsStr("END"), "equals \"END\"",
-         "does not equal the text: it populates with 1 error\n"
-         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
         {"a description", EqualsMhs(*MakeBoard("PORT clk = c")), "equals \"PORT clk = c\"",
          "differs in 2 entries: instance cpu_0, 1 at system level (- only in the description, + only in the "
          "expectation)\n"
@@ -571,16 +579,154 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
     ::testing::StringMatchResultListener null_actual;
     EXPECT_FALSE(::testing::ExplainMatchResult(EqualsMhs(*mhs), nothing, &null_actual));
     EXPECT_EQ("the description is null", null_actual.str());
-    ::testing::StringMatchResultListener null_expected;
-    EXPECT_FALSE(
-        ::testing::ExplainMatchResult(EqualsMhs(std::shared_ptr<const Mhs>()), *mhs, &null_expected));
-    EXPECT_EQ("the expected description is null", null_expected.str());
+    const std::vector<std::string> null_expected =
+        FailuresOf([&] { EXPECT_THAT(*mhs, EqualsMhs(std::shared_ptr<const Mhs>())); });
+    ASSERT_EQ(1u, null_expected.size());
+    EXPECT_EQ("Expected: equals a null description\n  Actual: the expected description is null",
+              null_expected[0]);
 
     // A negated matcher that fails says that the two are equal.
     const std::vector<std::string> failures =
         FailuresOf([&] { EXPECT_THAT(*mhs, Not(EqualsMhsStr(kBoardAsLines))); });
     ASSERT_EQ(1u, failures.size());
     EXPECT_THAT(failures[0], HasSubstr(", which holds the same instances and entries"));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Absence
+
+using KestHardwareTestUtils::ExcludesMhs;
+using KestHardwareTestUtils::ExcludesMhsStr;
+using KestHardwareTestUtils::MhsExcludesMhs;
+using KestHardwareTestUtils::MhsExcludesStr;
+
+// Continuation lines as a failure lines them up under the first.
+std::string Indent(const std::string& text, const char* indent)
+{
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? "\n" + std::string(indent) : std::string(1, ch);
+    return out;
+}
+
+// Each helper of absence gives one answer for one absent text: the matcher
+// and the predicate-formatter, on the text and on its description, name
+// the same things present (a text's in its order, each at its statement).
+TEST_F(GTestHelpers, AbsenceHoldsWhenNothingOfItIsPresent)
+{
+    struct Case {
+        const char* absent;
+        const char* by_text;        // the explanation of a text; empty when the absence holds
+        const char* by_description; // the same for its description
+    };
+    const Case cases[] = {
+        {"BEGIN kest_uart; PARAMETER INSTANCE = uart_1; END", "", ""},
+        // An instance is absent whatever its IP name.
+        {"BEGIN kest_uart; PARAMETER INSTANCE = cpu_0; END",
+         "does not exclude, statement 1: instance cpu_0 is present (BEGIN cpu)",
+         "does not exclude, instance cpu_0 is present (BEGIN cpu)"},
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END", "", ""},
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END",
+         "does not exclude, statement 3: in instance cpu_0: PORT p = 1 is present",
+         "does not exclude, in instance cpu_0: PORT p = 1 is present"},
+        // An instance the container lacks holds none of its entries.
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_1; PORT p = 1; END", "", ""},
+        // Sub-properties narrow an absence.
+        {"PORT clk = c", "does not exclude, statement 1: at system level: PORT clk = c is present",
+         "does not exclude, at system level: PORT clk = c is present"},
+        {"PORT clk = c, DIR = O", "", ""},
+        {"PORT clk = c, DIR = I, SIGIS = CLK", "", ""},
+        {"PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORT q = 1; END",
+         "does not exclude 2 absent entries: 1 at system level, 1 in instance cpu_0\n"
+         "  at system level:\n"
+         "    statement 1: PORT clk = c, DIR = I is present\n"
+         "  in instance cpu_0:\n"
+         "    statement 4: PORT p = 1 is present",
+         "does not exclude 2 absent entries: 1 in instance cpu_0, 1 at system level\n"
+         "  in instance cpu_0:\n"
+         "    PORT p = 1 is present\n"
+         "  at system level:\n"
+         "    PORT clk = c, DIR = I is present"},
+    };
+    const char* const indent = "          ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.absent);
+        const std::unique_ptr<Mhs> absent = MakeBoard(c.absent);
+        const std::vector<std::string> failures = FailuresOf([&] {
+            EXPECT_THAT(*mhs, ExcludesMhsStr(c.absent));
+            EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, c.absent);
+            EXPECT_THAT(*mhs, ExcludesMhs(*absent));
+            EXPECT_PRED_FORMAT2(MhsExcludesMhs, mhs.get(), *absent);
+        });
+        if (*c.by_text == '\0') {
+            EXPECT_EQ(std::vector<std::string>(), failures);
+            // A negation that fails says that the absence held.
+            const std::vector<std::string> negated =
+                FailuresOf([&] { EXPECT_THAT(*mhs, Not(ExcludesMhsStr(c.absent))); });
+            ASSERT_EQ(1u, negated.size());
+            EXPECT_THAT(negated[0], ::testing::EndsWith(", which holds none of it"));
+            continue;
+        }
+        ASSERT_EQ(4u, failures.size());
+        const std::string quoted = "\"" + std::string(c.absent) + "\"";
+        const std::string by_text = Indent(c.by_text, indent);
+        const std::string by_description = Indent(c.by_description, indent);
+        EXPECT_THAT(failures[0], HasSubstr("Expected: excludes " + quoted + "\n"));
+        EXPECT_THAT(failures[0], ::testing::EndsWith(", " + by_text));
+        EXPECT_EQ("Expected: *mhs excludes c.absent\n  Which is: " + quoted + "\n  Actual: " + by_text,
+                  failures[1]);
+        EXPECT_THAT(failures[2], ::testing::EndsWith(", " + by_description));
+        EXPECT_EQ("Expected: mhs.get() excludes *absent\n  Which is: " + quoted +
+                      "\n  Actual: " + by_description,
+                  failures[3]);
+    }
+}
+
+// An empty container and an unnamed absent instance fail; options reach
+// every helper of absence (here: a warning accepted).
+TEST_F(GTestHelpers, AbsenceFailsOnAnEmptyContainerAndAnUnnamedInstance)
+{
+    const Mhs empty;
+    const char* const unnamed = "BEGIN kest_uart; PORT tx = t; END";
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsExcludesStr, empty, "PORT clk = c");
+        EXPECT_PRED_FORMAT2(MhsExcludesMhs, empty, *mhs);
+        EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, unnamed);
+        EXPECT_PRED_FORMAT2(MhsExcludesMhs, *mhs, *MakeBoard(unnamed));
+    });
+    const std::vector<std::string> expected = {
+        "Expected: empty excludes \"PORT clk = c\"\n"
+        "  Actual: the container describes nothing: no instance and no entry",
+
+        "Expected: empty excludes *mhs\n"
+        "  Which is: \"" +
+            std::string(kBoard) +
+            "\"\n"
+            "  Actual: the container describes nothing: no instance and no entry",
+
+        "Expected: *mhs excludes unnamed\n"
+        "  Which is: \"BEGIN kest_uart; PORT tx = t; END\"\n"
+        "  Actual: does not exclude the text: it populates with 1 error\n"
+        "            statement 3 (END): IP kest_uart does not have instance name\n"
+        "              note: the block opened at line 1, column 1",
+
+        "Expected: *mhs excludes *MakeBoard(unnamed)\n"
+        "  Which is: \"BEGIN kest_uart; PORT tx = t; END\"\n"
+        "  Actual: does not exclude, BEGIN kest_uart: takes no part in the check: it has no PARAMETER "
+        "INSTANCE"};
+    EXPECT_EQ(expected, failures);
+
+    const char* const warns = "BEGIN cpu; PARAMETER INSTANCE = cpu_1; PORTS x = y; END";
+    MhsCheckOptions accept;
+    accept.accept_warnings = true;
+    EXPECT_PRED_FORMAT2(MhsExcludesStr(accept), *mhs, warns);
+    EXPECT_THAT(*mhs, ExcludesMhsStr(warns, accept));
+    EXPECT_PRED_FORMAT2(MhsExcludesMhs(accept), *mhs, *MakeBoard(warns));
+    EXPECT_THAT(*mhs, ExcludesMhs(*MakeBoard(warns), accept));
+    EXPECT_EQ(1u, FailuresOf([&] { EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, warns); }).size());
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>
+#include <KestHardwareTestUtils/detail/MhsGTestAbsence.h>
 #include <KestHardwareTestUtils/detail/MhsGTestChecks.h>
 #include <KestHardwareTestUtils/detail/MhsGTestMatcher.h>
 #include <KestHardwareTestUtils/detail/MhsGTestText.h>
@@ -64,6 +65,8 @@ using IncludesMhsStrMatcher = DescriptionMatcher<IncludesTextCheck>;
 using IncludesMhsMatcher = DescriptionMatcher<IncludesDescriptionCheck>;
 using EqualsMhsStrMatcher = DescriptionMatcher<EqualsTextCheck>;
 using EqualsMhsMatcher = DescriptionMatcher<EqualsDescriptionCheck>;
+using ExcludesMhsStrMatcher = DescriptionMatcher<ExcludesTextCheck>;
+using ExcludesMhsMatcher = DescriptionMatcher<ExcludesDescriptionCheck>;
 
 // A copy of `mhs` that the matcher owns, so that a temporary will do.
 inline std::shared_ptr<const Mhs> OwnCopy(const Mhs& mhs)
@@ -147,6 +150,77 @@ IncludesMhs(std::shared_ptr<const Mhs> contained, const MhsCheckOptions& options
 {
     return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::IncludesMhsMatcher(
         mhs_gtest_detail::IncludesDescriptionCheck{std::move(contained), options}, at));
+}
+
+// Predicate-formatter of absence: EXPECT_PRED_FORMAT2(MhsExcludesStr,
+// container, text), the container and the text as for MhsIncludesStr. It
+// holds when nothing of the text is present in the container (see
+// MhsInclusion::Excludes); a text that cannot be checked fails.
+inline ::testing::AssertionResult MhsExcludesStr(const char* container_expr, const char* text_expr,
+                                                 const Mhs& container, const mhs_gtest_detail::MhsText& text)
+{
+    return mhs_gtest_detail::ExcludesFormatter(MhsCheckOptions())(container_expr, text_expr, container, text);
+}
+
+inline ::testing::AssertionResult MhsExcludesStr(const char* container_expr, const char* text_expr,
+                                                 const Mhs* container, const mhs_gtest_detail::MhsText& text)
+{
+    return mhs_gtest_detail::ExcludesFormatter(MhsCheckOptions())(container_expr, text_expr, container, text);
+}
+
+// With options: EXPECT_PRED_FORMAT2(MhsExcludesStr(options), container, text).
+inline mhs_gtest_detail::ExcludesFormatter MhsExcludesStr(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::ExcludesFormatter(options);
+}
+
+// Predicate-formatter of absence for two descriptions:
+// EXPECT_PRED_FORMAT2(MhsExcludesMhs, container, absent), each a `const
+// Mhs&` or a `const Mhs*`.
+template <class Container, class Absent>
+::testing::AssertionResult MhsExcludesMhs(const char* container_expr, const char* absent_expr,
+                                          const Container& container, const Absent& absent)
+{
+    return mhs_gtest_detail::ExcludesMhsFormatter(MhsCheckOptions())(container_expr, absent_expr, container,
+                                                                     absent);
+}
+
+// With options: EXPECT_PRED_FORMAT2(MhsExcludesMhs(options), container, absent).
+inline mhs_gtest_detail::ExcludesMhsFormatter MhsExcludesMhs(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::ExcludesMhsFormatter(options);
+}
+
+// Matcher of absence: EXPECT_THAT(container, ExcludesMhsStr("BEGIN kest_uart;
+// PARAMETER INSTANCE = uart_1; END")) holds when the container has no
+// instance uart_1 and, of each other entry of the text, no entry that it
+// matches; a failure names what is present. A text that cannot be checked
+// (an error, a warning unless accepted, nothing described) fails, negated
+// or not, at the line of this call.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::ExcludesMhsStrMatcher>
+ExcludesMhsStr(const mhs_gtest_detail::MhsText& text, const MhsCheckOptions& options = MhsTextCheckOptions(),
+               mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
+{
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::ExcludesMhsStrMatcher(
+        mhs_gtest_detail::ExcludesTextCheck{text.Get(), options}, at));
+}
+
+// Matcher of absence for a description, of which the matcher holds a copy.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::ExcludesMhsMatcher>
+ExcludesMhs(const Mhs& absent, const MhsCheckOptions& options = MhsCheckOptions(),
+            mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
+{
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::ExcludesMhsMatcher(
+        mhs_gtest_detail::ExcludesDescriptionCheck{mhs_gtest_detail::OwnCopy(absent), options}, at));
+}
+
+// Matcher of absence on a description whose ownership the matcher shares.
+inline ::testing::PolymorphicMatcher<mhs_gtest_detail::ExcludesMhsMatcher>
+ExcludesMhs(std::shared_ptr<const Mhs> absent, const MhsCheckOptions& options = MhsCheckOptions(),
+            mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
+{
+    return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::ExcludesMhsMatcher(
+        mhs_gtest_detail::ExcludesDescriptionCheck{std::move(absent), options}, at));
 }
 
 // Predicate-formatter: EXPECT_PRED_FORMAT2(MhsEqualsStr, actual, text), the

@@ -145,10 +145,39 @@ inline std::string WithGoldenPlaces(const std::string& why, const Mhs* actual, c
     return out;
 }
 
+// What Not(MatchesGoldenMhs(path)) gives. A golden file is a description
+// that the test made once and accepted, so its negation would pass almost
+// anything and, under an update, would write what it was told to reject:
+// this matcher reads and writes no file, and fails where it is used.
+const char* const kGoldenNegated =
+    "a golden-file check cannot be negated; use Not(EqualsMhs(...)) or Not(EqualsMhsStr(...))";
+
+class NegatedGoldenMatcher {
+public:
+    NegatedGoldenMatcher(const std::string& path, mhs_gtest_detail::CallSite at) : m_path(path), m_at(at) {}
+
+    template <class Actual>
+    bool MatchAndExplain(const Actual&, ::testing::MatchResultListener* listener) const
+    {
+        mhs_gtest_detail::FailAt(m_at, kGoldenNegated);
+        *listener << kGoldenNegated;
+        return true;
+    }
+
+    void DescribeTo(std::ostream* os) const { *os << "does not match the golden file " << m_path; }
+    void DescribeNegationTo(std::ostream* os) const { *os << "matches the golden file " << m_path; }
+
+private:
+    std::string m_path;
+    mhs_gtest_detail::CallSite m_at;
+};
+
 // The matcher of MatchesGoldenMhs.
 class MatchesGoldenMhsMatcher {
 public:
-    explicit MatchesGoldenMhsMatcher(const std::string& path) : m_path(path), m_received(ReceivedPath(path))
+    explicit MatchesGoldenMhsMatcher(const std::string& path,
+                                     mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
+        : m_path(path), m_received(ReceivedPath(path)), m_at(at)
     {
     }
 
@@ -161,30 +190,59 @@ public:
         if (actual == nullptr) return Fail("the description is null", listener);
         const UpdateMode mode = UpdateModeOf(std::getenv(kUpdateGoldenVariable));
         if (mode == UpdateMode::INVALID)
-            return Fail(std::string(kUpdateGoldenVariable) + "=" + UpdateValue() +
+            return Broken(std::string(kUpdateGoldenVariable) + "=" + UpdateValue() +
                             " is no update mode; the values are " + kUpdateValues,
                         listener);
         std::string why;
-        if (!NoteReference(m_path, why)) return Fail(why, listener);
+        if (!NoteReference(m_path, why)) return Broken(why, listener);
         std::string content;
         int error = 0;
         if (!ReadFile(m_path, content, error)) {
             if (error != ENOENT)
-                return Fail("cannot read the golden file " + m_path + ": " + Reason(error), listener);
-            return Differs(actual, "the golden file " + m_path + " does not exist", mode != UpdateMode::NONE,
-                           mode, listener);
+                return Broken("cannot read the golden file " + m_path + ": " + Reason(error), listener);
+            return Unusable(actual, "the golden file " + m_path + " does not exist", mode != UpdateMode::NONE,
+                            mode, listener);
         }
         const std::vector<int> markers = ConflictMarkerLines(content);
         if (!markers.empty())
-            return Differs(actual, "the golden file " + m_path + " " + ConflictMarkersMessage(markers),
-                           mode == UpdateMode::ALL || mode == UpdateMode::FORCE, mode, listener);
+            return Unusable(actual, "the golden file " + m_path + " " + ConflictMarkersMessage(markers),
+                            mode == UpdateMode::ALL || mode == UpdateMode::FORCE, mode, listener);
         return Compare(actual, content, mode, listener);
     }
 
     void DescribeTo(std::ostream* os) const { *os << "matches the golden file " << m_path; }
     void DescribeNegationTo(std::ostream* os) const { *os << "does not match the golden file " << m_path; }
 
+    NegatedGoldenMatcher Negated() const { return NegatedGoldenMatcher(m_path, m_at); }
+
 private:
+    // A golden file that cannot be checked fails wherever the matcher is
+    // used, at the caller's line, and then answers as a match, as the
+    // matchers of MhsGTest.h do (see detail/MhsGTestMatcher.h).
+    bool Broken(const std::string& why, ::testing::MatchResultListener* listener) const
+    {
+        return Reported(mhs_gtest_detail::Indented(why, "          "), listener);
+    }
+    bool Reported(const std::string& explained, ::testing::MatchResultListener* listener) const
+    {
+        mhs_gtest_detail::FailAt(m_at,
+                                 "Expected: matches the golden file " + m_path + "\n  Actual: " + explained);
+        *listener << explained;
+        return true;
+    }
+
+    // No golden file, or one with merge-conflict markers: written when the
+    // mode asks for it here and CI allows it; else broken, with the received
+    // file written and the advice.
+    bool Unusable(const Mhs* actual, const std::string& why, bool update, UpdateMode mode,
+                  ::testing::MatchResultListener* listener) const
+    {
+        if (update && (mode == UpdateMode::FORCE || !UnderCi())) return Differs(actual, why, update, mode, listener);
+        ::testing::StringMatchResultListener received;
+        Differs(actual, why, update, mode, &received);
+        return Reported(received.str(), listener);
+    }
+
     static bool Fail(const std::string& why, ::testing::MatchResultListener* listener)
     {
         *listener << mhs_gtest_detail::Indented(why, "          ");
@@ -200,7 +258,7 @@ private:
         const MhsPopulation record =
             MhsPopulation::Populate(StringBase(content.data(), content.size()), &golden, MhsTextForm::Lines);
         if (record.ErrorCount() != 0)
-            return Fail(
+            return Broken(
                 "the golden file " + m_path + " does not populate cleanly:" + FileReports(m_path, record) +
                     "\nFix it, or remove it and run the test with KEST_UPDATE_GOLDEN=1 to write it anew.",
                 listener);
@@ -274,19 +332,55 @@ private:
 
     std::string m_path;
     std::string m_received;
+    mhs_gtest_detail::CallSite m_at;
 };
+
+// Not(MatchesGoldenMhs(path)), found by argument-dependent lookup.
+inline ::testing::PolymorphicMatcher<NegatedGoldenMatcher>
+Not(const ::testing::PolymorphicMatcher<MatchesGoldenMhsMatcher>& matcher)
+{
+    return ::testing::MakePolymorphicMatcher(matcher.impl().Negated());
+}
 
 } // namespace mhs_golden_detail
 
 // Matcher: EXPECT_THAT(actual, MatchesGoldenMhs("golden/board.mhs")), for a
 // `const Mhs&` or a `const Mhs*`. See the top of this header for what it
-// reads and writes.
+// reads and writes. A golden file that is missing (without an update),
+// cannot be read or does not populate cleanly fails wherever the matcher is
+// used, at the line of this call; `at` is that line: leave it out. The
+// check cannot be negated: Not(MatchesGoldenMhs(path)), or
+// ::testing::Not(...), fails and touches no file.
 inline ::testing::PolymorphicMatcher<mhs_golden_detail::MatchesGoldenMhsMatcher>
-MatchesGoldenMhs(const std::string& path)
+MatchesGoldenMhs(const std::string& path, mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
-    return ::testing::MakePolymorphicMatcher(mhs_golden_detail::MatchesGoldenMhsMatcher(path));
+    return ::testing::MakePolymorphicMatcher(mhs_golden_detail::MatchesGoldenMhsMatcher(path, at));
 }
 
 } // namespace KestHardwareTestUtils
+
+namespace testing {
+namespace internal {
+
+// ::testing::Not(MatchesGoldenMhs(path)): refused as Not(...) is.
+template <>
+class NotMatcher<PolymorphicMatcher<::KestHardwareTestUtils::mhs_golden_detail::MatchesGoldenMhsMatcher>> {
+public:
+    explicit NotMatcher(
+        const PolymorphicMatcher<::KestHardwareTestUtils::mhs_golden_detail::MatchesGoldenMhsMatcher>&
+            matcher)
+        : m_negated(matcher.impl().Negated())
+    {
+    }
+
+    template <typename T> operator Matcher<T>() const { return MakePolymorphicMatcher(m_negated); } // NOLINT
+
+private:
+    ::KestHardwareTestUtils::mhs_golden_detail::NegatedGoldenMatcher m_negated;
+};
+
+} // namespace internal
+} // namespace testing
+
 
 #endif // KESTHARDWARETESTUTILS_MHSGOLDEN_H

@@ -123,7 +123,7 @@ TEST_F(GoldenFiles, TroubleWithTheGoldenFileFails)
         SCOPED_TRACE(update);
         const Result got = RunProgram(kBoard, update);
         EXPECT_EQ(got.status, 1) << got.out;
-        EXPECT_THAT(got.out, HasSubstr(std::string(", cannot read the golden file ") + kGolden +
+        EXPECT_THAT(got.out, HasSubstr(std::string("  Actual: cannot read the golden file ") + kGolden +
                                        ": Is a directory\n"));
         EXPECT_TRUE(fs::is_directory(Path(kGolden)));
         EXPECT_FALSE(Exists(kReceived));
@@ -136,7 +136,7 @@ TEST_F(GoldenFiles, TroubleWithTheGoldenFileFails)
         SCOPED_TRACE(update);
         const Result got = RunProgram(kBoard, update);
         EXPECT_EQ(got.status, 1) << got.out;
-        EXPECT_THAT(got.out, HasSubstr(std::string(", the golden file ") + kGolden +
+        EXPECT_THAT(got.out, HasSubstr(std::string("  Actual: the golden file ") + kGolden +
                                        " does not populate cleanly:\n"
                                        "          golden/board.mhs:3:3: error: Syntax error. Use PARAMETER, "
                                        "PORT, or BUS_INTERFACE\n"

@@ -128,7 +128,7 @@ TEST_F(GoldenFiles, MergeConflictMarkersAreNamed)
     const Result got = RunProgram(kBoard);
     EXPECT_EQ(got.status, 1) << got.out;
     EXPECT_THAT(got.out,
-                HasSubstr(std::string(", the golden file ") + kGolden +
+                HasSubstr(std::string("  Actual: the golden file ") + kGolden +
                           " holds merge conflict markers at lines 2, 4, 6: resolve them, or accept the "
                           "description anew\n          " +
                           kAdvice + "\n"));

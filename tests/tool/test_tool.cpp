@@ -50,15 +50,17 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         {{"check", "-", subset}, system_text, 0, "<stdin> includes " + subset + "\n"},
         {{"check", system, "-"}, ReadFile(subset), 0, system + " includes <stdin>\n"},
         // An expectation that describes nothing checks nothing, and is not
-        // included; an empty container includes no named instance, and a
-        // kind it lacks altogether only without --strict.
+        // included; an empty container includes nothing, strict or not.
         {{"check", system, "-e", ""},
          "",
          1,
          system + " does not include <text>: the expected description is empty: it checks nothing"},
         {{"check", system, "-e", "# nothing but a comment\n"}, "", 1, system + " does not include <text>: "},
         {{"check", "-e", "", subset}, "", 1, "<text> does not include"},
-        {{"check", "-e", "", "-e", "PORT p = q"}, "", 0, "<text 1> includes <text 2>\n"},
+        {{"check", "-e", "", "-e", "PORT p = q"},
+         "",
+         1,
+         "<text 1> does not include <text 2>: the container describes nothing: no instance and no entry\n"},
         {{"check", "--strict", "-e", "", "-e", "PORT p = q"}, "", 1, "<text 1> does not include"},
         {{"check", "--strict", system, subset}, "", 0, system + " includes " + subset + "\n"},
     };

@@ -19,13 +19,14 @@ namespace KestHardwareTestUtils {
 namespace mhs_gtest_detail {
 
 // What a check states, and its negation: "includes ", "does not include ".
+// The strict check is the default and says no more; a lax one says so.
 inline const char* InclusionPhrase(const MhsCheckOptions& options)
 {
-    return options.strict ? "strictly includes " : "includes ";
+    return options.strict ? "includes " : "includes, by the lax rules, ";
 }
 inline const char* NegatedInclusionPhrase(const MhsCheckOptions& options)
 {
-    return options.strict ? "does not strictly include " : "does not include ";
+    return options.strict ? "does not include " : "does not include, by the lax rules, ";
 }
 
 inline ::testing::AssertionResult Failure(const char* container_expr, const std::string& what,
@@ -164,6 +165,26 @@ inline std::string Expected(const std::shared_ptr<const Mhs>& mhs)
     return mhs != nullptr ? Quoted(mhs.get()) : "a null description";
 }
 
+// A text with an error, or with a warning that the options do not accept:
+// an expectation that cannot be checked.
+inline bool TextIsBroken(const MhsPopulation& record, const MhsCheckOptions& options)
+{
+    return record.ErrorCount() != 0 || (!record.Warnings().empty() && !options.accept_warnings);
+}
+
+// Why a broken text cannot be checked, in the words of the library's text
+// check with `opening` ("does not exclude the text") in place of its own. A
+// second population, on this path only; the container is never walked, the
+// text's own reports decide.
+inline std::string TextReason(const StringBase& text, const MhsCheckOptions& options, const char* opening)
+{
+    const Mhs unwalked;
+    std::string why = ToStd(MhsInclusion::ExplainStr(&unwalked, text, options));
+    const std::string own = "does not include the text";
+    if (why.compare(0, own.size(), own) == 0) why.replace(0, own.size(), opening);
+    return why;
+}
+
 // The checks of the matchers, one for each factory.
 
 // IncludesMhsStr: the contained side is a text, populated afresh at each
@@ -184,8 +205,7 @@ struct IncludesTextCheck {
         Outcome outcome;
         // The library's own words for a text that cannot be checked; a second
         // population, on this path only.
-        if (record.ErrorCount() != 0 || (!record.Warnings().empty() && !options.accept_warnings) ||
-            MhsInclusion::DescribesNothing(&expected)) {
+        if (TextIsBroken(record, options) || MhsInclusion::DescribesNothing(&expected)) {
             outcome.broken = ToStd(MhsInclusion::ExplainStr(container, text, options));
             return outcome;
         }

@@ -95,11 +95,8 @@ public:
             return false;
         }
         const Outcome outcome = m_check.Judge(actual, listener->IsInterested());
-        // For now a broken expectation is a mismatch, which a negation turns round.
-        if (!outcome.broken.empty()) {
-            *listener << Indented(outcome.broken, "          ");
-            return kNegated;
-        }
+        if (!outcome.broken.empty())
+            return ReportBroken(m_at, m_check.Describe(kNegated), outcome.broken, kNegated, listener);
         const bool holds = outcome.why.empty();
         *listener << (holds ? outcome.holds : Indented(outcome.why, "          "));
         return holds != kNegated;
@@ -148,10 +145,14 @@ public:
     {
     }
 
+    // The negation it stands for, the same as Not(m) gives.
+    using negated_type =
+        ::KestHardwareTestUtils::mhs_gtest_detail::PolymorphicDescriptionMatcher<Check, !kNegated>;
+
     template <typename T> operator Matcher<T>() const { return m_negated; } // NOLINT: converting on purpose
 
 private:
-    ::KestHardwareTestUtils::mhs_gtest_detail::PolymorphicDescriptionMatcher<Check, !kNegated> m_negated;
+    negated_type m_negated;
 };
 
 } // namespace internal
