@@ -63,13 +63,14 @@ private:
     {
         StringBase name;
         if (!internal::InstanceName(inst, &name))
-            return Found(
-                internal::Finding{MhsShortfall::UNNAMED_INSTANCE, 0, inst, nullptr, nullptr, nullptr});
+            return Found(internal::Finding{MhsShortfall::UNNAMED_INSTANCE, Mhs::NODE_INSTANCE, inst, nullptr,
+                                           nullptr, nullptr});
         const MhsInst* match =
             MhsInstUtil::GetMhsInstByName(container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE), name);
         if (match == nullptr) return true;
         if (HoldsOnlyItsName(inst))
-            return Found(internal::Finding{MhsShortfall::PRESENT, 0, inst, inst, match, nullptr});
+            return Found(
+                internal::Finding{MhsShortfall::PRESENT, Mhs::NODE_INSTANCE, inst, inst, match, nullptr});
         bool none = true;
         for (MhsInst::NodeType kind : internal::kInstanceKinds) {
             const internal::Finding at{MhsShortfall::PRESENT, kind, nullptr, inst, match, nullptr};
@@ -87,8 +88,7 @@ private:
         bool none = true;
         for (const auto* item : absent) {
             const Property* p = internal::AsProperty(item);
-            if (at.instance != nullptr && IsInstanceName(p, static_cast<MhsInst::NodeType>(at.kind)))
-                continue;
+            if (at.instance != nullptr && IsInstanceName(p, at.kind)) continue;
             const Property* q = internal::Matched(p, container, true);
             if (q == nullptr) continue;
             at.source = p;

@@ -356,8 +356,13 @@ TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
         EXPECT_THAT(*MakeBoard("PORT clk = x"),
                     Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u", lax)));
         EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"), lax)));
+        // An IP name is a lax pass of its own.
+        EXPECT_THAT(*ram, Not(IncludesMhsStr("BEGIN kest_rom; PARAMETER INSTANCE = ram_0; END", lax)));
     });
-    ASSERT_EQ(3u, failures.size());
+    ASSERT_EQ(4u, failures.size());
+    EXPECT_THAT(failures[3],
+                HasSubstr(", which includes every instance and entry of it, 1 of them only because "
+                          "the container's ram_0 is a kest_ram (a strict check would fail)"));
     EXPECT_THAT(failures[0],
                 HasSubstr(", which includes every instance and entry of it, 1 of them only because "
                           "the container's ram_0 has no PORT at all (a strict check would fail)"));

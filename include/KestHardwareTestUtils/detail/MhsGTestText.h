@@ -144,6 +144,8 @@ inline std::string LaxReason(const MhsShortfall& s)
     switch (s.what) {
     case MhsShortfall::MISSING_KIND: return holder + "no " + ToStd(s.keyword) + " at all";
     case MhsShortfall::UNNAMED_INSTANCE: return ToStd(s.expected) + " has no PARAMETER INSTANCE";
+    case MhsShortfall::DIFFERENT_IP:
+        return "the container's " + ToStd(s.instance) + " is a " + ToStd(s.found);
     default: return holder + ToStd(s.keyword) + " " + ToStd(s.name) + " without sub-properties";
     }
 }
