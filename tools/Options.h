@@ -22,8 +22,14 @@ struct Options {
     std::size_t max_shortfalls = 20;
     bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;
-    std::string command; // the first operand, as typed
+    bool all = false;          // golden accept and reject: every received file under "."
+    bool delete_files = false; // golden unreferenced: remove what it lists
+    std::string references;    // golden unreferenced: the folder of the lists
+    std::string command;       // the first operand, as typed
     std::vector<Source> sources;
+    // The options given, in order, by the code of the form typed: the
+    // command they are given to must take each.
+    std::vector<int> given;
 };
 
 // Options may stand anywhere; "--" ends them, and what follows it is
@@ -31,6 +37,10 @@ struct Options {
 // reports name them. Returns -1 to go on, or the exit status when the run
 // ends here (--help, --version, a usage error).
 int ParseArguments(int argc, char** argv, Options& options);
+
+// -1 when `options.command` takes every option given (or is no command), else
+// the status of the usage error that names the first it does not take.
+int RefuseOptionsNotFor(const Options& options);
 
 // Writes `message` and the pointer to --help on standard error, and returns
 // the status of a usage error.

@@ -505,6 +505,20 @@ TEST_F(Tool, UsageErrors)
         {{"check", "-", "-"}, "kest-mhs: standard input ('-') can be read only once\n"},
         // The first problem met ends the run, --help after it included.
         {{"--frob", "--help"}, "kest-mhs: unrecognized option '--frob'\n"},
+        // An option the command does not take is refused, named as typed
+        // (a long one in full), wherever it stands, before the operands
+        // are looked at.
+        {{"diff", "--strict", system, system}, "kest-mhs: --strict does not apply to diff\n"},
+        {{"--stri", "diff", system}, "kest-mhs: --strict does not apply to diff\n"},
+        {{"parse", system, "--strict"}, "kest-mhs: --strict does not apply to parse\n"},
+        {{"parse", "--max-shortfalls=3", system}, "kest-mhs: --max-shortfalls does not apply to parse\n"},
+        {{"parse", "-q", system}, "kest-mhs: -q does not apply to parse\n"},
+        {{"parse", "--quiet", system}, "kest-mhs: --quiet does not apply to parse\n"},
+        {{"parse", "-qe", "X"}, "kest-mhs: -q does not apply to parse\n"},
+        {{"diff", "-q", "--strict", "--max-shortfalls=1", system},
+         "kest-mhs: --strict does not apply to diff\n"},
+        // The command is found before its options are weighed.
+        {{"--strict", "frobnicate"}, "kest-mhs: unknown command 'frobnicate'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -628,6 +642,34 @@ TEST_F(Tool, WarningsAnswerNothingUnlessWerror)
     const std::string second = "<text 2>:1:35: warning: 'POSITIONS' is read as the sub-property POSITION\n";
     ExpectResult(Run({"check", "-e", board, "-e", wanted}), 0, "<text 1> includes <text 2>\n", second);
     ExpectResult(Run({"check", "--werror", "-e", board, "-e", wanted}), 2, "", second);
+}
+
+// The reports of the two lists of a record, merged in the order of their
+// statements: an error before a warning of the same statement, as a reader
+// of the first line wants the one that stopped the statement.
+TEST_F(Tool, ReportsComeInStatementOrderErrorsFirst)
+{
+    const std::string end = "error: Using END without BEGINNING a component. Line ignored\n";
+    const std::string endx = "warning: 'ENDX' is read as the keyword END\n";
+    const std::string portx = "warning: 'PORTX' is read as the keyword PORT followed by 'X'\n";
+    struct Case {
+        std::string text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"ENDX", "<text>:1:1: " + end + "<text>:1:1: " + endx},
+        {"PORTX a = b\nENDX\nPORTX c = d",
+         "<text>:1:1: " + portx + "<text>:2:1: " + end + "<text>:2:1: " + endx + "<text>:3:1: " + portx},
+        {"END\nPORTX a = b\nEND", "<text>:1:1: " + end + "<text>:2:1: " + portx + "<text>:3:1: " + end},
+        {"ENDX; ENDX",
+         "<text>:1:1: " + end + "<text>:1:1: " + endx + "<text>:1:7: " + end + "<text>:1:7: " + endx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result got = Run({"parse", "-e", c.text});
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.err, c.err);
+    }
 }
 
 // --strict applies no lax rule; --max-shortfalls bounds what the explanation
