@@ -141,8 +141,8 @@ inline std::string Indented(const std::string& text, const char* indent)
 inline std::string WhichIs(const std::string& quoted, const char* text_expr)
 {
     const std::string expr = text_expr;
-    const bool several = expr.find_first_of("\r\n") != std::string::npos ||
-                         quoted.compare(0, 12, "these lines:") == 0;
+    const bool several =
+        expr.find_first_of("\r\n") != std::string::npos || quoted.compare(0, 12, "these lines:") == 0;
     const bool shown = quoted == expr || (expr.compare(0, 2, "R\"") == 0 && !several);
     return shown ? std::string() : quoted;
 }
