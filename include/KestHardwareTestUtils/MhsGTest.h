@@ -1,6 +1,6 @@
-// GoogleTest and GoogleMock helpers for the inclusion checks and for
-// equality. Header-only: only a test program that includes this header needs
-// GoogleTest.
+// GoogleTest and GoogleMock helpers for the inclusion checks, for absence
+// and for equality. Header-only: only a test program that includes this
+// header needs GoogleTest.
 //
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesStr, dut, "BEGIN cpu; ...; END");
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesMhs, dut, expected);
@@ -9,18 +9,23 @@
 //         PARAMETER INSTANCE = cpu_0
 //       END)"));
 //   EXPECT_THAT(dut, KestHardwareTestUtils::IncludesMhs(expected));
+//   EXPECT_THAT(dut, KestHardwareTestUtils::ExcludesMhsStr("BEGIN kest_uart; PARAMETER INSTANCE = uart_1; END"));
 //
 // The text helpers read a text in the Lines form: a line break ends a
 // statement as ';' does, so an expectation may be written one statement a
-// line. Each helper takes MhsCheckOptions as well, for strict checks (a
-// default MhsCheckOptions reads the Lines form too). A failure shows the
-// explanation of MhsInclusion: every entry that the container lacks and the
-// container's candidates for it, each at the line it was written at.
+// line. Each helper takes MhsCheckOptions as well: the check is strict by
+// default, the lax rules are asked for with strict = false. A failure shows
+// the explanation of MhsInclusion: every entry that the container lacks (or,
+// for absence, holds) and the container's candidates for it, each at the
+// line it was written at; an expected text of several lines is shown with
+// the numbers of its lines.
 //
-// No helper passes without checking: an expectation that describes nothing
-// (an empty text, comments only, an empty description) fails, and so does an
-// expected text that populates with an error or a warning (unless
-// MhsCheckOptions::accept_warnings is set).
+// No helper passes without checking. An expectation that cannot be checked
+// fails, negated or not: a text that populates with an error, or a warning
+// unless MhsCheckOptions::accept_warnings is set; for inclusion and absence
+// one that describes nothing (an empty text, comments only, an empty
+// description); a null expected description. A matcher reports that itself,
+// at the line of the call that made it (see detail/MhsGTestMatcher.h).
 //
 //   EXPECT_THAT(dut, KestHardwareTestUtils::EqualsMhs(expected));
 //   EXPECT_THAT(dut, KestHardwareTestUtils::EqualsMhsStr("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND"));
@@ -29,6 +34,8 @@
 // The equality helpers fail with MhsInclusion::ExplainDifferences of the
 // description as the first side and the expectation as the second: "-" is
 // what only the description holds, "+" what only the expectation holds.
+// Equality reads the options' form, accept_warnings and max_shortfalls, and
+// never strict; an empty expectation is a real one.
 #ifndef KESTHARDWARETESTUTILS_MHSGTEST_H
 #define KESTHARDWARETESTUTILS_MHSGTEST_H
 
