@@ -9,7 +9,7 @@
 //         PARAMETER INSTANCE = cpu_0
 //       END)"));
 //   EXPECT_THAT(dut, KestHardwareTestUtils::IncludesMhs(expected));
-//   EXPECT_THAT(dut, KestHardwareTestUtils::ExcludesMhsStr("BEGIN kest_uart; PARAMETER INSTANCE = uart_1; END"));
+//   EXPECT_THAT(dut, KestHardwareTestUtils::ExcludesMhsStr("BEGIN kest_uart; PARAMETER INSTANCE = u1; END"));
 //
 // The text helpers read a text in the Lines form: a line break ends a
 // statement as ';' does, so an expectation may be written one statement a
