@@ -11,20 +11,19 @@ using KestHardware::MhsInstUtil;
 
 namespace {
 
+bool IsInstanceName(const Property* p, MhsInst::NodeType kind)
+{
+    return kind == MhsInst::NODE_PARAMETER && p->GetName() == StringBase("INSTANCE");
+}
+
 // An instance that holds nothing but its PARAMETER INSTANCE stands for the
 // instance as a whole.
 bool HoldsOnlyItsName(const MhsInst* inst)
 {
-    for (MhsInst::NodeType kind : internal::kInstanceKinds) {
-        const std::size_t own = kind == MhsInst::NODE_PARAMETER ? 1 : 0;
-        if (inst->GetPropSeqRef(kind).size() > own) return false;
-    }
+    for (MhsInst::NodeType kind : internal::kInstanceKinds)
+        for (const Property* p : inst->GetPropSeqRef(kind))
+            if (!IsInstanceName(p, kind)) return false;
     return true;
-}
-
-bool IsInstanceName(const Property* p, MhsInst::NodeType kind)
-{
-    return kind == MhsInst::NODE_PARAMETER && p->GetName() == StringBase("INSTANCE");
 }
 
 // Without a log it only answers, and stops at the first presence; with one

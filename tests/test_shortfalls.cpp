@@ -172,9 +172,7 @@ TEST_F(Shortfalls, AStrictCheckComparesIpNames)
          "      the container's u0 has PORT tx = t  (value differs)",
          false},
         {"a missing instance is no other IP", "BEGIN kest_timer; PARAMETER INSTANCE = u1; END",
-         "does not include instance u1: the container has no instance of that name, only u0; did you mean "
-         "u0?",
-         false},
+         "does not include instance u1: the container has no instance of that name, only u0", false},
     };
     const std::unique_ptr<Mhs> container =
         ParseClean("BEGIN kest_uart; PARAMETER INSTANCE = u0; PORT tx = t; END");
