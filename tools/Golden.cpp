@@ -98,7 +98,15 @@ bool Accept(const std::string& received)
         return false;
     }
     const std::string file = golden::GoldenPathOf(received);
+    std::string content;
     int error = 0;
+    const std::vector<int> placeholders =
+        golden::ReadFile(file, content, error) ? golden::PlaceholderLines(content) : std::vector<int>();
+    if (!placeholders.empty()) {
+        std::fprintf(stderr, "%s: %s: not accepted: %s %s\n", kProgram, received.c_str(), file.c_str(),
+                     golden::PlaceholdersMessage(placeholders).c_str());
+        return false;
+    }
     if (!golden::WriteFile(file, golden::GoldenText(d.mhs.get()), error)) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), golden::Reason(error).c_str());
         return false;

@@ -191,8 +191,8 @@ public:
         const UpdateMode mode = UpdateModeOf(std::getenv(kUpdateGoldenVariable));
         if (mode == UpdateMode::INVALID)
             return Broken(std::string(kUpdateGoldenVariable) + "=" + UpdateValue() +
-                            " is no update mode; the values are " + kUpdateValues,
-                        listener);
+                              " is no update mode; the values are " + kUpdateValues,
+                          listener);
         std::string why;
         if (!NoteReference(m_path, why)) return Broken(why, listener);
         std::string content;
@@ -237,7 +237,8 @@ private:
     bool Unusable(const Mhs* actual, const std::string& why, bool update, UpdateMode mode,
                   ::testing::MatchResultListener* listener) const
     {
-        if (update && (mode == UpdateMode::FORCE || !UnderCi())) return Differs(actual, why, update, mode, listener);
+        if (update && (mode == UpdateMode::FORCE || !UnderCi()))
+            return Differs(actual, why, update, mode, listener);
         ::testing::StringMatchResultListener received;
         Differs(actual, why, update, mode, &received);
         return Reported(received.str(), listener);
@@ -263,11 +264,19 @@ private:
                     "\nFix it, or remove it and run the test with KEST_UPDATE_GOLDEN=1 to write it anew.",
                 listener);
         const std::string why = mhs_gtest_detail::Differences(actual, &golden, kGoldenSides);
+        const bool update = mode == UpdateMode::ALL || mode == UpdateMode::FORCE;
+        const std::vector<int> placeholders = update ? PlaceholderLines(content) : std::vector<int>();
+        if (!why.empty() && !placeholders.empty())
+            return Kept(actual,
+                        "does not match the golden file " + m_path + "\n" +
+                            WithGoldenPlaces(why, actual, &golden, record, m_path),
+                        "The golden file " + m_path + " " + PlaceholdersMessage(placeholders) + ".",
+                        listener);
         if (!why.empty())
             return Differs(actual,
                            "does not match the golden file " + m_path + "\n" +
                                WithGoldenPlaces(why, actual, &golden, record, m_path),
-                           mode == UpdateMode::ALL || mode == UpdateMode::FORCE, mode, listener);
+                           update, mode, listener);
         std::string trouble;
         if (!RemoveStaleReceived(m_received, actual, trouble))
             return Fail("matches, but " + trouble, listener);
@@ -299,6 +308,23 @@ private:
                         ". To accept it, run the test with " + "KEST_UPDATE_GOLDEN=1, or move " + m_received +
                         " over " + m_path + ".",
                     listener);
+    }
+
+    // A mismatch whose golden file an update may not replace: the received
+    // file written, as a record of the run, and why the golden file stays.
+    bool Kept(const Mhs* actual, const std::string& why, const std::string& kept,
+              ::testing::MatchResultListener* listener) const
+    {
+        const std::string printed = mhs_gtest_detail::ToStd(MhsInclusion::PrintMhs(actual));
+        const std::string claimed = ClaimFile(m_received, actual, printed);
+        if (!claimed.empty())
+            return Fail(why + "\n" + kept + "\nThe received file is not written: " + claimed, listener);
+        int error = 0;
+        if (!WriteFile(m_received, printed, error))
+            return Fail(why + "\n" + kept + "\nCannot write the received file " + m_received + ": " +
+                            Reason(error),
+                        listener);
+        return Fail(why + "\n" + kept + "\nThe description is written to " + m_received + ".", listener);
     }
 
     // Writes the golden file, if its text reads back as the description.
@@ -381,6 +407,5 @@ private:
 
 } // namespace internal
 } // namespace testing
-
 
 #endif // KESTHARDWARETESTUTILS_MHSGOLDEN_H

@@ -119,6 +119,15 @@ TEST_F(GoldenCommands, AcceptAndRejectByNameAndInBulk)
     EXPECT_TRUE(Exists(".git/hidden.received.mhs")) << "hidden folders are skipped";
     ExpectResult(Run({"golden", "reject", "--all"}), 0, "", "");
 
+    Write(kGolden, std::string(kHeading) + "PORT clk = ${any}\n");
+    Write(kReceived, kPrinted);
+    ExpectResult(
+        Run({"golden", "accept", kGolden}), 2, "",
+        "kest-mhs: golden/board.received.mhs: not accepted: golden/board.mhs holds placeholders at line 2: "
+        "neither an update nor kest-mhs golden accept rewrites it, since the description's print would put "
+        "today's values in their place; edit it by hand\n");
+    EXPECT_TRUE(Exists(kReceived));
+
     ExpectResult(Run({"golden", "accept"}), 2, "",
                  "kest-mhs: golden accept: missing FILE operand, or --all\n" + kTry);
     ExpectResult(Run({"golden", "reject", "--all", kGolden}), 2, "",
