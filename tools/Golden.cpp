@@ -23,10 +23,8 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#define KEST_ISATTY _isatty
 #else
 #include <unistd.h>
-#define KEST_ISATTY isatty
 #endif
 
 namespace KestMhs {
@@ -49,6 +47,16 @@ std::vector<std::string> FoldersOf(const Options& options)
     std::vector<std::string> folders = Operands(options);
     if (folders.empty()) folders.push_back(".");
     return folders;
+}
+
+// Whether a person answers: standard input and output both a terminal.
+bool OnTerminal()
+{
+#if defined(_WIN32)
+    return _isatty(0) != 0 && _isatty(1) != 0;
+#else
+    return isatty(0) != 0 && isatty(1) != 0;
+#endif
 }
 
 bool Exists(const std::string& path)
@@ -205,7 +213,7 @@ int Review(const Options& options)
 {
     GoldenFiles found;
     if (!FindGoldenFiles(FoldersOf(options), found)) return STATUS_TROUBLE;
-    const bool asking = KEST_ISATTY(0) != 0 && KEST_ISATTY(1) != 0;
+    const bool asking = OnTerminal();
     bool waiting = false;
     bool quit = false;
     for (const std::string& received : found.received) {
