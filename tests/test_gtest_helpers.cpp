@@ -218,14 +218,58 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
     const std::vector<std::string> expected = {
         "Expected: *mhs includes \"BEGIN cpu\\n  PARAMETER INSTANCE = cpu_0\\n  PROT p = 1\\nEND\"\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "              PARAMETER INSTANCE = cpu_0\n"
-        "              PROT p = 1\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2|   PARAMETER INSTANCE = cpu_0\n"
+        "             3|   PROT p = 1\n"
+        "             4| END\n"
         "  Actual: does not include the text: it populates with 1 error\n"
         "            line 3 (PROT p = 1): Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE\n"
         "              note: did you mean PORT?"};
     EXPECT_EQ(expected, failures);
+}
+
+// "line 4" names the line that the failure shows as "   4|": the line of
+// a raw literal's R"( is line 1, left out and its number skipped; a blank
+// line inside keeps its number.
+TEST_F(GTestHelpers, TheLinesOfAnExpectedTextAreShownWithTheirNumbers)
+{
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_THAT(*mhs, IncludesMhsStr(R"(
+            BEGIN cpu
+              PARAMETER INSTANCE = cpu_0
+              PORT p = 2
+
+            END)"));
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, R"(
+            BEGIN cpu
+              PARAMETER INSTANCE = cpu_0
+              PROT p = 1
+            END)");
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, "PORT clk = c, DIR = I\nBEGIN cpu\n\tPORT p = 1\nEND");
+    });
+    ASSERT_EQ(3u, failures.size());
+    EXPECT_THAT(failures[0], HasSubstr("Expected: includes these lines:\n"
+                                       "             2| BEGIN cpu\n"
+                                       "             3|   PARAMETER INSTANCE = cpu_0\n"
+                                       "             4|   PORT p = 2\n"
+                                       "             5|\n"
+                                       "             6| END\n"));
+    EXPECT_THAT(failures[0], HasSubstr(", does not include, line 4: in instance cpu_0: PORT p = 2\n"));
+    EXPECT_THAT(failures[1], HasSubstr("            END)\"\n"
+                                       "  Which is: these lines:\n"
+                                       "             2| BEGIN cpu\n"
+                                       "             3|   PARAMETER INSTANCE = cpu_0\n"
+                                       "             4|   PROT p = 1\n"
+                                       "             5| END\n"
+                                       "  Actual: does not include the text: it populates with 1 error\n"
+                                       "            line 4 (PROT p = 1): "));
+    EXPECT_THAT(failures[2], HasSubstr("  Which is: these lines:\n"
+                                       "             1| PORT clk = c, DIR = I\n"
+                                       "             2| BEGIN cpu\n"
+                                       "             3| \tPORT p = 1\n"
+                                       "             4| END\n"
+                                       "  Actual: does not equal the text: it populates with 1 error\n"
+                                       "            line 4 (END): "));
 }
 
 // The check is strict by default: a kind that the container lacks entirely
@@ -253,10 +297,10 @@ TEST_F(GTestHelpers, TheCheckIsStrictUnlessTheLaxRulesAreAskedFor)
     const std::vector<std::string> expected = {
         "Expected: *mhs includes with_bus\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "            PARAMETER INSTANCE = cpu_0\n"
-        "            BUS_INTERFACE SBUS = b\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2| PARAMETER INSTANCE = cpu_0\n"
+        "             3| BUS_INTERFACE SBUS = b\n"
+        "             4| END\n"
         "  Actual: does not include, line 3: in instance cpu_0: BUS_INTERFACE SBUS = b\n"
         "            the container's cpu_0 has no BUS_INTERFACE at all",
 
@@ -271,10 +315,10 @@ TEST_F(GTestHelpers, TheCheckIsStrictUnlessTheLaxRulesAreAskedFor)
     EXPECT_EQ(expected, failures);
 
     const char* const lines = "these lines:\n"
-                              "            BEGIN cpu\n"
-                              "            PARAMETER INSTANCE = cpu_0\n"
-                              "            BUS_INTERFACE SBUS = b\n"
-                              "            END";
+                              "             1| BEGIN cpu\n"
+                              "             2| PARAMETER INSTANCE = cpu_0\n"
+                              "             3| BUS_INTERFACE SBUS = b\n"
+                              "             4| END";
     ::testing::Matcher<const Mhs&> strict = IncludesMhsStr(with_bus);
     EXPECT_EQ(std::string("includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(strict));
     EXPECT_EQ(std::string("does not include ") + lines,
@@ -516,11 +560,11 @@ TEST_F(GTestHelpers, AnEqualityFailureListsTheDifferences)
     const std::vector<std::string> expected = {
         "Expected: *mhs equals wanted\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "            PARAMETER INSTANCE = cpu_0\n"
-        "            PORT p = 2\n"
-        "            PORT q = 1\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2| PARAMETER INSTANCE = cpu_0\n"
+        "             3| PORT p = 2\n"
+        "             4| PORT q = 1\n"
+        "             5| END\n"
         "  Actual: differs in 3 entries: 2 in instance cpu_0, 1 at system level (- only in the description, "
         "+ only in the expectation)\n"
         "            in instance cpu_0:\n"
@@ -536,9 +580,9 @@ TEST_F(GTestHelpers, AnEqualityFailureListsTheDifferences)
 
         "Expected: *mhs equals \"BEGIN cpu\\nPRAMETER INSTANCE = cpu_0\\nEND\"\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "            PRAMETER INSTANCE = cpu_0\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2| PRAMETER INSTANCE = cpu_0\n"
+        "             3| END\n"
         "  Actual: does not equal the text: it populates with 2 errors\n"
         "            line 2 (PRAMETER INSTANCE = cpu_0): Syntax error. Use PARAMETER, PORT, or "
         "BUS_INTERFACE\n"
@@ -562,10 +606,10 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
     const MatchCase cases[] = {
         {"a text", EqualsMhsStr("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT p = 1\nEND"),
          "equals these lines:\n"
-         "            BEGIN cpu\n"
-         "            PARAMETER INSTANCE = cpu_0\n"
-         "            PORT p = 1\n"
-         "            END",
+         "             1| BEGIN cpu\n"
+         "             2| PARAMETER INSTANCE = cpu_0\n"
+         "             3| PORT p = 1\n"
+         "             4| END",
          "differs in 1 entry: 1 at system level (- only in the description, + only in the expectation)\n"
          "            at system level:\n"
          "              - PORT clk = c, DIR = I"},
@@ -600,6 +644,62 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
 } // namespace
 
 namespace {
+
+// Equality takes options: a warning accepted, a limit on the differences
+// listed; strict plays no part.
+TEST_F(GTestHelpers, EqualityReadsItsOptions)
+{
+    const char* const warns =
+        "PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORTS x = y; END";
+    MhsCheckOptions accept;
+    accept.accept_warnings = true;
+    const std::vector<std::string> warned = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, warns);
+        EXPECT_THAT(*mhs, EqualsMhsStr(warns));
+        EXPECT_PRED_FORMAT2(MhsEqualsStr(accept), *mhs, warns);
+        EXPECT_THAT(*mhs, EqualsMhsStr(warns, accept));
+    });
+    const std::string warning =
+        "does not equal the text: it populates with 1 warning\n"
+        "            statement 5 (PORTS x = y): 'PORTS' is read as the keyword PORT "
+        "followed by 'S'\n"
+        "            to accept it: write the statement so that it no longer warns, or pass "
+        "MhsCheckOptions::accept_warnings = true";
+    const std::string accepted =
+        "differs in 1 entry: 1 in instance cpu_0 (- only in the description, + only in "
+        "the expectation)\n"
+        "            in instance cpu_0:\n"
+        "              + PORT S x = y";
+    ASSERT_EQ(4u, warned.size());
+    EXPECT_EQ("Expected: *mhs equals warns\n  Which is: \"" + std::string(warns) + "\"\n  Actual: " + warning,
+              warned[0]);
+    EXPECT_EQ("Expected: equals \"" + std::string(warns) + "\"\n  Actual: " + warning, warned[1]);
+    EXPECT_EQ("Expected: *mhs equals warns\n  Which is: \"" + std::string(warns) +
+                  "\"\n  Actual: " + accepted,
+              warned[2]);
+    EXPECT_THAT(warned[3], ::testing::EndsWith(", " + accepted));
+
+    MhsCheckOptions one;
+    one.max_shortfalls = 1;
+    one.strict = false;
+    const std::unique_ptr<Mhs> other = MakeBoard("PORT clk = d; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END");
+    const std::vector<std::string> limited = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsEqualsMhs(one), *mhs, *other);
+        EXPECT_THAT(*mhs, EqualsMhs(*other, one));
+        EXPECT_PRED_FORMAT2(MhsEqualsStr(one), *mhs,
+                            "PORT clk = d; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END");
+    });
+    ASSERT_EQ(3u, limited.size());
+    for (const std::string& failure : limited) {
+        EXPECT_THAT(failure,
+                    HasSubstr("differs in 2 entries: 1 in instance cpu_0, 1 at system level (- only in "
+                              "the description, + only in the expectation)\n"));
+        EXPECT_THAT(failure, ::testing::EndsWith("- PORT p = 1\n            and 1 more"));
+    }
+    // Strict or lax, equality is one answer.
+    EXPECT_THAT(*mhs, EqualsMhsStr(kBoardAsLines, one));
+    EXPECT_PRED_FORMAT2(MhsEqualsMhs(one), *mhs, *MakeBoard(kBoard));
+}
 
 // ---------------------------------------------------------------------------
 // Absence

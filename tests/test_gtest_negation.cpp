@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -226,7 +227,7 @@ TEST_F(BrokenExpectations, ATextThatCannotBeCheckedFailsAnAbsence)
                         "the absent description is null");
 }
 
-TEST_F(BrokenExpectations, ATextWithAnErrorFailsAnEquality)
+TEST_F(BrokenExpectations, ATextWithAnErrorOrAWarningFailsAnEquality)
 {
     const int line = __LINE__ + 1;
     const auto matcher = EqualsMhsStr("PORT clk = c, DIR = I; FOO");
@@ -234,6 +235,14 @@ TEST_F(BrokenExpectations, ATextWithAnErrorFailsAnEquality)
                         "does not equal \"PORT clk = c, DIR = I; FOO\"",
                         "does not equal the text: it populates with 1 error\n"
                         "  statement 2 (FOO): Syntax error. Unsupported keyword.");
+    const int warning_line = __LINE__ + 1;
+    const auto warned = EqualsMhsStr(kWarns);
+    ExpectFailsWherever(warned, warning_line, "equals \"" + std::string(kWarns) + "\"",
+                        "does not equal \"" + std::string(kWarns) + "\"",
+                        "does not equal the text: it populates with 1 warning\n"
+                        "  statement 3 (PORTS x = y): 'PORTS' is read as the keyword PORT followed by 'S'\n"
+                        "  to accept it: write the statement so that it no longer warns, or pass "
+                        "MhsCheckOptions::accept_warnings = true");
     const int null_line = __LINE__ + 1;
     const auto null = EqualsMhs(std::shared_ptr<const Mhs>());
     ExpectFailsWherever(null, null_line, "equals a null description", "does not equal a null description",
@@ -283,10 +292,16 @@ protected:
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_prefix = ::testing::TempDir() + "kest_negation_" + info->name() + "_";
         Remove();
+        // An update is refused under CI unless forced: these tests update
+        // as a developer does.
+        const char* ci = std::getenv("CI");
+        m_ci = ci != nullptr ? std::make_unique<std::string>(ci) : nullptr;
+        Port_Env::UnsetEnv("CI");
     }
     void TearDown() override
     {
         Remove();
+        if (m_ci != nullptr) Port_Env::SetEnv("CI", m_ci->c_str());
         BrokenExpectations::TearDown();
     }
 
@@ -303,6 +318,7 @@ private:
     }
 
     std::string m_prefix;
+    std::unique_ptr<std::string> m_ci;
 };
 
 const char* const kNegated =
@@ -367,6 +383,48 @@ TEST_F(BrokenGoldenFiles, AMissingOrBrokenGoldenFileFailsWhereverUsed)
     Port_Env::SetEnv(kUpdateGoldenVariable, "1");
     EXPECT_TRUE(FailuresOf([&] { EXPECT_THAT(*mhs, golden); }).empty());
     EXPECT_TRUE(Exists(Golden()));
+}
+
+// A golden file that warns cannot be checked unless its warnings are
+// accepted; an update never writes a print that reads back with a warning;
+// the differences listed stop at max_shortfalls.
+TEST_F(BrokenGoldenFiles, OptionsReachTheGoldenFile)
+{
+    Mhs warned;
+    MhsPopulation::Populate(StringBase("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nBUS_INTERFACE SPLB = plb_0, "
+                                       "POSITIONS = 1\nEND"),
+                            &warned);
+    const std::string printed = Str(MhsInclusion::PrintMhs(&warned));
+    Write(printed);
+    MhsCheckOptions accept;
+    accept.accept_warnings = true;
+    const std::vector<Failure> refused = FailuresOf([&] { EXPECT_THAT(warned, MatchesGoldenMhs(Golden())); });
+    ASSERT_EQ(1u, refused.size());
+    EXPECT_THAT(refused[0].message, ::testing::HasSubstr(" populates with 1 warning:\n"));
+    EXPECT_THAT(refused[0].message, ::testing::HasSubstr(Golden() + ":3:1: warning: "));
+    EXPECT_THAT(warned, MatchesGoldenMhs(Golden(), accept));
+    EXPECT_THAT(*mhs, Not(EqualsMhs(warned)));
+
+    std::remove(Golden().c_str());
+    Port_Env::SetEnv(kUpdateGoldenVariable, "1");
+    const std::vector<Failure> unwritten =
+        FailuresOf([&] { EXPECT_THAT(warned, MatchesGoldenMhs(Golden(), accept)); });
+    ASSERT_EQ(1u, unwritten.size());
+    EXPECT_THAT(unwritten[0].message,
+                ::testing::HasSubstr("The golden file is not written: the description's "
+                                     "print does not read back as the same description"));
+    EXPECT_THAT(unwritten[0].message, ::testing::HasSubstr(": warning: "));
+    EXPECT_FALSE(Exists(Golden()));
+    Port_Env::UnsetEnv(kUpdateGoldenVariable);
+
+    Write("PORT clk = d\nBEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND\n");
+    MhsCheckOptions one;
+    one.max_shortfalls = 1;
+    const std::vector<Failure> limited =
+        FailuresOf([&] { EXPECT_THAT(*mhs, MatchesGoldenMhs(Golden(), one)); });
+    ASSERT_EQ(1u, limited.size());
+    EXPECT_THAT(limited[0].message, ::testing::HasSubstr("differs in 2 entries: "));
+    EXPECT_THAT(limited[0].message, ::testing::HasSubstr("\n            and 1 more"));
 }
 
 } // namespace

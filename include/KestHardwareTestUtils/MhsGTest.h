@@ -1,6 +1,6 @@
-// GoogleTest and GoogleMock helpers for the inclusion checks and for
-// equality. Header-only: only a test program that includes this header needs
-// GoogleTest.
+// GoogleTest and GoogleMock helpers for the inclusion checks, for absence
+// and for equality. Header-only: only a test program that includes this
+// header needs GoogleTest.
 //
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesStr, dut, "BEGIN cpu; ...; END");
 //   EXPECT_PRED_FORMAT2(KestHardwareTestUtils::MhsIncludesMhs, dut, expected);
@@ -9,18 +9,23 @@
 //         PARAMETER INSTANCE = cpu_0
 //       END)"));
 //   EXPECT_THAT(dut, KestHardwareTestUtils::IncludesMhs(expected));
+//   EXPECT_THAT(dut, KestHardwareTestUtils::ExcludesMhsStr("BEGIN kest_uart; PARAMETER INSTANCE = u1; END"));
 //
 // The text helpers read a text in the Lines form: a line break ends a
 // statement as ';' does, so an expectation may be written one statement a
-// line. Each helper takes MhsCheckOptions as well, for strict checks (a
-// default MhsCheckOptions reads the Lines form too). A failure shows the
-// explanation of MhsInclusion: every entry that the container lacks and the
-// container's candidates for it, each at the line it was written at.
+// line. Each helper takes MhsCheckOptions as well: the check is strict by
+// default, the lax rules are asked for with strict = false. A failure shows
+// the explanation of MhsInclusion: every entry that the container lacks (or,
+// for absence, holds) and the container's candidates for it, each at the
+// line it was written at; an expected text of several lines is shown with
+// the numbers of its lines.
 //
-// No helper passes without checking: an expectation that describes nothing
-// (an empty text, comments only, an empty description) fails, and so does an
-// expected text that populates with an error or a warning (unless
-// MhsCheckOptions::accept_warnings is set).
+// No helper passes without checking. An expectation that cannot be checked
+// fails, negated or not: a text that populates with an error, or a warning
+// unless MhsCheckOptions::accept_warnings is set; for inclusion and absence
+// one that describes nothing (an empty text, comments only, an empty
+// description); a null expected description. A matcher reports that itself,
+// at the line of the call that made it (see detail/MhsGTestMatcher.h).
 //
 //   EXPECT_THAT(dut, KestHardwareTestUtils::EqualsMhs(expected));
 //   EXPECT_THAT(dut, KestHardwareTestUtils::EqualsMhsStr("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND"));
@@ -29,6 +34,8 @@
 // The equality helpers fail with MhsInclusion::ExplainDifferences of the
 // description as the first side and the expectation as the second: "-" is
 // what only the description holds, "+" what only the expectation holds.
+// Equality reads the options' form, accept_warnings and max_shortfalls, and
+// never strict; an empty expectation is a real one.
 #ifndef KESTHARDWARETESTUTILS_MHSGTEST_H
 #define KESTHARDWARETESTUTILS_MHSGTEST_H
 
@@ -230,13 +237,21 @@ ExcludesMhs(std::shared_ptr<const Mhs> absent, const MhsCheckOptions& options = 
 inline ::testing::AssertionResult MhsEqualsStr(const char* actual_expr, const char* text_expr,
                                                const Mhs& actual, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, &actual, text.Get());
+    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, &actual, text.Get(), MhsTextCheckOptions());
 }
 
 inline ::testing::AssertionResult MhsEqualsStr(const char* actual_expr, const char* text_expr,
                                                const Mhs* actual, const mhs_gtest_detail::MhsText& text)
 {
-    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, actual, text.Get());
+    return mhs_gtest_detail::EqualsStr(actual_expr, text_expr, actual, text.Get(), MhsTextCheckOptions());
+}
+
+// With options: EXPECT_PRED_FORMAT2(MhsEqualsStr(options), actual, text). Of
+// the options, equality reads form, accept_warnings and max_shortfalls (the
+// limit on the differences listed), never strict.
+inline mhs_gtest_detail::EqualsStrFormatter MhsEqualsStr(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::EqualsStrFormatter(options);
 }
 
 // Predicate-formatter for two descriptions: EXPECT_PRED_FORMAT2(MhsEqualsMhs,
@@ -246,37 +261,46 @@ template <class Actual, class Expected>
                                         const Actual& actual, const Expected& expected)
 {
     return mhs_gtest_detail::EqualsMhs(actual_expr, expected_expr, mhs_gtest_detail::Address(actual),
-                                       mhs_gtest_detail::Address(expected));
+                                       mhs_gtest_detail::Address(expected), MhsCheckOptions());
 }
 
-// Matcher: EXPECT_THAT(actual, EqualsMhsStr(text)), the text read in the
-// Lines form; a mismatch lists the differences. A text with an error fails,
-// negated or not, at the line of this call.
+// With options: EXPECT_PRED_FORMAT2(MhsEqualsMhs(options), actual, expected).
+inline mhs_gtest_detail::EqualsMhsFormatter MhsEqualsMhs(const MhsCheckOptions& options)
+{
+    return mhs_gtest_detail::EqualsMhsFormatter(options);
+}
+
+// Matcher: EXPECT_THAT(actual, EqualsMhsStr(text[, options])), the text read
+// in options.form (the Lines form by default); a mismatch lists the
+// differences, at most options.max_shortfalls of them. A text with an
+// error, or a warning unless options.accept_warnings, fails, negated or
+// not, at the line of this call; `at` is that line: leave it out.
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsStrMatcher>
-EqualsMhsStr(const mhs_gtest_detail::MhsText& text,
+EqualsMhsStr(const mhs_gtest_detail::MhsText& text, const MhsCheckOptions& options = MhsTextCheckOptions(),
              mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
     return ::testing::MakePolymorphicMatcher(
-        mhs_gtest_detail::EqualsMhsStrMatcher(mhs_gtest_detail::EqualsTextCheck{text.Get()}, at));
+        mhs_gtest_detail::EqualsMhsStrMatcher(mhs_gtest_detail::EqualsTextCheck{text.Get(), options}, at));
 }
 
-// Matcher: EXPECT_THAT(actual, EqualsMhs(expected)). The matcher holds a copy
-// of `expected`, so a temporary will do.
+// Matcher: EXPECT_THAT(actual, EqualsMhs(expected[, options])). The matcher
+// holds a copy of `expected`, so a temporary will do.
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsMatcher>
-EqualsMhs(const Mhs& expected, mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
+EqualsMhs(const Mhs& expected, const MhsCheckOptions& options = MhsCheckOptions(),
+          mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
     return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::EqualsMhsMatcher(
-        mhs_gtest_detail::EqualsDescriptionCheck{mhs_gtest_detail::OwnCopy(expected)}, at));
+        mhs_gtest_detail::EqualsDescriptionCheck{mhs_gtest_detail::OwnCopy(expected), options}, at));
 }
 
 // Matcher on a description whose ownership the matcher shares; a null one
 // fails, negated or not.
 inline ::testing::PolymorphicMatcher<mhs_gtest_detail::EqualsMhsMatcher>
-EqualsMhs(std::shared_ptr<const Mhs> expected,
+EqualsMhs(std::shared_ptr<const Mhs> expected, const MhsCheckOptions& options = MhsCheckOptions(),
           mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
     return ::testing::MakePolymorphicMatcher(mhs_gtest_detail::EqualsMhsMatcher(
-        mhs_gtest_detail::EqualsDescriptionCheck{std::move(expected)}, at));
+        mhs_gtest_detail::EqualsDescriptionCheck{std::move(expected), options}, at));
 }
 
 } // namespace KestHardwareTestUtils

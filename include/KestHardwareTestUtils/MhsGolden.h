@@ -75,8 +75,10 @@ struct Claim {
 };
 
 // Claims `path` for `actual`: empty when no check of this process wrote it
-// yet, or wrote it with an equal description; else why this check may not.
-inline std::string ClaimFile(const std::string& path, const Mhs* actual, const std::string& printed)
+// yet, or wrote it with a description equal under this check's options;
+// else why this check may not.
+inline std::string ClaimFile(const std::string& path, const Mhs* actual, const std::string& printed,
+                             const MhsCheckOptions& options)
 {
     static std::mutex lock;
     static std::map<std::string, Claim> claims;
@@ -91,11 +93,11 @@ inline std::string ClaimFile(const std::string& path, const Mhs* actual, const s
     const Claim& claim = found->second;
     MhsPopulation::Populate(StringBase(claim.printed.data(), claim.printed.size()), &earlier,
                             MhsTextForm::Lines);
-    if (MhsInclusion::Equals(actual, &earlier)) return std::string();
+    if (MhsInclusion::Equals(actual, &earlier, options)) return std::string();
     const std::string sides = "- only in this description, + only in that of " + claim.test;
     return "another check of this process, in " + claim.test + ", wrote " + path +
            " with another description; " + path + " is left as " + claim.test + " wrote it\n" +
-           mhs_gtest_detail::Differences(actual, &earlier, sides.c_str());
+           mhs_gtest_detail::Differences(actual, &earlier, sides.c_str(), options);
 }
 
 // Removes the received file if it holds `actual`'s description: it is
@@ -117,9 +119,10 @@ inline bool RemoveStaleReceived(const std::string& received, const Mhs* actual, 
 // The differences, each "+" line followed by its place in the golden file
 // as a comment, so that the line can still be pasted.
 inline std::string WithGoldenPlaces(const std::string& why, const Mhs* actual, const Mhs* golden,
-                                    const MhsPopulation& record, const std::string& path)
+                                    const MhsPopulation& record, const std::string& path,
+                                    const MhsCheckOptions& options)
 {
-    const MhsDifferenceList list = MhsInclusion::Differences(actual, golden);
+    const MhsDifferenceList list = MhsInclusion::Differences(actual, golden, options);
     std::vector<bool> used(list.differences.size(), false);
     std::string out;
     for (std::size_t start = 0; start <= why.size();) {
@@ -176,8 +179,9 @@ private:
 class MatchesGoldenMhsMatcher {
 public:
     explicit MatchesGoldenMhsMatcher(const std::string& path,
+                                     const MhsCheckOptions& options = MhsCheckOptions(),
                                      mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
-        : m_path(path), m_received(ReceivedPath(path)), m_at(at)
+        : m_path(path), m_received(ReceivedPath(path)), m_options(options), m_at(at)
     {
     }
 
@@ -263,19 +267,20 @@ private:
                 "the golden file " + m_path + " does not populate cleanly:" + FileReports(m_path, record) +
                     "\nFix it, or remove it and run the test with KEST_UPDATE_GOLDEN=1 to write it anew.",
                 listener);
-        const std::string why = mhs_gtest_detail::Differences(actual, &golden, kGoldenSides);
+        if (WarnsUnaccepted(record)) return Broken(WarningsOf(record), listener);
+        const std::string why = mhs_gtest_detail::Differences(actual, &golden, kGoldenSides, m_options);
         const bool update = mode == UpdateMode::ALL || mode == UpdateMode::FORCE;
         const std::vector<int> placeholders = update ? PlaceholderLines(content) : std::vector<int>();
         if (!why.empty() && !placeholders.empty())
             return Kept(actual,
                         "does not match the golden file " + m_path + "\n" +
-                            WithGoldenPlaces(why, actual, &golden, record, m_path),
+                            WithGoldenPlaces(why, actual, &golden, record, m_path, m_options),
                         "The golden file " + m_path + " " + PlaceholdersMessage(placeholders) + ".",
                         listener);
         if (!why.empty())
             return Differs(actual,
                            "does not match the golden file " + m_path + "\n" +
-                               WithGoldenPlaces(why, actual, &golden, record, m_path),
+                               WithGoldenPlaces(why, actual, &golden, record, m_path, m_options),
                            update, mode, listener);
         std::string trouble;
         if (!RemoveStaleReceived(m_received, actual, trouble))
@@ -293,7 +298,7 @@ private:
         const std::string printed = mhs_gtest_detail::ToStd(MhsInclusion::PrintMhs(actual));
         const bool refused = update && mode != UpdateMode::FORCE && UnderCi();
         if (update && !refused) return Update(actual, why, listener);
-        std::string claimed = ClaimFile(m_received, actual, printed);
+        std::string claimed = ClaimFile(m_received, actual, printed, m_options);
         if (!claimed.empty()) return Fail(why + "\nThe received file is not written: " + claimed, listener);
         int error = 0;
         const std::string ci = refused ? "\n" + std::string(kUpdateGoldenVariable) + "=" + UpdateValue() +
@@ -316,7 +321,7 @@ private:
               ::testing::MatchResultListener* listener) const
     {
         const std::string printed = mhs_gtest_detail::ToStd(MhsInclusion::PrintMhs(actual));
-        const std::string claimed = ClaimFile(m_received, actual, printed);
+        const std::string claimed = ClaimFile(m_received, actual, printed, m_options);
         if (!claimed.empty())
             return Fail(why + "\n" + kept + "\nThe received file is not written: " + claimed, listener);
         int error = 0;
@@ -334,13 +339,13 @@ private:
         Mhs again;
         const MhsPopulation record =
             MhsPopulation::Populate(StringBase(text.data(), text.size()), &again, MhsTextForm::Lines);
-        if (record.ErrorCount() != 0 || !MhsInclusion::Equals(actual, &again))
+        if (ReadsBackUnclean(record) || !MhsInclusion::Equals(actual, &again))
             return Fail(why +
                             "\nThe golden file is not written: the description's print does not read back as "
                             "the same description" +
-                            (record.ErrorCount() != 0 ? FileReports(m_path, record) : std::string()),
+                            (ReadsBackUnclean(record) ? FileReports(m_path, record) : std::string()),
                         listener);
-        const std::string claimed = ClaimFile(m_path, actual, text);
+        const std::string claimed = ClaimFile(m_path, actual, text, m_options);
         if (!claimed.empty()) return Fail(why + "\nThe golden file is not written: " + claimed, listener);
         int error = 0;
         if (!WriteFile(m_path, text, error))
@@ -356,8 +361,30 @@ private:
         return true;
     }
 
+    // A golden file whose warnings the options do not accept cannot be
+    // checked: a warning says that the file reads otherwise than it looks.
+    bool WarnsUnaccepted(const MhsPopulation& record) const
+    {
+        return !record.Warnings().empty() && !m_options.accept_warnings;
+    }
+    std::string WarningsOf(const MhsPopulation& record) const
+    {
+        const std::size_t count = record.Warnings().size();
+        return "the golden file " + m_path + " populates with " + std::to_string(count) +
+               (count == 1 ? " warning:" : " warnings:") + FileReports(m_path, record) +
+               "\nFix it, or pass MhsCheckOptions::accept_warnings = true.";
+    }
+
+    // A print that reads back with an error or a warning is not written: a
+    // golden file that warns would fail the next run.
+    static bool ReadsBackUnclean(const MhsPopulation& record)
+    {
+        return record.ErrorCount() != 0 || !record.Warnings().empty();
+    }
+
     std::string m_path;
     std::string m_received;
+    MhsCheckOptions m_options;
     mhs_gtest_detail::CallSite m_at;
 };
 
@@ -377,10 +404,16 @@ Not(const ::testing::PolymorphicMatcher<MatchesGoldenMhsMatcher>& matcher)
 // used, at the line of this call; `at` is that line: leave it out. The
 // check cannot be negated: Not(MatchesGoldenMhs(path)), or
 // ::testing::Not(...), fails and touches no file.
+//
+// With options, MatchesGoldenMhs(path, options): a golden file that
+// populates with a warning fails unless options.accept_warnings, and
+// options.max_shortfalls limits the differences listed. The golden file is
+// read in the Lines form whatever options.form says: it is written so.
 inline ::testing::PolymorphicMatcher<mhs_golden_detail::MatchesGoldenMhsMatcher>
-MatchesGoldenMhs(const std::string& path, mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
+MatchesGoldenMhs(const std::string& path, const MhsCheckOptions& options = MhsCheckOptions(),
+                 mhs_gtest_detail::CallSite at = mhs_gtest_detail::CallSite::Here())
 {
-    return ::testing::MakePolymorphicMatcher(mhs_golden_detail::MatchesGoldenMhsMatcher(path, at));
+    return ::testing::MakePolymorphicMatcher(mhs_golden_detail::MatchesGoldenMhsMatcher(path, options, at));
 }
 
 } // namespace KestHardwareTestUtils

@@ -18,6 +18,38 @@
 namespace KestHardwareTestUtils {
 namespace mhs_gtest_detail {
 
+// A text of several lines: its reports are numbered by line, not by statement.
+inline bool ByLine(const StringBase& text)
+{
+    return ToStd(text).find_first_of("\r\n") != std::string::npos;
+}
+
+// An expected description as a description of a matcher shows it.
+inline std::string Expected(const std::shared_ptr<const Mhs>& mhs)
+{
+    return mhs != nullptr ? Quoted(mhs.get()) : "a null description";
+}
+
+// A text with an error, or with a warning that the options do not accept:
+// an expectation that cannot be checked.
+inline bool TextIsBroken(const MhsPopulation& record, const MhsCheckOptions& options)
+{
+    return record.ErrorCount() != 0 || (!record.Warnings().empty() && !options.accept_warnings);
+}
+
+// Why a broken text cannot be checked, in the words of the library's text
+// check with `opening` ("does not exclude the text") in place of its own. A
+// second population, on this path only; the container is never walked, the
+// text's own reports decide.
+inline std::string TextReason(const StringBase& text, const MhsCheckOptions& options, const char* opening)
+{
+    const Mhs unwalked;
+    std::string why = ToStd(MhsInclusion::ExplainStr(&unwalked, text, options));
+    const std::string own = "does not include the text";
+    if (why.compare(0, own.size(), own) == 0) why.replace(0, own.size(), opening);
+    return why;
+}
+
 // What a check states, and its negation: "includes ", "does not include ".
 // The strict check is the default and says no more; a lax one says so.
 inline const char* InclusionPhrase(const MhsCheckOptions& options)
@@ -108,15 +140,25 @@ private:
     MhsCheckOptions m_options;
 };
 
+// Why a text for equality cannot be checked: its errors, or its warnings
+// unless accepted; empty when it can be.
+inline std::string EqualityTextReason(const MhsPopulation& record, const StringBase& text,
+                                      const MhsCheckOptions& options)
+{
+    if (record.ErrorCount() != 0) return Reports(record, ByLine(text), "does not equal the text");
+    if (TextIsBroken(record, options)) return TextReason(text, options, "does not equal the text");
+    return std::string();
+}
+
 // Empty exactly when `actual` equals the description that `text` populates
-// in the Lines form without errors of its own.
-inline std::string DifferencesFromText(const Mhs* actual, const StringBase& text)
+// in options.form without errors, and without warnings unless accepted.
+inline std::string DifferencesFromText(const Mhs* actual, const StringBase& text,
+                                       const MhsCheckOptions& options)
 {
     Mhs expected;
-    const MhsPopulation record = MhsPopulation::Populate(text, &expected, MhsTextForm::Lines);
-    if (record.ErrorCount() == 0) return Differences(actual, &expected, kEqualitySides);
-    const std::string plain = ToStd(text);
-    return Reports(record, plain.find_first_of("\r\n") != std::string::npos, "does not equal the text");
+    const MhsPopulation record = MhsPopulation::Populate(text, &expected, options.form);
+    const std::string broken = EqualityTextReason(record, text, options);
+    return broken.empty() ? Differences(actual, &expected, kEqualitySides, options) : broken;
 }
 
 inline ::testing::AssertionResult EqualityFailure(const char* actual_expr, const std::string& what,
@@ -130,60 +172,60 @@ inline ::testing::AssertionResult EqualityFailure(const char* actual_expr, const
 }
 
 inline ::testing::AssertionResult EqualsStr(const char* actual_expr, const char* text_expr, const Mhs* actual,
-                                            const StringBase& text)
+                                            const StringBase& text, const MhsCheckOptions& options)
 {
-    const std::string quoted = Quoted(text, MhsCheckOptions());
+    const std::string quoted = Quoted(text, options);
     const std::string which_is = WhichIs(quoted, text_expr);
     if (actual == nullptr)
         return EqualityFailure(actual_expr, text_expr, which_is, "the description is null");
-    const std::string why = DifferencesFromText(actual, text);
+    const std::string why = DifferencesFromText(actual, text, options);
     if (why.empty()) return ::testing::AssertionSuccess();
     return EqualityFailure(actual_expr, text_expr, which_is, why);
 }
 
 inline ::testing::AssertionResult EqualsMhs(const char* actual_expr, const char* expected_expr,
-                                            const Mhs* actual, const Mhs* expected)
+                                            const Mhs* actual, const Mhs* expected,
+                                            const MhsCheckOptions& options)
 {
     if (actual == nullptr || expected == nullptr)
         return EqualityFailure(actual_expr, expected_expr, std::string(),
                                actual == nullptr ? "the description is null"
                                                  : "the expected description is null");
-    const std::string why = Differences(actual, expected, kEqualitySides);
+    const std::string why = Differences(actual, expected, kEqualitySides, options);
     if (why.empty()) return ::testing::AssertionSuccess();
     return EqualityFailure(actual_expr, expected_expr, Quoted(expected), why);
 }
 
-// A text of several lines: its reports are numbered by line, not by statement.
-inline bool ByLine(const StringBase& text)
-{
-    return ToStd(text).find_first_of("\r\n") != std::string::npos;
-}
+// The predicate-formatters of equality with options of their own.
+class EqualsStrFormatter {
+public:
+    explicit EqualsStrFormatter(const MhsCheckOptions& options) : m_options(options) {}
 
-// An expected description as a description of a matcher shows it.
-inline std::string Expected(const std::shared_ptr<const Mhs>& mhs)
-{
-    return mhs != nullptr ? Quoted(mhs.get()) : "a null description";
-}
+    template <class Actual>
+    ::testing::AssertionResult operator()(const char* actual_expr, const char* text_expr,
+                                          const Actual& actual, const MhsText& text) const
+    {
+        return EqualsStr(actual_expr, text_expr, Address(actual), text.Get(), m_options);
+    }
 
-// A text with an error, or with a warning that the options do not accept:
-// an expectation that cannot be checked.
-inline bool TextIsBroken(const MhsPopulation& record, const MhsCheckOptions& options)
-{
-    return record.ErrorCount() != 0 || (!record.Warnings().empty() && !options.accept_warnings);
-}
+private:
+    MhsCheckOptions m_options;
+};
 
-// Why a broken text cannot be checked, in the words of the library's text
-// check with `opening` ("does not exclude the text") in place of its own. A
-// second population, on this path only; the container is never walked, the
-// text's own reports decide.
-inline std::string TextReason(const StringBase& text, const MhsCheckOptions& options, const char* opening)
-{
-    const Mhs unwalked;
-    std::string why = ToStd(MhsInclusion::ExplainStr(&unwalked, text, options));
-    const std::string own = "does not include the text";
-    if (why.compare(0, own.size(), own) == 0) why.replace(0, own.size(), opening);
-    return why;
-}
+class EqualsMhsFormatter {
+public:
+    explicit EqualsMhsFormatter(const MhsCheckOptions& options) : m_options(options) {}
+
+    template <class Actual, class Expected>
+    ::testing::AssertionResult operator()(const char* actual_expr, const char* expected_expr,
+                                          const Actual& actual, const Expected& expected) const
+    {
+        return EqualsMhs(actual_expr, expected_expr, Address(actual), Address(expected), m_options);
+    }
+
+private:
+    MhsCheckOptions m_options;
+};
 
 // The checks of the matchers, one for each factory.
 
@@ -247,21 +289,20 @@ struct IncludesDescriptionCheck {
 // EqualsMhsStr: the expectation is a text, populated afresh at each match.
 struct EqualsTextCheck {
     StringBase text;
+    MhsCheckOptions options;
 
     const char* NullActual() const { return "the description is null"; }
     std::string Describe(bool negated) const
     {
-        return (negated ? "does not equal " : "equals ") + Quoted(text, MhsCheckOptions());
+        return (negated ? "does not equal " : "equals ") + Quoted(text, options);
     }
     Outcome Judge(const Mhs* actual, bool) const
     {
         Mhs expected;
-        const MhsPopulation record = MhsPopulation::Populate(text, &expected, MhsTextForm::Lines);
+        const MhsPopulation record = MhsPopulation::Populate(text, &expected, options.form);
         Outcome outcome;
-        if (record.ErrorCount() != 0)
-            outcome.broken = Reports(record, ByLine(text), "does not equal the text");
-        else
-            outcome.why = Differences(actual, &expected, kEqualitySides);
+        outcome.broken = EqualityTextReason(record, text, options);
+        if (outcome.broken.empty()) outcome.why = Differences(actual, &expected, kEqualitySides, options);
         outcome.holds = kEqualsAll;
         return outcome;
     }
@@ -271,6 +312,7 @@ struct EqualsTextCheck {
 // ownership of.
 struct EqualsDescriptionCheck {
     std::shared_ptr<const Mhs> expected;
+    MhsCheckOptions options;
 
     const char* NullActual() const { return "the description is null"; }
     std::string Describe(bool negated) const
@@ -283,7 +325,7 @@ struct EqualsDescriptionCheck {
         if (expected == nullptr)
             outcome.broken = "the expected description is null";
         else
-            outcome.why = Differences(actual, expected.get(), kEqualitySides);
+            outcome.why = Differences(actual, expected.get(), kEqualitySides, options);
         outcome.holds = kEqualsAll;
         return outcome;
     }

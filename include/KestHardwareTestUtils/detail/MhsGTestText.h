@@ -71,10 +71,19 @@ inline std::string OneLine(const Mhs* mhs)
     return JoinLines(ToStd(MhsInclusion::PrintMhs(mhs)));
 }
 
-// The lines of a text without the blanks and tabs that all of them begin
-// with, and without empty lines at either end, each after a line break and
-// `indent`.
-inline std::string Unindented(const std::string& text, const char* indent)
+// "   4| ": the number of a line of an expected text as a failure shows it,
+// the number that "line 4:" of an explanation or a report names.
+inline std::string LineNumber(std::size_t number)
+{
+    const std::string digits = std::to_string(number);
+    return std::string(digits.size() < 4 ? 4 - digits.size() : 0, ' ') + digits + "|";
+}
+
+// The lines of a text, each after a line break, `indent` and its number in
+// the text, without the blanks and tabs that all of them begin with, and
+// without empty lines at either end: the line of a raw literal's R"( is
+// left out and its number skipped.
+inline std::string NumberedLines(const std::string& text, const char* indent)
 {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start <= text.size();) {
@@ -94,7 +103,8 @@ inline std::string Unindented(const std::string& text, const char* indent)
         if (!blank(lines[i])) shared = std::min(shared, lines[i].find_first_not_of(" \t"));
     std::string out;
     for (std::size_t i = first; i < lines.size(); ++i)
-        out += "\n" + std::string(indent) + (blank(lines[i]) ? std::string() : lines[i].substr(shared));
+        out += "\n" + std::string(indent) + LineNumber(i + 1) +
+               (blank(lines[i]) ? std::string() : " " + lines[i].substr(shared));
     return out;
 }
 
@@ -104,7 +114,7 @@ inline std::string Quoted(const StringBase& text, const MhsCheckOptions&)
 {
     const std::string plain = ToStd(text);
     if (plain.find_first_of("\r\n") == std::string::npos) return "\"" + plain + "\"";
-    return "these lines:" + Unindented(plain, "            ");
+    return "these lines:" + NumberedLines(plain, "          ");
 }
 
 // An expected description as a failure shows it: its statements on one line.
@@ -125,11 +135,15 @@ inline std::string Indented(const std::string& text, const char* indent)
 }
 
 // The "Which is:" of a predicate-formatter's failure. A literal on one
-// line, or a raw literal of several, already shows the text as written; a
-// variable's name, or a literal of escapes, does not.
+// line, raw or not, already shows the text as written; a variable's name,
+// or a literal of escapes, does not, and a text of several lines is shown
+// with the numbers of its lines, which its reports and shortfalls name.
 inline std::string WhichIs(const std::string& quoted, const char* text_expr)
 {
-    const bool shown = quoted == text_expr || std::string(text_expr).compare(0, 2, "R\"") == 0;
+    const std::string expr = text_expr;
+    const bool several =
+        expr.find_first_of("\r\n") != std::string::npos || quoted.compare(0, 12, "these lines:") == 0;
+    const bool shown = quoted == expr || (expr.compare(0, 2, "R\"") == 0 && !several);
     return shown ? std::string() : quoted;
 }
 
@@ -175,9 +189,11 @@ const char* const kEqualsAll = "which holds the same instances and entries";
 
 // The explanation of the differences of `actual` from `expected`, its first
 // line saying which side each sign stands for; empty when they are equal.
-inline std::string Differences(const Mhs* actual, const Mhs* expected, const char* sides)
+// options.max_shortfalls is the limit on the differences listed.
+inline std::string Differences(const Mhs* actual, const Mhs* expected, const char* sides,
+                               const MhsCheckOptions& options)
 {
-    const std::string why = ToStd(MhsInclusion::ExplainDifferences(actual, expected));
+    const std::string why = ToStd(MhsInclusion::ExplainDifferences(actual, expected, options));
     if (why.empty()) return why;
     const std::size_t end = why.find('\n');
     const std::string first_line = why.substr(0, end);
