@@ -23,10 +23,8 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#define KEST_ISATTY _isatty
 #else
 #include <unistd.h>
-#define KEST_ISATTY isatty
 #endif
 
 namespace KestMhs {
@@ -49,6 +47,16 @@ std::vector<std::string> FoldersOf(const Options& options)
     std::vector<std::string> folders = Operands(options);
     if (folders.empty()) folders.push_back(".");
     return folders;
+}
+
+// Whether a person answers: standard input and output both a terminal.
+bool OnTerminal()
+{
+#if defined(_WIN32)
+    return _isatty(0) != 0 && _isatty(1) != 0;
+#else
+    return isatty(0) != 0 && isatty(1) != 0;
+#endif
 }
 
 bool Exists(const std::string& path)
@@ -98,7 +106,15 @@ bool Accept(const std::string& received)
         return false;
     }
     const std::string file = golden::GoldenPathOf(received);
+    std::string content;
     int error = 0;
+    const std::vector<int> placeholders =
+        golden::ReadFile(file, content, error) ? golden::PlaceholderLines(content) : std::vector<int>();
+    if (!placeholders.empty()) {
+        std::fprintf(stderr, "%s: %s: not accepted: %s %s\n", kProgram, received.c_str(), file.c_str(),
+                     golden::PlaceholdersMessage(placeholders).c_str());
+        return false;
+    }
     if (!golden::WriteFile(file, golden::GoldenText(d.mhs.get()), error)) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), golden::Reason(error).c_str());
         return false;
@@ -197,7 +213,7 @@ int Review(const Options& options)
 {
     GoldenFiles found;
     if (!FindGoldenFiles(FoldersOf(options), found)) return STATUS_TROUBLE;
-    const bool asking = KEST_ISATTY(0) != 0 && KEST_ISATTY(1) != 0;
+    const bool asking = OnTerminal();
     bool waiting = false;
     bool quit = false;
     for (const std::string& received : found.received) {

@@ -75,8 +75,10 @@ struct Claim {
 };
 
 // Claims `path` for `actual`: empty when no check of this process wrote it
-// yet, or wrote it with an equal description; else why this check may not.
-inline std::string ClaimFile(const std::string& path, const Mhs* actual, const std::string& printed)
+// yet, or wrote it with a description equal under this check's options;
+// else why this check may not.
+inline std::string ClaimFile(const std::string& path, const Mhs* actual, const std::string& printed,
+                             const MhsCheckOptions& options)
 {
     static std::mutex lock;
     static std::map<std::string, Claim> claims;
@@ -91,11 +93,11 @@ inline std::string ClaimFile(const std::string& path, const Mhs* actual, const s
     const Claim& claim = found->second;
     MhsPopulation::Populate(StringBase(claim.printed.data(), claim.printed.size()), &earlier,
                             MhsTextForm::Lines);
-    if (MhsInclusion::Equals(actual, &earlier)) return std::string();
+    if (MhsInclusion::Equals(actual, &earlier, options)) return std::string();
     const std::string sides = "- only in this description, + only in that of " + claim.test;
     return "another check of this process, in " + claim.test + ", wrote " + path +
            " with another description; " + path + " is left as " + claim.test + " wrote it\n" +
-           mhs_gtest_detail::Differences(actual, &earlier, sides.c_str(), MhsCheckOptions());
+           mhs_gtest_detail::Differences(actual, &earlier, sides.c_str(), options);
 }
 
 // Removes the received file if it holds `actual`'s description: it is
@@ -117,9 +119,10 @@ inline bool RemoveStaleReceived(const std::string& received, const Mhs* actual, 
 // The differences, each "+" line followed by its place in the golden file
 // as a comment, so that the line can still be pasted.
 inline std::string WithGoldenPlaces(const std::string& why, const Mhs* actual, const Mhs* golden,
-                                    const MhsPopulation& record, const std::string& path)
+                                    const MhsPopulation& record, const std::string& path,
+                                    const MhsCheckOptions& options)
 {
-    const MhsDifferenceList list = MhsInclusion::Differences(actual, golden);
+    const MhsDifferenceList list = MhsInclusion::Differences(actual, golden, options);
     std::vector<bool> used(list.differences.size(), false);
     std::string out;
     for (std::size_t start = 0; start <= why.size();) {
@@ -266,11 +269,19 @@ private:
                 listener);
         if (WarnsUnaccepted(record)) return Broken(WarningsOf(record), listener);
         const std::string why = mhs_gtest_detail::Differences(actual, &golden, kGoldenSides, m_options);
+        const bool update = mode == UpdateMode::ALL || mode == UpdateMode::FORCE;
+        const std::vector<int> placeholders = update ? PlaceholderLines(content) : std::vector<int>();
+        if (!why.empty() && !placeholders.empty())
+            return Kept(actual,
+                        "does not match the golden file " + m_path + "\n" +
+                            WithGoldenPlaces(why, actual, &golden, record, m_path, m_options),
+                        "The golden file " + m_path + " " + PlaceholdersMessage(placeholders) + ".",
+                        listener);
         if (!why.empty())
             return Differs(actual,
                            "does not match the golden file " + m_path + "\n" +
-                               WithGoldenPlaces(why, actual, &golden, record, m_path),
-                           mode == UpdateMode::ALL || mode == UpdateMode::FORCE, mode, listener);
+                               WithGoldenPlaces(why, actual, &golden, record, m_path, m_options),
+                           update, mode, listener);
         std::string trouble;
         if (!RemoveStaleReceived(m_received, actual, trouble))
             return Fail("matches, but " + trouble, listener);
@@ -287,7 +298,7 @@ private:
         const std::string printed = mhs_gtest_detail::ToStd(MhsInclusion::PrintMhs(actual));
         const bool refused = update && mode != UpdateMode::FORCE && UnderCi();
         if (update && !refused) return Update(actual, why, listener);
-        std::string claimed = ClaimFile(m_received, actual, printed);
+        std::string claimed = ClaimFile(m_received, actual, printed, m_options);
         if (!claimed.empty()) return Fail(why + "\nThe received file is not written: " + claimed, listener);
         int error = 0;
         const std::string ci = refused ? "\n" + std::string(kUpdateGoldenVariable) + "=" + UpdateValue() +
@@ -304,6 +315,23 @@ private:
                     listener);
     }
 
+    // A mismatch whose golden file an update may not replace: the received
+    // file written, as a record of the run, and why the golden file stays.
+    bool Kept(const Mhs* actual, const std::string& why, const std::string& kept,
+              ::testing::MatchResultListener* listener) const
+    {
+        const std::string printed = mhs_gtest_detail::ToStd(MhsInclusion::PrintMhs(actual));
+        const std::string claimed = ClaimFile(m_received, actual, printed, m_options);
+        if (!claimed.empty())
+            return Fail(why + "\n" + kept + "\nThe received file is not written: " + claimed, listener);
+        int error = 0;
+        if (!WriteFile(m_received, printed, error))
+            return Fail(why + "\n" + kept + "\nCannot write the received file " + m_received + ": " +
+                            Reason(error),
+                        listener);
+        return Fail(why + "\n" + kept + "\nThe description is written to " + m_received + ".", listener);
+    }
+
     // Writes the golden file, if its text reads back as the description.
     bool Update(const Mhs* actual, const std::string& why, ::testing::MatchResultListener* listener) const
     {
@@ -317,7 +345,7 @@ private:
                             "the same description" +
                             (ReadsBackUnclean(record) ? FileReports(m_path, record) : std::string()),
                         listener);
-        const std::string claimed = ClaimFile(m_path, actual, text);
+        const std::string claimed = ClaimFile(m_path, actual, text, m_options);
         if (!claimed.empty()) return Fail(why + "\nThe golden file is not written: " + claimed, listener);
         int error = 0;
         if (!WriteFile(m_path, text, error))

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -218,13 +219,49 @@ inline std::vector<int> ConflictMarkerLines(const std::string& content)
     return lines;
 }
 
+// "12, 15, 19".
+inline std::string LineList(const std::vector<int>& lines)
+{
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    return out;
+}
+
 // "holds merge conflict markers at lines 12, 15, 19: ...", after the file's
 // name.
 inline std::string ConflictMarkersMessage(const std::vector<int>& lines)
 {
-    std::string out = "holds merge conflict markers at lines ";
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
-    return out + ": resolve them, or accept the description anew";
+    // "lines" whatever the count: one fixed text, which scripts may match.
+    return "holds merge conflict markers at lines " + LineList(lines) +
+           ": resolve them, or accept the description anew";
+}
+
+// The 1-based lines that hold a placeholder, "${" with a "}" after it,
+// before any comment.
+inline std::vector<int> PlaceholderLines(const std::string& content)
+{
+    std::vector<int> lines;
+    int line = 1;
+    for (std::size_t start = 0; start < content.size(); ++line) {
+        std::size_t stop = content.find('\n', start);
+        if (stop == std::string::npos) stop = content.size();
+        const std::size_t end = std::min(stop, content.find('#', start));
+        const std::size_t open = content.find("${", start);
+        if (open < end && content.find('}', open) < end) lines.push_back(line);
+        start = stop + 1;
+    }
+    return lines;
+}
+
+// Why a golden file with placeholders is never written anew, after the
+// file's name: a print would put today's values in their place.
+inline std::string PlaceholdersMessage(const std::vector<int>& lines)
+{
+    return std::string("holds placeholders at ") + (lines.size() == 1 ? "line " : "lines ") +
+           LineList(lines) +
+           ": neither an update nor kest-mhs golden accept rewrites it, since the description's print would "
+           "put "
+           "today's values in their place; edit it by hand";
 }
 
 // Each report of a population as compilers write them, errors and then

@@ -74,4 +74,14 @@ TEST(GoldenNames, ConflictMarkersStartALine)
         "holds merge conflict markers at lines 12, 15, 19: resolve them, or accept the description anew");
 }
 
+TEST(GoldenNames, PlaceholderLines)
+{
+    EXPECT_EQ(golden::PlaceholderLines(
+                  "PORT a = ${any}\nPORT b = $x}\nPORT c = ${\n}\nPORT d = x, S = ${glob:0x*}\n"
+                  "PORT e = f # ${any}"),
+              (std::vector<int>{1, 5}));
+    EXPECT_EQ(golden::PlaceholdersMessage({4}).compare(0, 29, "holds placeholders at line 4:"), 0);
+    EXPECT_EQ(golden::PlaceholderLines("PORT a = b\n"), std::vector<int>());
+}
+
 } // namespace

@@ -135,6 +135,32 @@ TEST_F(GoldenFiles, MergeConflictMarkersAreNamed)
     EXPECT_EQ(Content(kGolden), kMarked);
 }
 
+// A golden file that holds a placeholder is never rewritten by an update,
+// even a forced one: a print would put today's value in its place.
+TEST_F(GoldenFiles, PlaceholdersAreNeverRewritten)
+{
+    const std::string held = std::string(kHeading) + "PORT clk = sys_clk, DIR = I\n"
+                                                     "BEGIN kest_cpu\n"
+                                                     "PARAMETER INSTANCE = cpu_0\n"
+                                                     "PARAMETER C_DATA_WIDTH = ${number}\n"
+                                                     "PORT clk = sys_clk   # ${any} in a comment is none\n"
+                                                     "END\n";
+    for (const char* update : {"1", "force"}) {
+        SCOPED_TRACE(update);
+        Write(kGolden, held);
+        fs::remove(Path(kReceived));
+        const Result got = RunProgram(kBoard, update);
+        EXPECT_EQ(got.status, 1) << got.out;
+        EXPECT_THAT(got.out,
+                    HasSubstr("The golden file golden/board.mhs holds placeholders at line 5: neither "
+                              "an update nor kest-mhs golden accept rewrites it, since the description's "
+                              "print would put today's values in their place; edit it by hand.\n"
+                              "          The description is written to golden/board.received.mhs.\n"));
+        EXPECT_EQ(Content(kGolden), held);
+        EXPECT_EQ(Content(kReceived), kPrinted);
+    }
+}
+
 // Two checks of one golden file in one test, the first failing and the
 // second matching: the advice of the first names a received file that is
 // still there, with the first's description.

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,11 @@ TEST_F(GoldenCommands, AcceptAndRejectByNameAndInBulk)
                  "golden/board.received.mhs:2:1: note: did you mean PORT?\n"
                  "kest-mhs: golden/board.received.mhs: not accepted: it populates with errors or warnings\n");
     EXPECT_EQ(Content(kGolden), std::string(kHeading) + kChangedPrinted);
+    Write(kReceived, "PORTX clk = sys_clk\n");
+    ExpectResult(
+        Run({"golden", "accept", kReceived}), 2, "",
+        "golden/board.received.mhs:1:1: warning: 'PORTX' is read as the keyword PORT followed by 'X'\n"
+        "kest-mhs: golden/board.received.mhs: not accepted: it populates with errors or warnings\n");
     Write(kReceived, kPrinted);
     Write("golden/new.received.mhs", kChangedPrinted);
     ExpectResult(Run({"golden", "accept", "--all"}), 0,
@@ -118,6 +124,15 @@ TEST_F(GoldenCommands, AcceptAndRejectByNameAndInBulk)
     EXPECT_EQ(Content(kGolden), std::string(kHeading) + kPrinted);
     EXPECT_TRUE(Exists(".git/hidden.received.mhs")) << "hidden folders are skipped";
     ExpectResult(Run({"golden", "reject", "--all"}), 0, "", "");
+
+    Write(kGolden, std::string(kHeading) + "PORT clk = ${any}\n");
+    Write(kReceived, kPrinted);
+    ExpectResult(
+        Run({"golden", "accept", kGolden}), 2, "",
+        "kest-mhs: golden/board.received.mhs: not accepted: golden/board.mhs holds placeholders at line 2: "
+        "neither an update nor kest-mhs golden accept rewrites it, since the description's print would put "
+        "today's values in their place; edit it by hand\n");
+    EXPECT_TRUE(Exists(kReceived));
 
     ExpectResult(Run({"golden", "accept"}), 2, "",
                  "kest-mhs: golden accept: missing FILE operand, or --all\n" + kTry);
@@ -147,12 +162,12 @@ TEST_F(GoldenCommands, UnreferencedFilesAreListed)
     RunProgram(kBoard, "", {{"KEST_GOLDEN_REFERENCES", Path("refs")}});
     RunProgram(kBoard, "",
                {{"KEST_GOLDEN_REFERENCES", Path("refs")}, {"KEST_GOLDEN_FILE", "golden/same.mhs"}});
-    std::size_t lists = 0;
-    for (const auto& entry : fs::directory_iterator(Path("refs"))) {
-        ++lists;
-        EXPECT_THAT(ReadFile(entry.path().string()), HasSubstr(fs::path(dir).generic_string() + "/golden/"));
-    }
-    EXPECT_EQ(lists, 2u) << "one list a process";
+    std::set<std::string> lists;
+    for (const auto& entry : fs::directory_iterator(Path("refs")))
+        lists.insert(ReadFile(entry.path().string()));
+    const std::string root = fs::path(dir).lexically_normal().generic_string();
+    EXPECT_EQ(lists, (std::set<std::string>{root + "/golden/board.mhs\n", root + "/golden/same.mhs\n"}))
+        << "one list a process, each path absolute";
     const std::string out = "golden/old.mhs is read by no test\n"
                             "golden/new.received.mhs is read by no test\n"
                             "golden/old.received.mhs is read by no test\n";
