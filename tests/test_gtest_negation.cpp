@@ -75,6 +75,17 @@ void PrintTo(const Failure& f, std::ostream* os)
     *os << "{" << f.line << ", \"" << f.message << "\"}";
 }
 
+// A mock whose argument matchers the broken expectations are tried in.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void Take(const Mhs& mhs) = 0;
+};
+class MockSink : public Sink {
+public:
+    MOCK_METHOD(void, Take, (const Mhs& mhs), (override));
+};
+
 class BrokenExpectations : public MhsFixture {
 protected:
     void SetUp() override
@@ -139,7 +150,11 @@ protected:
               FailuresOf(
                   [&] { EXPECT_THAT(board, ::testing::AllOf(::testing::_, ::testing::Not(matcher))); }),
               FailuresOf([&] { EXPECT_THAT(boards, ::testing::Contains(matcher)); }),
-              FailuresOf([&] { EXPECT_THAT(boards, ::testing::Each(Not(matcher))); })}) {
+              FailuresOf([&] { EXPECT_THAT(boards, ::testing::Each(Not(matcher))); }), FailuresOf([&] {
+                  MockSink sink;
+                  EXPECT_CALL(sink, Take(matcher));
+                  sink.Take(board);
+              })}) {
             ASSERT_FALSE(failures.empty());
             for (const Failure& f : failures) EXPECT_EQ(line, f.line) << f.message;
         }
