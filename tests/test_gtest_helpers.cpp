@@ -8,7 +8,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,9 +52,37 @@ protected:
         std::vector<std::string> out;
         for (int i = 0; i < results.size(); ++i) {
             EXPECT_EQ(::testing::TestPartResult::kNonFatalFailure, results.GetTestPartResult(i).type());
-            out.push_back(results.GetTestPartResult(i).message());
+            // Without the traces of SCOPED_TRACE, which follow the failure's text.
+            const std::string message = results.GetTestPartResult(i).message();
+            out.push_back(message.substr(0, message.find("\nGoogle Test trace:")));
         }
         return out;
+    }
+
+    // One mismatch of a matcher: what it describes and how it explains it.
+    struct MatchCase {
+        const char* what;
+        ::testing::Matcher<const Mhs&> matcher;
+        const char* description;
+        const char* explanation;
+    };
+
+    // Each case fails on the fixture's board with its explanation, and its
+    // negation is described with `negated` in place of `verb`.
+    template <std::size_t N>
+    void ExpectMismatches(const MatchCase (&cases)[N], const std::string& verb,
+                          const std::string& negated) const
+    {
+        for (const MatchCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            ::testing::StringMatchResultListener listener;
+            EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
+            EXPECT_EQ(c.explanation, listener.str());
+            EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
+            ASSERT_EQ(0u, std::string(c.description).compare(0, verb.size(), verb));
+            EXPECT_EQ(negated + std::string(c.description).substr(verb.size()),
+                      ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
+        }
     }
 };
 
@@ -73,7 +101,6 @@ TEST_F(GTestHelpers, PassForEitherContainerFormAndEveryTextType)
     EXPECT_THAT(const_pointer, IncludesMhsStr(as_base));
     EXPECT_THAT(pointer, IncludesMhsStr("PORT clk = c, DIR = I"));
     EXPECT_THAT(board, Not(IncludesMhsStr("PORT clk = other")));
-    EXPECT_THAT(board, Not(IncludesMhsStr("FOO")));
 
     Mhs part;
     MhsTestUtil::PopulateMhsFromString("PORT clk = c", &part);
@@ -139,33 +166,16 @@ TEST_F(GTestHelpers, TheMatcherExplainsAMismatch)
 {
     Mhs part;
     MhsTestUtil::PopulateMhsFromString("PORT clk = c, DIR = O", &part);
-    struct MatchCase {
-        const char* what;
-        ::testing::Matcher<const Mhs&> matcher;
-        const char* description;
-        const char* explanation;
-    };
     const MatchCase cases[] = {
         {"a text", IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END"),
          "includes \"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END\"",
          "does not include, statement 3: in instance cpu_0: PORT p = 2\n"
          "            the container's cpu_0 has PORT p = 1  (value differs)"},
-        {"a text with errors", IncludesMhsStr("END"), "includes \"END\"",
-         "does not include the text: it populates with 1 error\n"
-         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
         {"a description", IncludesMhs(part), "includes \"PORT clk = c, DIR = O\"",
          "does not include, at system level: PORT clk = c, DIR = O\n"
          "            the container has PORT clk = c, DIR = I  (lacks DIR = O)"},
     };
-    for (const MatchCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::testing::StringMatchResultListener listener;
-        EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
-        EXPECT_EQ(c.explanation, listener.str());
-        EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
-        EXPECT_EQ("does not include" + std::string(c.description).substr(std::strlen("includes")),
-                  ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
-    }
+    ExpectMismatches(cases, "includes", "does not include");
 
     // In a whole failure message the explanation follows the container.
     const Mhs* board = mhs.get();
@@ -207,71 +217,116 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
     const std::vector<std::string> expected = {
         "Expected: *mhs includes \"BEGIN cpu\\n  PARAMETER INSTANCE = cpu_0\\n  PROT p = 1\\nEND\"\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "              PARAMETER INSTANCE = cpu_0\n"
-        "              PROT p = 1\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2|   PARAMETER INSTANCE = cpu_0\n"
+        "             3|   PROT p = 1\n"
+        "             4| END\n"
         "  Actual: does not include the text: it populates with 1 error\n"
         "            line 3 (PROT p = 1): Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE\n"
         "              note: did you mean PORT?"};
     EXPECT_EQ(expected, failures);
 }
 
-// Strict checks, the default: a kind that the container lacks entirely
-// fails; the lax ones are asked for by name, and say so.
-TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
+// "line 4" names the line that the failure shows as "   4|": the line of
+// a raw literal's R"( is line 1, left out and its number skipped; a blank
+// line inside keeps its number.
+TEST_F(GTestHelpers, TheLinesOfAnExpectedTextAreShownWithTheirNumbers)
 {
-    MhsCheckOptions strict = MhsTextCheckOptions();
-    strict.strict = true;
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_THAT(*mhs, IncludesMhsStr(R"(
+            BEGIN cpu
+              PARAMETER INSTANCE = cpu_0
+              PORT p = 2
+
+            END)"));
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, R"(
+            BEGIN cpu
+              PARAMETER INSTANCE = cpu_0
+              PROT p = 1
+            END)");
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, "PORT clk = c, DIR = I\nBEGIN cpu\n\tPORT p = 1\nEND");
+    });
+    ASSERT_EQ(3u, failures.size());
+    EXPECT_THAT(failures[0], HasSubstr("Expected: includes these lines:\n"
+                                       "             2| BEGIN cpu\n"
+                                       "             3|   PARAMETER INSTANCE = cpu_0\n"
+                                       "             4|   PORT p = 2\n"
+                                       "             5|\n"
+                                       "             6| END\n"));
+    EXPECT_THAT(failures[0], HasSubstr(", does not include, line 4: in instance cpu_0: PORT p = 2\n"));
+    EXPECT_THAT(failures[1], HasSubstr("            END)\"\n"
+                                       "  Which is: these lines:\n"
+                                       "             2| BEGIN cpu\n"
+                                       "             3|   PARAMETER INSTANCE = cpu_0\n"
+                                       "             4|   PROT p = 1\n"
+                                       "             5| END\n"
+                                       "  Actual: does not include the text: it populates with 1 error\n"
+                                       "            line 4 (PROT p = 1): "));
+    EXPECT_THAT(failures[2], HasSubstr("  Which is: these lines:\n"
+                                       "             1| PORT clk = c, DIR = I\n"
+                                       "             2| BEGIN cpu\n"
+                                       "             3| \tPORT p = 1\n"
+                                       "             4| END\n"
+                                       "  Actual: does not equal the text: it populates with 1 error\n"
+                                       "            line 4 (END): "));
+}
+
+// The check is strict by default: a kind that the container lacks entirely
+// fails. The lax rules are asked for by name, and the words say so.
+TEST_F(GTestHelpers, TheCheckIsStrictUnlessTheLaxRulesAreAskedFor)
+{
     MhsCheckOptions lax = MhsTextCheckOptions();
     lax.strict = false;
     const char* const with_bus = "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nBUS_INTERFACE SBUS = b\nEND";
     EXPECT_PRED_FORMAT2(MhsIncludesStr(lax), *mhs, with_bus);
     EXPECT_THAT(*mhs, IncludesMhsStr(with_bus, lax));
-    EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus, strict)));
     EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus)));
-    EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
+    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
 
     Mhs with_io;
     MhsTestUtil::PopulateMhsFromString("IO_INTERFACE io = u", &with_io);
     EXPECT_PRED_FORMAT2(MhsIncludesMhs(lax), *mhs, with_io);
-    EXPECT_THAT(*mhs, Not(IncludesMhs(with_io, strict)));
     EXPECT_THAT(*mhs, Not(IncludesMhs(with_io)));
 
     const std::vector<std::string> failures = FailuresOf([&] {
-        EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, with_bus);
-        EXPECT_PRED_FORMAT2(MhsIncludesMhs(strict), *mhs, with_io);
+        EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, with_bus);
+        EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, with_io);
+        EXPECT_PRED_FORMAT2(MhsIncludesStr(lax), *mhs, "PORT clk = d");
     });
     const std::vector<std::string> expected = {
         "Expected: *mhs includes with_bus\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "            PARAMETER INSTANCE = cpu_0\n"
-        "            BUS_INTERFACE SBUS = b\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2| PARAMETER INSTANCE = cpu_0\n"
+        "             3| BUS_INTERFACE SBUS = b\n"
+        "             4| END\n"
         "  Actual: does not include, line 3: in instance cpu_0: BUS_INTERFACE SBUS = b\n"
         "            the container's cpu_0 has no BUS_INTERFACE at all",
 
         "Expected: *mhs includes with_io\n"
         "  Which is: \"IO_INTERFACE io = u\"\n"
         "  Actual: does not include, at system level: IO_INTERFACE io = u\n"
-        "            the container has no IO_INTERFACE at all"};
+        "            the container has no IO_INTERFACE at all",
+
+        "Expected: *mhs includes, by the lax rules, \"PORT clk = d\"\n"
+        "  Actual: does not include, by the lax rules, statement 1: at system level: PORT clk = d\n"
+        "            the container has PORT clk = c, DIR = I  (value differs)"};
     EXPECT_EQ(expected, failures);
 
-    ::testing::Matcher<const Mhs&> matcher = IncludesMhsStr(with_bus, strict);
     const char* const lines = "these lines:\n"
-                              "            BEGIN cpu\n"
-                              "            PARAMETER INSTANCE = cpu_0\n"
-                              "            BUS_INTERFACE SBUS = b\n"
-                              "            END";
-    EXPECT_EQ(std::string("includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(matcher));
+                              "             1| BEGIN cpu\n"
+                              "             2| PARAMETER INSTANCE = cpu_0\n"
+                              "             3| BUS_INTERFACE SBUS = b\n"
+                              "             4| END";
+    ::testing::Matcher<const Mhs&> strict = IncludesMhsStr(with_bus);
+    EXPECT_EQ(std::string("includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(strict));
     EXPECT_EQ(std::string("does not include ") + lines,
-              ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
-    ::testing::Matcher<const Mhs&> lax_matcher = IncludesMhsStr(with_bus, lax);
+              ::testing::DescribeMatcher<const Mhs&>(strict, /*negation=*/true));
+    ::testing::Matcher<const Mhs&> by_the_lax_rules = IncludesMhsStr(with_bus, lax);
     EXPECT_EQ(std::string("includes, by the lax rules, ") + lines,
-              ::testing::DescribeMatcher<const Mhs&>(lax_matcher));
+              ::testing::DescribeMatcher<const Mhs&>(by_the_lax_rules));
     EXPECT_EQ(std::string("does not include, by the lax rules, ") + lines,
-              ::testing::DescribeMatcher<const Mhs&>(lax_matcher, /*negation=*/true));
+              ::testing::DescribeMatcher<const Mhs&>(by_the_lax_rules, /*negation=*/true));
 }
 
 std::unique_ptr<Mhs> MakeBoard(const char* text)
@@ -307,10 +362,12 @@ TEST_F(GTestHelpers, AMatcherOwnsWhatItCompares)
     EXPECT_TRUE(by_share.Matches(*mhs));
     EXPECT_EQ("includes \"" + std::string(kBoard) + "\"", ::testing::DescribeMatcher<const Mhs&>(by_share));
 
-    ::testing::StringMatchResultListener null_listener;
-    EXPECT_FALSE(
-        ::testing::ExplainMatchResult(IncludesMhs(std::shared_ptr<const Mhs>()), *mhs, &null_listener));
-    EXPECT_EQ("the contained description is null", null_listener.str());
+    // A null one cannot be checked: the matcher itself fails, once.
+    const std::vector<std::string> null_failures =
+        FailuresOf([&] { EXPECT_THAT(*mhs, IncludesMhs(std::shared_ptr<const Mhs>())); });
+    ASSERT_EQ(1u, null_failures.size());
+    EXPECT_EQ("Expected: includes a null description\n  Actual: the contained description is null",
+              null_failures[0]);
 }
 
 // A negated matcher that fails says that the description does include it.
@@ -328,14 +385,14 @@ TEST_F(GTestHelpers, AFailingNegatedMatcherSaysWhy)
     }
 }
 
-// When a negation fails only because a lax rule let the expectation pass,
-// the failure says which rule and where.
+// When a negation by the lax rules fails only because a lax rule let the
+// expectation pass, the failure says which rule and where.
 TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
 {
     const Mhs* board = mhs.get();
     const std::unique_ptr<Mhs> ram = MakeBoard("BEGIN kest_ram; PARAMETER INSTANCE = ram_0; END");
     const char* const with_port = "BEGIN kest_ram\nPARAMETER INSTANCE = ram_0\nPORT clk = sys_clk\nEND";
-    MhsCheckOptions lax = MhsTextCheckOptions();
+    MhsCheckOptions lax;
     lax.strict = false;
     const std::vector<std::string> failures = FailuresOf([&] {
         EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, lax)));
@@ -360,10 +417,8 @@ TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
     EXPECT_THAT(failures[2],
                 HasSubstr(", which includes every instance and entry of it, 2 of them only because "
                           "the container has no IO_INTERFACE at all (a strict check would fail)"));
-    // Strictly, the negations hold.
-    MhsCheckOptions strict;
-    strict.strict = true;
-    EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, strict)));
+    // Strictly, as by default, the negations hold.
+    EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port)));
 }
 
 // No helper passes an expectation that describes nothing.
@@ -504,11 +559,11 @@ TEST_F(GTestHelpers, AnEqualityFailureListsTheDifferences)
     const std::vector<std::string> expected = {
         "Expected: *mhs equals wanted\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "            PARAMETER INSTANCE = cpu_0\n"
-        "            PORT p = 2\n"
-        "            PORT q = 1\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2| PARAMETER INSTANCE = cpu_0\n"
+        "             3| PORT p = 2\n"
+        "             4| PORT q = 1\n"
+        "             5| END\n"
         "  Actual: differs in 3 entries: 2 in instance cpu_0, 1 at system level (- only in the description, "
         "+ only in the expectation)\n"
         "            in instance cpu_0:\n"
@@ -524,9 +579,9 @@ TEST_F(GTestHelpers, AnEqualityFailureListsTheDifferences)
 
         "Expected: *mhs equals \"BEGIN cpu\\nPRAMETER INSTANCE = cpu_0\\nEND\"\n"
         "  Which is: these lines:\n"
-        "            BEGIN cpu\n"
-        "            PRAMETER INSTANCE = cpu_0\n"
-        "            END\n"
+        "             1| BEGIN cpu\n"
+        "             2| PRAMETER INSTANCE = cpu_0\n"
+        "             3| END\n"
         "  Actual: does not equal the text: it populates with 2 errors\n"
         "            line 2 (PRAMETER INSTANCE = cpu_0): Syntax error. Use PARAMETER, PORT, or "
         "BUS_INTERFACE\n"
@@ -547,25 +602,16 @@ TEST_F(GTestHelpers, AnEqualityFailureListsTheDifferences)
 
 TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
 {
-    struct MatchCase {
-        const char* what;
-        ::testing::Matcher<const Mhs&> matcher;
-        const char* description;
-        const char* explanation;
-    };
     const MatchCase cases[] = {
         {"a text", EqualsMhsStr("BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT p = 1\nEND"),
          "equals these lines:\n"
-         "            BEGIN cpu\n"
-         "            PARAMETER INSTANCE = cpu_0\n"
-         "            PORT p = 1\n"
-         "            END",
+         "             1| BEGIN cpu\n"
+         "             2| PARAMETER INSTANCE = cpu_0\n"
+         "             3| PORT p = 1\n"
+         "             4| END",
          "differs in 1 entry: 1 at system level (- only in the description, + only in the expectation)\n"
          "            at system level:\n"
          "              - PORT clk = c, DIR = I"},
-        {"a text with errors", EqualsMhsStr("END"), "equals \"END\"",
-         "does not equal the text: it populates with 1 error\n"
-         "            statement 1 (END): Using END without BEGINNING a component. Line ignored"},
         {"a description", EqualsMhs(*MakeBoard("PORT clk = c")), "equals \"PORT clk = c\"",
          "differs in 2 entries: instance cpu_0, 1 at system level (- only in the description, + only in the "
          "expectation)\n"
@@ -575,30 +621,216 @@ TEST_F(GTestHelpers, TheEqualityMatchersExplainAMismatch)
          "              - PORT clk = c, DIR = I\n"
          "              + PORT clk = c"},
     };
-    for (const MatchCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::testing::StringMatchResultListener listener;
-        EXPECT_FALSE(c.matcher.MatchAndExplain(*mhs, &listener));
-        EXPECT_EQ(c.explanation, listener.str());
-        EXPECT_EQ(c.description, ::testing::DescribeMatcher<const Mhs&>(c.matcher));
-        EXPECT_EQ("does not equal" + std::string(c.description).substr(std::strlen("equals")),
-                  ::testing::DescribeMatcher<const Mhs&>(c.matcher, /*negation=*/true));
-    }
+    ExpectMismatches(cases, "equals", "does not equal");
 
     const Mhs* nothing = nullptr;
     ::testing::StringMatchResultListener null_actual;
     EXPECT_FALSE(::testing::ExplainMatchResult(EqualsMhs(*mhs), nothing, &null_actual));
     EXPECT_EQ("the description is null", null_actual.str());
-    ::testing::StringMatchResultListener null_expected;
-    EXPECT_FALSE(
-        ::testing::ExplainMatchResult(EqualsMhs(std::shared_ptr<const Mhs>()), *mhs, &null_expected));
-    EXPECT_EQ("the expected description is null", null_expected.str());
+    const std::vector<std::string> null_expected =
+        FailuresOf([&] { EXPECT_THAT(*mhs, EqualsMhs(std::shared_ptr<const Mhs>())); });
+    ASSERT_EQ(1u, null_expected.size());
+    EXPECT_EQ("Expected: equals a null description\n  Actual: the expected description is null",
+              null_expected[0]);
 
     // A negated matcher that fails says that the two are equal.
     const std::vector<std::string> failures =
         FailuresOf([&] { EXPECT_THAT(*mhs, Not(EqualsMhsStr(kBoardAsLines))); });
     ASSERT_EQ(1u, failures.size());
     EXPECT_THAT(failures[0], HasSubstr(", which holds the same instances and entries"));
+}
+
+} // namespace
+
+namespace {
+
+// Equality takes options: a warning accepted, a limit on the differences
+// listed; strict plays no part.
+TEST_F(GTestHelpers, EqualityReadsItsOptions)
+{
+    const char* const warns =
+        "PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORTS x = y; END";
+    MhsCheckOptions accept;
+    accept.accept_warnings = true;
+    const std::vector<std::string> warned = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsEqualsStr, *mhs, warns);
+        EXPECT_THAT(*mhs, EqualsMhsStr(warns));
+        EXPECT_PRED_FORMAT2(MhsEqualsStr(accept), *mhs, warns);
+        EXPECT_THAT(*mhs, EqualsMhsStr(warns, accept));
+    });
+    const std::string warning =
+        "does not equal the text: it populates with 1 warning\n"
+        "            statement 5 (PORTS x = y): 'PORTS' is read as the keyword PORT "
+        "followed by 'S': it makes a PORT named 'S x'\n"
+        "            to accept it: write the statement so that it no longer warns, or pass "
+        "MhsCheckOptions::accept_warnings = true";
+    const std::string accepted =
+        "differs in 1 entry: 1 in instance cpu_0 (- only in the description, + only in "
+        "the expectation)\n"
+        "            in instance cpu_0:\n"
+        "              + PORT S x = y";
+    ASSERT_EQ(4u, warned.size());
+    EXPECT_EQ("Expected: *mhs equals warns\n  Which is: \"" + std::string(warns) + "\"\n  Actual: " + warning,
+              warned[0]);
+    EXPECT_EQ("Expected: equals \"" + std::string(warns) + "\"\n  Actual: " + warning, warned[1]);
+    EXPECT_EQ("Expected: *mhs equals warns\n  Which is: \"" + std::string(warns) +
+                  "\"\n  Actual: " + accepted,
+              warned[2]);
+    EXPECT_THAT(warned[3], ::testing::EndsWith(", " + accepted));
+
+    MhsCheckOptions one;
+    one.max_shortfalls = 1;
+    one.strict = false;
+    const std::unique_ptr<Mhs> other = MakeBoard("PORT clk = d; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END");
+    const std::vector<std::string> limited = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsEqualsMhs(one), *mhs, *other);
+        EXPECT_THAT(*mhs, EqualsMhs(*other, one));
+        EXPECT_PRED_FORMAT2(MhsEqualsStr(one), *mhs,
+                            "PORT clk = d; BEGIN cpu; PARAMETER INSTANCE = cpu_0; END");
+    });
+    ASSERT_EQ(3u, limited.size());
+    for (const std::string& failure : limited) {
+        EXPECT_THAT(failure,
+                    HasSubstr("differs in 2 entries: 1 in instance cpu_0, 1 at system level (- only in "
+                              "the description, + only in the expectation)\n"));
+        EXPECT_THAT(failure, ::testing::EndsWith("- PORT p = 1\n            and 1 more"));
+    }
+    // Strict or lax, equality is one answer.
+    EXPECT_THAT(*mhs, EqualsMhsStr(kBoardAsLines, one));
+    EXPECT_PRED_FORMAT2(MhsEqualsMhs(one), *mhs, *MakeBoard(kBoard));
+}
+
+// ---------------------------------------------------------------------------
+// Absence
+
+using KestHardwareTestUtils::ExcludesMhs;
+using KestHardwareTestUtils::ExcludesMhsStr;
+using KestHardwareTestUtils::MhsExcludesMhs;
+using KestHardwareTestUtils::MhsExcludesStr;
+
+// Continuation lines as a failure lines them up under the first.
+std::string Indent(const std::string& text, const char* indent)
+{
+    std::string out;
+    for (char ch : text) out += ch == '\n' ? "\n" + std::string(indent) : std::string(1, ch);
+    return out;
+}
+
+// Each helper of absence gives one answer for one absent text: the matcher
+// and the predicate-formatter, on the text and on its description, name
+// the same things present (a text's in its order, each at its statement).
+TEST_F(GTestHelpers, AbsenceHoldsWhenNothingOfItIsPresent)
+{
+    struct Case {
+        const char* absent;
+        const char* by_text;        // the explanation of a text; empty when the absence holds
+        const char* by_description; // the same for its description
+    };
+    const Case cases[] = {
+        {"BEGIN kest_uart; PARAMETER INSTANCE = uart_1; END", "", ""},
+        // An instance is absent whatever its IP name.
+        {"BEGIN kest_uart; PARAMETER INSTANCE = cpu_0; END",
+         "does not exclude, statement 1: instance cpu_0 is present (BEGIN cpu)",
+         "does not exclude, instance cpu_0 is present (BEGIN cpu)"},
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 2; END", "", ""},
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END",
+         "does not exclude, statement 3: in instance cpu_0: PORT p = 1 is present",
+         "does not exclude, in instance cpu_0: PORT p = 1 is present"},
+        // An instance the container lacks holds none of its entries.
+        {"BEGIN cpu; PARAMETER INSTANCE = cpu_1; PORT p = 1; END", "", ""},
+        // Sub-properties narrow an absence.
+        {"PORT clk = c", "does not exclude, statement 1: at system level: PORT clk = c is present",
+         "does not exclude, at system level: PORT clk = c is present"},
+        {"PORT clk = c, DIR = O", "", ""},
+        {"PORT clk = c, DIR = I, SIGIS = CLK", "", ""},
+        {"PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; PORT q = 1; END",
+         "does not exclude 2 absent entries: 1 at system level, 1 in instance cpu_0\n"
+         "  at system level:\n"
+         "    statement 1: PORT clk = c, DIR = I is present\n"
+         "  in instance cpu_0:\n"
+         "    statement 4: PORT p = 1 is present",
+         "does not exclude 2 absent entries: 1 in instance cpu_0, 1 at system level\n"
+         "  in instance cpu_0:\n"
+         "    PORT p = 1 is present\n"
+         "  at system level:\n"
+         "    PORT clk = c, DIR = I is present"},
+    };
+    const char* const indent = "          ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.absent);
+        const std::unique_ptr<Mhs> absent = MakeBoard(c.absent);
+        const std::vector<std::string> failures = FailuresOf([&] {
+            EXPECT_THAT(*mhs, ExcludesMhsStr(c.absent));
+            EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, c.absent);
+            EXPECT_THAT(*mhs, ExcludesMhs(*absent));
+            EXPECT_PRED_FORMAT2(MhsExcludesMhs, mhs.get(), *absent);
+        });
+        if (*c.by_text == '\0') {
+            EXPECT_EQ(std::vector<std::string>(), failures);
+            // A negation that fails says that the absence held.
+            const std::vector<std::string> negated =
+                FailuresOf([&] { EXPECT_THAT(*mhs, Not(ExcludesMhsStr(c.absent))); });
+            ASSERT_EQ(1u, negated.size());
+            EXPECT_THAT(negated[0], ::testing::EndsWith(", which holds none of it"));
+            continue;
+        }
+        ASSERT_EQ(4u, failures.size());
+        const std::string quoted = "\"" + std::string(c.absent) + "\"";
+        const std::string by_text = Indent(c.by_text, indent);
+        const std::string by_description = Indent(c.by_description, indent);
+        EXPECT_THAT(failures[0], HasSubstr("Expected: excludes " + quoted + "\n"));
+        EXPECT_THAT(failures[0], ::testing::EndsWith(", " + by_text));
+        EXPECT_EQ("Expected: *mhs excludes c.absent\n  Which is: " + quoted + "\n  Actual: " + by_text,
+                  failures[1]);
+        EXPECT_THAT(failures[2], ::testing::EndsWith(", " + by_description));
+        EXPECT_EQ("Expected: mhs.get() excludes *absent\n  Which is: " + quoted +
+                      "\n  Actual: " + by_description,
+                  failures[3]);
+    }
+}
+
+// An empty container and an unnamed absent instance fail; options reach
+// every helper of absence (here: a warning accepted).
+TEST_F(GTestHelpers, AbsenceFailsOnAnEmptyContainerAndAnUnnamedInstance)
+{
+    const Mhs empty;
+    const char* const unnamed = "BEGIN kest_uart; PORT tx = t; END";
+    const std::vector<std::string> failures = FailuresOf([&] {
+        EXPECT_PRED_FORMAT2(MhsExcludesStr, empty, "PORT clk = c");
+        EXPECT_PRED_FORMAT2(MhsExcludesMhs, empty, *mhs);
+        EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, unnamed);
+        EXPECT_PRED_FORMAT2(MhsExcludesMhs, *mhs, *MakeBoard(unnamed));
+    });
+    const std::vector<std::string> expected = {
+        "Expected: empty excludes \"PORT clk = c\"\n"
+        "  Actual: the container describes nothing: no instance and no entry",
+
+        "Expected: empty excludes *mhs\n"
+        "  Which is: \"" +
+            std::string(kBoard) +
+            "\"\n"
+            "  Actual: the container describes nothing: no instance and no entry",
+
+        "Expected: *mhs excludes unnamed\n"
+        "  Which is: \"BEGIN kest_uart; PORT tx = t; END\"\n"
+        "  Actual: does not exclude the text: it populates with 1 error\n"
+        "            statement 3 (END): IP kest_uart does not have instance name\n"
+        "              note: the block opened at line 1, column 1",
+
+        "Expected: *mhs excludes *MakeBoard(unnamed)\n"
+        "  Which is: \"BEGIN kest_uart; PORT tx = t; END\"\n"
+        "  Actual: does not exclude, BEGIN kest_uart: takes no part in the check: it has no PARAMETER "
+        "INSTANCE"};
+    EXPECT_EQ(expected, failures);
+
+    const char* const warns = "BEGIN cpu; PARAMETER INSTANCE = cpu_1; PORTS x = y; END";
+    MhsCheckOptions accept;
+    accept.accept_warnings = true;
+    EXPECT_PRED_FORMAT2(MhsExcludesStr(accept), *mhs, warns);
+    EXPECT_THAT(*mhs, ExcludesMhsStr(warns, accept));
+    EXPECT_PRED_FORMAT2(MhsExcludesMhs(accept), *mhs, *MakeBoard(warns));
+    EXPECT_THAT(*mhs, ExcludesMhs(*MakeBoard(warns), accept));
+    EXPECT_EQ(1u, FailuresOf([&] { EXPECT_PRED_FORMAT2(MhsExcludesStr, *mhs, warns); }).size());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // descriptions before handing them to the one named.
 #include "Commands.h"
 
+#include "Golden.h"
 #include "JsonOutput.h"
 #include "Load.h"
 #include "Options.h"
@@ -249,6 +250,10 @@ int Run(int argc, char** argv)
     Options options;
     const int early = ParseArguments(argc, argv, options);
     if (early >= 0) return early;
+    if (options.command == "golden") {
+        const int refused = RefuseOptionsNotFor(options);
+        return refused >= 0 ? refused : RunGolden(options);
+    }
     const Command* command = nullptr;
     const int refused = FindCommand(options, command);
     if (refused >= 0) return refused;

@@ -32,11 +32,23 @@ const char* const kHelpBeforeVariable =
     "  or:  kest-mhs [OPTION]... check --absent CONTAINER ABSENT\n"
     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
     "  or:  kest-mhs [OPTION]... diff FIRST SECOND\n"
+    "  or:  kest-mhs [OPTION]... golden pending|review [DIR]...\n"
+    "  or:  kest-mhs [OPTION]... golden accept|reject --all | FILE...\n"
+    "  or:  kest-mhs [OPTION]... golden unreferenced --references=DIR [FOLDER]...\n"
     "Check whether the CONTAINER description includes the CONTAINED one (or,\n"
     "with --absent, holds nothing of the ABSENT one), populate a DESCRIPTION and\n"
     "print it back in the statement syntax, or list how the FIRST and SECOND\n"
     "descriptions differ ('-' only in FIRST, '+' only in SECOND; order and\n"
     "spacing never differ).\n"
+    "\n"
+    "golden works on the golden and received files of MatchesGoldenMhs under\n"
+    "each DIR (default .), recursively, skipping hidden folders: pending lists the\n"
+    "received files that wait (exit 1 when any do), review shows each one's\n"
+    "differences from its golden file and, on a terminal, asks to accept,\n"
+    "reject, skip or quit; accept writes each golden file from its received file,\n"
+    "reject removes received files (a FILE names either); unreferenced lists the\n"
+    "golden and received files that no list in DIR names, lists that test runs\n"
+    "with KEST_GOLDEN_REFERENCES=DIR write.\n"
     "\n"
     "Each description is a FILE, '-' for standard input, or -e TEXT. A line\n"
     "break ends a statement as ';' does; CR LF, LF and CR line ends are accepted,\n"
@@ -76,6 +88,9 @@ const char* const kHelpAfterVariable =
     "                          --accept-warnings or not\n"
     "  -q, --quiet             check, diff: print nothing, in either format, and\n"
     "                          only set the exit status\n"
+    "      --all               golden accept, reject: every received file under .\n"
+    "      --references=DIR    golden unreferenced: the folder of the lists\n"
+    "      --delete            golden unreferenced: remove the files it lists\n"
     "      --help              display this help and exit\n"
     "      --version           output version information and exit\n"
     "\n"
@@ -122,6 +137,9 @@ enum OptionCode {
     LONG_TRACE,
     LONG_VERSION,
     LONG_WERROR,
+    LONG_ALL,
+    LONG_DELETE,
+    LONG_REFERENCES,
 };
 
 // The commands, as the options table names them: one bit each.
@@ -129,13 +147,14 @@ enum CommandBit : unsigned {
     CHECK = 1u << 0,
     PARSE = 1u << 1,
     DIFF = 1u << 2,
+    GOLDEN = 1u << 3,
     EVERY_COMMAND = CHECK | PARSE | DIFF,
 };
 struct CommandName {
     const char* name;
     CommandBit bit;
 };
-const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}};
+const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}, {"golden", GOLDEN}};
 
 // One row per option: its forms, and the commands that take it. An option
 // is added by adding a row; given to a command outside its row, it is a
@@ -151,16 +170,19 @@ struct OptionRow {
 const OptionRow kOptionRows[] = {
     {"absent", no_argument, LONG_ABSENT, 0, CHECK},
     {"accept-warnings", no_argument, LONG_ACCEPT_WARNINGS, 0, CHECK},
-    {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND},
+    {"all", no_argument, LONG_ALL, 0, GOLDEN},
+    {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND | GOLDEN},
+    {"delete", no_argument, LONG_DELETE, 0, GOLDEN},
     {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
-    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND},
-    {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND},
+    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND | GOLDEN},
+    {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND | GOLDEN},
     {"lax", no_argument, LONG_LAX, 0, CHECK},
     {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
     {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
+    {"references", required_argument, LONG_REFERENCES, 0, GOLDEN},
     {"strict", no_argument, LONG_STRICT, 0, CHECK},
     {"trace", no_argument, LONG_TRACE, 0, EVERY_COMMAND},
-    {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND},
+    {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND | GOLDEN},
     {"werror", no_argument, LONG_WERROR, 0, EVERY_COMMAND},
 };
 
@@ -279,6 +301,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_ACCEPT_WARNINGS: options.accept_warnings = true; return -1;
     case LONG_ABSENT: options.absent = true; return -1;
     case LONG_WERROR: options.werror = true; return -1;
+    case LONG_ALL: options.all = true; return -1;
+    case LONG_DELETE: options.delete_files = true; return -1;
+    case LONG_REFERENCES: options.references = optarg; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
     case LONG_HELP: WriteHelp(); return STATUS_YES;

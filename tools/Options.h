@@ -24,7 +24,10 @@ struct Options {
     std::size_t max_shortfalls = 20;
     bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;
-    std::string command; // the first operand, as typed
+    bool all = false;          // golden accept and reject: every received file under "."
+    bool delete_files = false; // golden unreferenced: remove what it lists
+    std::string references;    // golden unreferenced: the folder of the lists
+    std::string command;       // the first operand, as typed
     std::vector<Source> sources;
     // The options given, in order, by the code of the form typed: the
     // command they are given to must take each.

@@ -9,7 +9,9 @@
 // every report and every entry at its line and column.
 //
 // The parts: Options (the command line), Sources (reading), Population,
-// Commands (the command table and the run), TextOutput and JsonOutput.
+// Commands (the command table and the run), TextOutput and JsonOutput;
+// Golden and GoldenFolders for the golden commands, which work on the files
+// of MatchesGoldenMhs rather than on descriptions named on the command line.
 #include "Commands.h"
 #include "Tool.h"
 

@@ -2,7 +2,7 @@
 // folder of its own, through a missing golden file, an update, a match, a
 // mismatch and both ways of accepting it, a stale received file, and golden
 // or received files that cannot be read or written.
-#include "ToolFixture.h"
+#include "GoldenFixture.h"
 
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsPopulation.h>
@@ -18,62 +18,6 @@ using namespace kest_test;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const char* const kBoard = "PORT clk = sys_clk, DIR = I; BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; "
-                           "PARAMETER C_DATA_WIDTH = 32; PORT clk = sys_clk; END";
-const char* const kPrinted = "PORT clk = sys_clk, DIR = I\n"
-                             "BEGIN kest_cpu\n"
-                             "PARAMETER INSTANCE = cpu_0\n"
-                             "PARAMETER C_DATA_WIDTH = 32\n"
-                             "PORT clk = sys_clk\n"
-                             "END\n";
-const char* const kHeading = "# Golden description, written by MatchesGoldenMhs with KEST_UPDATE_GOLDEN=1\n";
-const char* const kGolden = "golden/board.mhs";
-const char* const kReceived = "golden/board.received.mhs";
-
-class GoldenFiles : public Tool {
-protected:
-    void SetUp() override
-    {
-        Tool::SetUp();
-        fs::create_directory(Path("golden"));
-    }
-
-    void TearDown() override
-    {
-        SetVariable("KEST_GOLDEN_TEXT", "");
-        SetVariable("KEST_UPDATE_GOLDEN", "");
-        Tool::TearDown();
-    }
-
-    // Runs the program on `text`, KEST_UPDATE_GOLDEN set to `update` (unset
-    // when empty); the status and standard output, lines ending in LF.
-    Result RunProgram(const std::string& text, const std::string& update = std::string()) const
-    {
-        ProgramRun run;
-        run.program = KEST_GOLDEN_PROGRAM;
-        run.args = {"--gtest_color=no"};
-        run.directory = dir;
-        run.stdin_path = Path(Write(".stdin", ""));
-        run.stdout_path = Path(".stdout");
-        run.stderr_path = Path(".stderr");
-        SetVariable("KEST_GOLDEN_TEXT", text);
-        SetVariable("KEST_UPDATE_GOLDEN", update);
-        Result result;
-        result.status = kest_test::RunProgram(run);
-        SetVariable("KEST_UPDATE_GOLDEN", "");
-        result.out = FromNative(ReadFile(run.stdout_path));
-        result.err = FromNative(ReadFile(run.stderr_path));
-        return result;
-    }
-
-    bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
-    std::string Content(const std::string& name) const { return ReadFile(Path(name)); }
-};
-
-const std::string kAdvice = std::string("The description is written to ") + kReceived +
-                            ". To accept it, run the test with KEST_UPDATE_GOLDEN=1, or move " + kReceived +
-                            " over " + kGolden + ".";
-
 // A new test: no golden file yet; the received file and the advice, then
 // the update that writes the golden file, then a match.
 TEST_F(GoldenFiles, AMissingGoldenFileIsWrittenOnlyWhenAsked)
@@ -85,8 +29,8 @@ TEST_F(GoldenFiles, AMissingGoldenFileIsWrittenOnlyWhenAsked)
     EXPECT_FALSE(Exists(kGolden));
     EXPECT_EQ(Content(kReceived), kPrinted);
 
-    // Another value than 1 is no update.
-    got = RunProgram(kBoard, "yes");
+    // 0 is no update.
+    got = RunProgram(kBoard, "0");
     EXPECT_EQ(got.status, 1) << got.out;
     EXPECT_FALSE(Exists(kGolden));
 
@@ -104,7 +48,8 @@ TEST_F(GoldenFiles, AMissingGoldenFileIsWrittenOnlyWhenAsked)
 }
 
 // The description is compared, not the text: order, spacing and comments of
-// the golden file do not matter; a match removes a stale received file.
+// the golden file do not matter. A match removes a received file that holds
+// its own description, which is stale, and leaves one that holds another.
 TEST_F(GoldenFiles, AMatchIsADescriptionMatch)
 {
     Write(kGolden, "BEGIN kest_cpu\r\n"
@@ -115,10 +60,19 @@ TEST_F(GoldenFiles, AMatchIsADescriptionMatch)
                    "\r\n"
                    "PORT clk = sys_clk,DIR=I\r\n");
     const std::string golden = Content(kGolden);
-    Write(kReceived, "stale");
+    for (const char* other : {"not a description;", kChangedPrinted}) {
+        SCOPED_TRACE(other);
+        Write(kReceived, other);
+        const Result got = RunProgram(kBoard);
+        EXPECT_EQ(got.status, 0) << got.out;
+        EXPECT_EQ(Content(kReceived), other) << "a received file of another description stays";
+    }
+    Write(kReceived,
+          std::string("# written in another order\n") + "BEGIN kest_cpu\nPORT clk = sys_clk\n" +
+              "PARAMETER C_DATA_WIDTH = 32\nPARAMETER INSTANCE = cpu_0\nEND\nPORT clk = sys_clk, DIR = I\n");
     const Result got = RunProgram(kBoard);
     EXPECT_EQ(got.status, 0) << got.out;
-    EXPECT_FALSE(Exists(kReceived));
+    EXPECT_FALSE(Exists(kReceived)) << "a received file of this description is stale";
     EXPECT_EQ(Content(kGolden), golden);
 }
 
@@ -127,8 +81,7 @@ TEST_F(GoldenFiles, AMatchIsADescriptionMatch)
 TEST_F(GoldenFiles, AMismatchTellsHowToAccept)
 {
     Write(kGolden, std::string(kHeading) + kPrinted);
-    const std::string changed = "PORT clk = sys_clk, DIR = I; BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; "
-                                "PARAMETER C_DATA_WIDTH = 16; PORT clk = sys_clk; PORT irq = cpu_irq; END";
+    const std::string changed = kChanged;
     Result got = RunProgram(changed);
     EXPECT_EQ(got.status, 1) << got.out;
     EXPECT_THAT(got.out, HasSubstr(std::string(", does not match the golden file ") + kGolden +
@@ -137,7 +90,7 @@ TEST_F(GoldenFiles, AMismatchTellsHowToAccept)
                                    "description, + only in the golden file)\n"
                                    "            in instance cpu_0:\n"
                                    "              - PARAMETER C_DATA_WIDTH = 16\n"
-                                   "              + PARAMETER C_DATA_WIDTH = 32\n"
+                                   "              + PARAMETER C_DATA_WIDTH = 32   # golden/board.mhs:5:1\n"
                                    "              - PORT irq = cpu_irq\n"
                                    "          " +
                                    kAdvice + "\n"));
@@ -170,7 +123,7 @@ TEST_F(GoldenFiles, TroubleWithTheGoldenFileFails)
         SCOPED_TRACE(update);
         const Result got = RunProgram(kBoard, update);
         EXPECT_EQ(got.status, 1) << got.out;
-        EXPECT_THAT(got.out, HasSubstr(std::string(", cannot read the golden file ") + kGolden +
+        EXPECT_THAT(got.out, HasSubstr(std::string("  Actual: cannot read the golden file ") + kGolden +
                                        ": Is a directory\n"));
         EXPECT_TRUE(fs::is_directory(Path(kGolden)));
         EXPECT_FALSE(Exists(kReceived));
@@ -183,10 +136,11 @@ TEST_F(GoldenFiles, TroubleWithTheGoldenFileFails)
         SCOPED_TRACE(update);
         const Result got = RunProgram(kBoard, update);
         EXPECT_EQ(got.status, 1) << got.out;
-        EXPECT_THAT(got.out, HasSubstr(std::string(", the golden file ") + kGolden +
+        EXPECT_THAT(got.out, HasSubstr(std::string("  Actual: the golden file ") + kGolden +
                                        " does not populate cleanly:\n"
                                        "          golden/board.mhs:3:3: error: Syntax error. Use PARAMETER, "
                                        "PORT, or BUS_INTERFACE\n"
+                                       "          golden/board.mhs:3:3: note: did you mean PORT?\n"
                                        "          Fix it, or remove it and run the test with "
                                        "KEST_UPDATE_GOLDEN=1 to write it anew.\n"));
         EXPECT_EQ(Content(kGolden), broken);
