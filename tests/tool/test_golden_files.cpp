@@ -22,9 +22,9 @@ const char* const kBoard = "PORT clk = sys_clk, DIR = I; BEGIN kest_cpu; PARAMET
                            "PARAMETER C_DATA_WIDTH = 32; PORT clk = sys_clk; END";
 const char* const kPrinted = "PORT clk = sys_clk, DIR = I\n"
                              "BEGIN kest_cpu\n"
-                             "PARAMETER INSTANCE = cpu_0\n"
-                             "PARAMETER C_DATA_WIDTH = 32\n"
-                             "PORT clk = sys_clk\n"
+                             "  PARAMETER INSTANCE = cpu_0\n"
+                             "  PARAMETER C_DATA_WIDTH = 32\n"
+                             "  PORT clk = sys_clk\n"
                              "END\n";
 const char* const kHeading = "# Golden description, written by MatchesGoldenMhs with KEST_UPDATE_GOLDEN=1\n";
 const char* const kGolden = "golden/board.mhs";
