@@ -140,13 +140,12 @@ void UnreadDiff(const Options&, const std::vector<Problem>& problems)
     WriteDiffDocument(nullptr, nullptr, nullptr, problems);
 }
 
-// One row per command; a command is added by adding a row.
+// One row per command; a command is added by adding a row, and its bit to
+// the options table of Options.cpp, which says which options it takes.
 struct Command {
     const char* name;
     std::size_t operands;
     const char* const* operand_names; // as a usage error names a missing one
-    // Whether -q holds: nothing on standard output, whatever the format.
-    bool quiet_applies;
     int (*run)(const Options&, std::vector<Description>&);
     // The JSON document of a run that ends before the command runs, a
     // description being unreadable, with the reason among its errors.
@@ -157,9 +156,9 @@ const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
 const char* const kParseOperands[] = {"DESCRIPTION"};
 const char* const kDiffOperands[] = {"FIRST", "SECOND"};
 const Command kCommands[] = {
-    {"check", 2, kCheckOperands, true, RunCheck, UnreadCheck},
-    {"parse", 1, kParseOperands, false, RunParse, UnreadParse},
-    {"diff", 2, kDiffOperands, true, RunDiff, UnreadDiff},
+    {"check", 2, kCheckOperands, RunCheck, UnreadCheck},
+    {"parse", 1, kParseOperands, RunParse, UnreadParse},
+    {"diff", 2, kDiffOperands, RunDiff, UnreadDiff},
 };
 
 // -1 when the operands suit `command`, else the status of the usage error
@@ -190,6 +189,8 @@ int FindCommand(const Options& options, const Command*& command)
     for (const Command& candidate : kCommands)
         if (options.command == candidate.name) command = &candidate;
     if (command == nullptr) return UsageError("unknown command '" + options.command + "'");
+    const int refused = RefuseOptionsNotFor(options);
+    if (refused >= 0) return refused;
     return CheckOperands(options, *command);
 }
 
@@ -221,9 +222,10 @@ int Run(int argc, char** argv)
     const Command* command = nullptr;
     const int refused = FindCommand(options, command);
     if (refused >= 0) return refused;
-    // Nothing may go to standard output then, so the errors go where they
-    // go in text, to standard error.
-    if (options.quiet && command->quiet_applies) options.format = FORMAT_TEXT;
+    // Nothing may go to standard output under -q (which only the commands
+    // with an answer take), so the errors go where they go in text, to
+    // standard error.
+    if (options.quiet) options.format = FORMAT_TEXT;
 
     std::vector<Description> descriptions(options.sources.size());
     const int unread = ReadAll(options, *command, descriptions);

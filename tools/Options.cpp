@@ -1,5 +1,6 @@
-// The command line: the option table, getopt_long's refusals in glibc's
-// words whatever the C library, --help and --version.
+// The command line: the option table, with the commands that take each
+// option; getopt_long's refusals in glibc's words whatever the C library;
+// --help and --version.
 #include "Options.h"
 
 #include "Sources.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifndef KEST_MHS_VERSION
 #define KEST_MHS_VERSION "unknown"
@@ -62,6 +64,9 @@ const char* const kHelpAfterVariable =
     "      --help              display this help and exit\n"
     "      --version           output version information and exit\n"
     "\n"
+    "An option that the command does not take (--strict for diff) is a usage\n"
+    "error.\n"
+    "\n"
     "Parse errors go to standard error as SOURCE:LINE:COLUMN: error: TEXT, SOURCE\n"
     "being the file name, <stdin> or <text> (<text 1>, <text 2>, ... when there\n"
     "are several -e texts), LINE and COLUMN (in bytes, from 1) those of the first\n"
@@ -98,19 +103,63 @@ enum OptionCode {
     LONG_WERROR,
 };
 
-const option kLongOptions[] = {
-    {"allow-any-property", no_argument, nullptr, LONG_ALLOW_ANY_PROPERTY},
-    {"expression", required_argument, nullptr, LONG_EXPRESSION},
-    {"format", required_argument, nullptr, LONG_FORMAT},
-    {"help", no_argument, nullptr, LONG_HELP},
-    {"max-shortfalls", required_argument, nullptr, LONG_MAX_SHORTFALLS},
-    {"quiet", no_argument, nullptr, LONG_QUIET},
-    {"strict", no_argument, nullptr, LONG_STRICT},
-    {"trace", no_argument, nullptr, LONG_TRACE},
-    {"version", no_argument, nullptr, LONG_VERSION},
-    {"werror", no_argument, nullptr, LONG_WERROR},
-    {nullptr, 0, nullptr, 0},
+// The commands, as the options table names them: one bit each.
+enum CommandBit : unsigned {
+    CHECK = 1u << 0,
+    PARSE = 1u << 1,
+    DIFF = 1u << 2,
+    EVERY_COMMAND = CHECK | PARSE | DIFF,
 };
+struct CommandName {
+    const char* name;
+    CommandBit bit;
+};
+const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}};
+
+// One row per option: its forms, and the commands that take it. An option
+// is added by adding a row; given to a command outside its row, it is a
+// usage error, since an option that changes nothing would pass silently
+// for one that did.
+struct OptionRow {
+    const char* name; // the long form, without "--"
+    int has_arg;
+    int code;          // the long form's code
+    int letter;        // the short form's code, or 0
+    unsigned commands; // CommandBit, or'ed
+};
+const OptionRow kOptionRows[] = {
+    {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND},
+    {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
+    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND},
+    {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND},
+    {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
+    {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
+    {"strict", no_argument, LONG_STRICT, 0, CHECK},
+    {"trace", no_argument, LONG_TRACE, 0, EVERY_COMMAND},
+    {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND},
+    {"werror", no_argument, LONG_WERROR, 0, EVERY_COMMAND},
+};
+
+// getopt_long's table, made from the rows once.
+const option* LongOptions()
+{
+    static const std::vector<option> table = [] {
+        std::vector<option> made;
+        for (const OptionRow& row : kOptionRows)
+            made.push_back(option{row.name, row.has_arg, nullptr, row.code});
+        made.push_back(option{nullptr, 0, nullptr, 0});
+        return made;
+    }();
+    return table.data();
+}
+
+// The row of a code getopt_long returned, long or short; null for none.
+const OptionRow* RowOf(int code)
+{
+    for (const OptionRow& row : kOptionRows)
+        if (row.code == code || (row.letter != 0 && row.letter == code)) return &row;
+    return nullptr;
+}
 
 // '-': operands come back in place (code 1), since the order of -e texts
 // and file operands decides which is the container. ':': a missing
@@ -130,7 +179,7 @@ void WriteHelp()
 // the BSD code of mingw-w64; the option's own has_arg tells either way.
 int OptionError(char* const* argv)
 {
-    for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    for (const option* o = LongOptions(); o->name != nullptr; ++o) {
         if (o->val != optopt) continue;
         const std::string name = std::string("'--") + o->name + "'";
         return UsageError(
@@ -222,12 +271,29 @@ int UsageError(const std::string& message)
     return STATUS_TROUBLE;
 }
 
+int RefuseOptionsNotFor(const Options& options)
+{
+    unsigned command = 0;
+    for (const CommandName& candidate : kCommandNames)
+        if (options.command == candidate.name) command = candidate.bit;
+    if (command == 0) return -1;
+    for (int code : options.given) {
+        const OptionRow& row = *RowOf(code);
+        if ((row.commands & command) != 0) continue;
+        const std::string form =
+            code == row.letter ? std::string("-") + static_cast<char>(code) : std::string("--") + row.name;
+        return UsageError(form + " does not apply to " + options.command);
+    }
+    return -1;
+}
+
 int ParseArguments(int argc, char** argv, Options& options)
 {
     opterr = 0;
     for (;;) {
-        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+        const int code = getopt_long(argc, argv, kShortOptions, LongOptions(), nullptr);
         if (code == -1) break;
+        if (RowOf(code) != nullptr) options.given.push_back(code);
         const int status = TakeOption(code, argv, options);
         if (status >= 0) return status;
     }

@@ -24,6 +24,9 @@ struct Options {
     Format format = FORMAT_TEXT;
     std::string command; // the first operand, as typed
     std::vector<Source> sources;
+    // The options given, in order, by the code of the form typed: the
+    // command they are given to must take each.
+    std::vector<int> given;
 };
 
 // Options may stand anywhere; "--" ends them, and what follows it is
@@ -31,6 +34,10 @@ struct Options {
 // reports name them. Returns -1 to go on, or the exit status when the run
 // ends here (--help, --version, a usage error).
 int ParseArguments(int argc, char** argv, Options& options);
+
+// -1 when `options.command` takes every option given (or is no command), else
+// the status of the usage error that names the first it does not take.
+int RefuseOptionsNotFor(const Options& options);
 
 // Writes `message` and the pointer to --help on standard error, and returns
 // the status of a usage error.

@@ -500,6 +500,20 @@ TEST_F(Tool, UsageErrors)
         {{"check", "-", "-"}, "kest-mhs: standard input ('-') can be read only once\n"},
         // The first problem met ends the run, --help after it included.
         {{"--frob", "--help"}, "kest-mhs: unrecognized option '--frob'\n"},
+        // An option the command does not take is refused, named as typed
+        // (a long one in full), wherever it stands, before the operands
+        // are looked at.
+        {{"diff", "--strict", system, system}, "kest-mhs: --strict does not apply to diff\n"},
+        {{"--stri", "diff", system}, "kest-mhs: --strict does not apply to diff\n"},
+        {{"parse", system, "--strict"}, "kest-mhs: --strict does not apply to parse\n"},
+        {{"parse", "--max-shortfalls=3", system}, "kest-mhs: --max-shortfalls does not apply to parse\n"},
+        {{"parse", "-q", system}, "kest-mhs: -q does not apply to parse\n"},
+        {{"parse", "--quiet", system}, "kest-mhs: --quiet does not apply to parse\n"},
+        {{"parse", "-qe", "X"}, "kest-mhs: -q does not apply to parse\n"},
+        {{"diff", "-q", "--strict", "--max-shortfalls=1", system},
+         "kest-mhs: --strict does not apply to diff\n"},
+        // The command is found before its options are weighed.
+        {{"--strict", "frobnicate"}, "kest-mhs: unknown command 'frobnicate'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
