@@ -109,8 +109,9 @@ std::string EntryStatement(const std::string& part, std::size_t keyword_length)
 }
 
 // The statement before its comment, laid out; `in_block` follows BEGIN and
-// END as the parser's block flag does.
-std::string LaidOut(const std::string& part, bool& in_block)
+// END as the parser's block flag does, and `block_line` says the statement
+// is one of them, which stands outside the block.
+std::string LaidOut(const std::string& part, bool& in_block, bool& block_line)
 {
     static const EntryKeyword keywords[] = {{KestBase::RANGE9, "PARAMETER"},
                                             {KestBase::RANGE4, "PORT"},
@@ -122,11 +123,11 @@ std::string LaidOut(const std::string& part, bool& in_block)
         std::string prepared = part;
         for (char& ch : prepared)
             if (ch == '"') ch = ' ';
-        LaidOut(Trimmed(prepared), in_block);
+        LaidOut(Trimmed(prepared), in_block, block_line);
         return part;
     }
     if (StartsWith(part, KestBase::RANGE5, "BEGIN")) {
-        in_block = true;
+        in_block = block_line = true;
         // The sixth character goes with the keyword, whatever it is: only a
         // blank there may become one blank.
         if (part.size() > 6 && IsSpace(part[5])) return part.substr(0, 5) + ' ' + Trimmed(part.substr(6));
@@ -134,6 +135,7 @@ std::string LaidOut(const std::string& part, bool& in_block)
     }
     if (StartsWith(part, KestBase::RANGE3, "END")) {
         in_block = false;
+        block_line = true;
         return part;
     }
     for (const EntryKeyword& row : keywords) {
@@ -214,9 +216,9 @@ void Layout::Take(const Found& statement)
         if (!m_component_seen) m_comment_pending = true;
         return;
     }
-    const bool was_in_block = m_in_block;
-    std::string line = LaidOut(part, m_in_block);
-    if (was_in_block && m_in_block) line = indent + line;
+    bool block_line = false;
+    std::string line = LaidOut(part, m_in_block, block_line);
+    if (m_in_block && !block_line) line = indent + line;
     if (!comment.empty()) {
         // The comment keeps its column where the statement leaves room.
         const std::size_t column = statement.column + hash;

@@ -3,6 +3,7 @@
 // descriptions before handing them to the one named.
 #include "Commands.h"
 
+#include "Fmt.h"
 #include "JsonOutput.h"
 #include "Load.h"
 #include "Options.h"
@@ -150,16 +151,35 @@ struct Command {
     // The JSON document of a run that ends before the command runs, a
     // description being unreadable, with the reason among its errors.
     void (*unread)(const Options&, const std::vector<Problem>&);
+    // `operands` or more.
+    bool more = false;
 };
+
+void UnreadFmt(const Options&, const std::vector<Problem>&) {}
 
 const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
 const char* const kParseOperands[] = {"DESCRIPTION"};
 const char* const kDiffOperands[] = {"FIRST", "SECOND"};
+const char* const kFmtOperands[] = {"DESCRIPTION"};
 const Command kCommands[] = {
     {"check", 2, kCheckOperands, RunCheck, UnreadCheck},
     {"parse", 1, kParseOperands, RunParse, UnreadParse},
     {"diff", 2, kDiffOperands, RunDiff, UnreadDiff},
+    {"fmt", 1, kFmtOperands, RunFmt, UnreadFmt, true},
 };
+
+// fmt writes back files only, and in place it shows nothing.
+int CheckFmtModes(const Options& options)
+{
+    if (!options.fmt_in_place) return -1;
+    if (options.fmt_check || options.fmt_diff)
+        return UsageError(std::string("--in-place and --") + (options.fmt_check ? "check" : "diff") +
+                          " exclude each other");
+    for (const Source& source : options.sources)
+        if (source.kind != Source::FILE_PATH)
+            return UsageError("--in-place rewrites files only, not " + source.name);
+    return -1;
+}
 
 // -1 when the operands suit `command`, else the status of the usage error
 // that says why.
@@ -168,7 +188,7 @@ int CheckOperands(const Options& options, const Command& command)
     const std::size_t given = options.sources.size();
     if (given < command.operands)
         return UsageError(options.command + ": missing " + command.operand_names[given] + " operand");
-    if (given > command.operands) {
+    if (given > command.operands && !command.more) {
         const Source& extra = options.sources[command.operands];
         return UsageError("extra operand '" +
                           (extra.kind == Source::INLINE_TEXT ? extra.name : extra.argument) + "'");
@@ -177,7 +197,7 @@ int CheckOperands(const Options& options, const Command& command)
     for (const Source& source : options.sources)
         if (source.kind == Source::STANDARD_INPUT) ++from_stdin;
     if (from_stdin > 1) return UsageError("standard input ('-') can be read only once");
-    return -1;
+    return CheckFmtModes(options);
 }
 
 // Finds the command named and checks its operands: -1 to go on, with

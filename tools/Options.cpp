@@ -31,10 +31,13 @@ const char* const kHelpBeforeVariable =
     "Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
     "  or:  kest-mhs [OPTION]... diff FIRST SECOND\n"
+    "  or:  kest-mhs [OPTION]... fmt DESCRIPTION...\n"
     "Check whether the CONTAINER description includes the CONTAINED one,\n"
     "populate a DESCRIPTION and print it back in the statement syntax, or list\n"
     "how the FIRST and SECOND descriptions differ ('-' only in FIRST, '+' only\n"
-    "in SECOND; order and spacing never differ).\n"
+    "in SECOND; order and spacing never differ), or lay DESCRIPTIONs out anew\n"
+    "(fmt: one statement a line, block entries indented by two blanks, every\n"
+    "comment kept; what they say never changes).\n"
     "\n"
     "Each description is a FILE, '-' for standard input, or -e TEXT. A line\n"
     "break ends a statement as ';' does; CR LF, LF and CR line ends are accepted,\n"
@@ -59,6 +62,12 @@ const char* const kHelpAfterVariable =
     "      --max-shortfalls=N  check: name at most N shortfalls (20 by default; the\n"
     "                          JSON document names every one unless this is given)\n"
     "      --werror            make warnings fail as errors do (exit status 2)\n"
+    "      --check             fmt: print nothing but the name of each\n"
+    "                          description that would change (exit status 1)\n"
+    "      --diff              fmt: show each change as a unified diff (exit\n"
+    "                          status 1 when there is one)\n"
+    "      --in-place          fmt: rewrite each FILE that would change, through a\n"
+    "                          temporary file renamed over it\n"
     "  -q, --quiet             check, diff: print nothing, in either format, and\n"
     "                          only set the exit status\n"
     "      --help              display this help and exit\n"
@@ -101,6 +110,9 @@ enum OptionCode {
     LONG_TRACE,
     LONG_VERSION,
     LONG_WERROR,
+    LONG_CHECK,
+    LONG_DIFF,
+    LONG_IN_PLACE,
 };
 
 // The commands, as the options table names them: one bit each.
@@ -108,13 +120,14 @@ enum CommandBit : unsigned {
     CHECK = 1u << 0,
     PARSE = 1u << 1,
     DIFF = 1u << 2,
-    EVERY_COMMAND = CHECK | PARSE | DIFF,
+    FMT = 1u << 3,
+    EVERY_COMMAND = CHECK | PARSE | DIFF | FMT,
 };
 struct CommandName {
     const char* name;
     CommandBit bit;
 };
-const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}};
+const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}, {"fmt", FMT}};
 
 // One row per option: its forms, and the commands that take it. An option
 // is added by adding a row; given to a command outside its row, it is a
@@ -130,7 +143,7 @@ struct OptionRow {
 const OptionRow kOptionRows[] = {
     {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND},
     {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
-    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND},
+    {"format", required_argument, LONG_FORMAT, 0, CHECK | PARSE | DIFF},
     {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND},
     {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
     {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
@@ -138,6 +151,9 @@ const OptionRow kOptionRows[] = {
     {"trace", no_argument, LONG_TRACE, 0, EVERY_COMMAND},
     {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND},
     {"werror", no_argument, LONG_WERROR, 0, EVERY_COMMAND},
+    {"check", no_argument, LONG_CHECK, 0, FMT},
+    {"diff", no_argument, LONG_DIFF, 0, FMT},
+    {"in-place", no_argument, LONG_IN_PLACE, 0, FMT},
 };
 
 // getopt_long's table, made from the rows once.
@@ -252,6 +268,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_TRACE: options.trace = true; return -1;
     case LONG_STRICT: options.strict = true; return -1;
     case LONG_WERROR: options.werror = true; return -1;
+    case LONG_CHECK: options.fmt_check = true; return -1;
+    case LONG_DIFF: options.fmt_diff = true; return -1;
+    case LONG_IN_PLACE: options.fmt_in_place = true; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
     case LONG_HELP: WriteHelp(); return STATUS_YES;

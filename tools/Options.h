@@ -22,6 +22,11 @@ struct Options {
     std::size_t max_shortfalls = 20;
     bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;
+    // fmt: name each description that would change, show the change as a
+    // unified diff, or rewrite each file in place.
+    bool fmt_check = false;
+    bool fmt_diff = false;
+    bool fmt_in_place = false;
     std::string command; // the first operand, as typed
     std::vector<Source> sources;
     // The options given, in order, by the code of the form typed: the
