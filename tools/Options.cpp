@@ -90,7 +90,8 @@ const char* const kHelpAfterVariable =
     "Exit status: check gives 0 if CONTAINER includes CONTAINED, 1 if not (the\n"
     "reason on standard output); diff gives 0 if FIRST and SECOND are equal, 1 if\n"
     "not (the differences on standard output); parse gives 0 when DESCRIPTION\n"
-    "populates without errors. All give 2 on a usage error, an unreadable or\n"
+    "populates without errors; fmt gives 0, or with --check or --diff 1 when a\n"
+    "description would change. All give 2 on a usage error, an unreadable or\n"
     "binary file, or a description with parse errors (or, with --werror,\n"
     "warnings).\n";
 // clang-format on
