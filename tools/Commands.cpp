@@ -4,7 +4,7 @@
 #include "Commands.h"
 
 #include "Fmt.h"
-#include "JsonOutput.h"
+#include "Reports.h"
 #include "Load.h"
 #include "Options.h"
 #include "Sources.h"
@@ -64,7 +64,7 @@ int AnswerCheckInJson(const Options& options, const std::vector<Description>& de
     const MhsCheckOptions check = CheckOptionsOf(options, contained, true);
     const MhsShortfallList list =
         MhsInclusion::Shortfalls(descriptions[0].mhs.get(), contained.mhs.get(), *contained.record, check);
-    WriteCheckDocument(&list, &contained, problems, options.strict);
+    WriteCheckReport(options, &list, &contained, problems);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
 }
 
@@ -74,7 +74,7 @@ int RunCheck(const Options& options, std::vector<Description>& descriptions)
 {
     const std::vector<Problem> problems = PopulateAll(options, descriptions);
     if (Fails(problems, options.werror)) {
-        if (options.format == FORMAT_JSON) WriteCheckDocument(nullptr, nullptr, problems, options.strict);
+        if (options.format != FORMAT_TEXT) WriteCheckReport(options, nullptr, nullptr, problems);
         return STATUS_TROUBLE;
     }
     if (options.format == FORMAT_TEXT) return AnswerCheckInText(options, descriptions);
@@ -95,11 +95,12 @@ int AnswerDiffInText(const Options& options, const std::vector<Description>& des
 }
 
 // The document lists every difference, past the explanation's own bound.
-int AnswerDiffInJson(const std::vector<Description>& descriptions, const std::vector<Problem>& problems)
+int AnswerDiffInJson(const Options& options, const std::vector<Description>& descriptions,
+                     const std::vector<Problem>& problems)
 {
     const MhsDifferenceList list =
         MhsInclusion::Differences(descriptions[0].mhs.get(), descriptions[1].mhs.get(), SIZE_MAX);
-    WriteDiffDocument(&list, &descriptions[0], &descriptions[1], problems);
+    WriteDiffReport(options, &list, &descriptions[0], &descriptions[1], problems);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
 }
 
@@ -107,11 +108,11 @@ int RunDiff(const Options& options, std::vector<Description>& descriptions)
 {
     const std::vector<Problem> problems = PopulateAll(options, descriptions);
     if (Fails(problems, options.werror)) {
-        if (options.format == FORMAT_JSON) WriteDiffDocument(nullptr, nullptr, nullptr, problems);
+        if (options.format != FORMAT_TEXT) WriteDiffReport(options, nullptr, nullptr, nullptr, problems);
         return STATUS_TROUBLE;
     }
     if (options.format == FORMAT_TEXT) return AnswerDiffInText(options, descriptions);
-    return AnswerDiffInJson(descriptions, problems);
+    return AnswerDiffInJson(options, descriptions, problems);
 }
 
 // The description is printed even when it reported errors: what did get in
@@ -122,23 +123,23 @@ int RunParse(const Options& options, std::vector<Description>& descriptions)
     if (options.format == FORMAT_TEXT)
         WriteDescription(descriptions[0]);
     else
-        WriteParseDocument(&descriptions[0], problems);
+        WriteParseReport(options, &descriptions[0], problems);
     return Fails(problems, options.werror) ? STATUS_TROUBLE : STATUS_YES;
 }
 
 void UnreadCheck(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteCheckDocument(nullptr, nullptr, problems, options.strict);
+    WriteCheckReport(options, nullptr, nullptr, problems);
 }
 
-void UnreadParse(const Options&, const std::vector<Problem>& problems)
+void UnreadParse(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteParseDocument(nullptr, problems);
+    WriteParseReport(options, nullptr, problems);
 }
 
-void UnreadDiff(const Options&, const std::vector<Problem>& problems)
+void UnreadDiff(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteDiffDocument(nullptr, nullptr, nullptr, problems);
+    WriteDiffReport(options, nullptr, nullptr, nullptr, problems);
 }
 
 // One row per command; a command is added by adding a row, and its bit to

@@ -9,6 +9,11 @@
 
 namespace KestMhs {
 
+// The names of the kinds of shortfalls and differences, as the documents
+// give them: "unmatched_entry", "only_in_first" and so on.
+const char* ShortfallKindName(KestHardwareTestUtils::MhsShortfall::What what);
+const char* DifferenceKindName(KestHardwareTestUtils::MhsDifference::What what);
+
 // check's document. Without shortfalls (and `contained`) there is no answer:
 // a description has errors or could not be read, `problems` says which.
 void WriteCheckDocument(const KestHardwareTestUtils::MhsShortfallList* shortfalls,

@@ -45,9 +45,11 @@ const char* const kHelpBeforeVariable =
     "\n"
     "Options:\n"
     "  -e, --expression=TEXT   take a description from TEXT instead of a file\n"
-    "      --format=FORMAT     write the answer as 'text' (the default) or as\n"
+    "      --format=FORMAT     write the answer as 'text' (the default), as\n"
     "                          'json': one JSON document on standard output,\n"
-    "                          with the parse errors in it\n"
+    "                          with the parse errors in it, as 'sarif': one\n"
+    "                          SARIF 2.1.0 log, or as 'github': GitHub Actions\n"
+    "                          workflow commands (::error file=F,line=L,...)\n"
     "      --allow-any-property\n"
     "                          set ";
 const char* const kHelpAfterVariable =
@@ -214,16 +216,16 @@ int OptionError(char* const* argv)
 // a start of no other.
 int TakeFormat(const char* value, Options& options)
 {
-    const char* const names[] = {"text", "json"};
-    const Format formats[] = {FORMAT_TEXT, FORMAT_JSON};
+    const char* const names[] = {"text", "json", "sarif", "github"};
+    const Format formats[] = {FORMAT_TEXT, FORMAT_JSON, FORMAT_SARIF, FORMAT_GITHUB};
     const std::size_t length = std::strlen(value);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (length == 0 || std::strncmp(value, names[i], length) != 0) continue;
         options.format = formats[i];
         return -1;
     }
     return UsageError(std::string("invalid argument '") + value +
-                      "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'");
+                      "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - 'sarif'\n  - 'github'");
 }
 
 // A count of shortfalls: digits only, as many as a size holds.

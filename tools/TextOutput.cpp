@@ -73,6 +73,11 @@ void WriteSideLine(const Description& side, const KestBase::PsfComp* source, cha
 
 } // namespace
 
+std::string DifferencePlace(const MhsDifference& difference)
+{
+    return Context(difference);
+}
+
 // As compilers write them, so that editors and CI annotations pick them up;
 // a hint follows its error or warning as a note at the same place.
 void WriteProblem(const Problem& problem)
