@@ -42,9 +42,9 @@ std::vector<std::string> Comments(const Mhs& mhs)
     std::vector<std::string> out;
     for (const KestBase::Comment* c : mhs.GetComments()) out.push_back("file:" + Str(c->GetComment()));
     const auto each = [&out](const PsfComp* comp) {
-        out.push_back(comp->GetComment() == nullptr ? std::string("-")
-                                                    : Str(comp->GetName()) + ":" +
-                                                          Str(comp->GetComment()->GetComment()));
+        out.push_back(comp->GetComment() == nullptr
+                          ? std::string("-")
+                          : Str(comp->GetName()) + ":" + Str(comp->GetComment()->GetComment()));
     };
     for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
         for (const PsfComp* comp : mhs.GetPsfCompSeqRef(kind)) each(comp);

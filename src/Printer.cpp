@@ -84,7 +84,8 @@ StringBase MhsInclusion::PrintMhs(const Mhs* mhs)
         out += internal::BeginStatement(inst);
         out += '\n';
         for (MhsInst::NodeType kind : internal::kInstanceKinds)
-            AppendEntries(out, internal::kBlockIndent, internal::KindKeyword(kind), inst->GetPropSeqRef(kind));
+            AppendEntries(out, internal::kBlockIndent, internal::KindKeyword(kind),
+                          inst->GetPropSeqRef(kind));
         out += "END\n";
     }
     return out;

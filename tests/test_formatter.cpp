@@ -93,9 +93,11 @@ TEST_F(Formatter, LaysOutOneStatementALineAndChangesNothingElse)
          "PORT clk = sys_clk, DIR = I, SIGIS = CLK\nPARAMETER VERSION = 2.1.0\n"},
         {"blanks inside names and values kept", "PORT a  b = c   d, DIR = I", "PORT a  b = c   d, DIR = I\n"},
         {"a later '=' stays inside its value", "PORT p = a=b = c", "PORT p = a=b = c\n"},
-        {"a value left out, and a trailing ','", "BEGIN c\nPARAMETER INSTANCE = c0\nPORT p =\nEND\nPORT q = r,",
+        {"a value left out, and a trailing ','",
+         "BEGIN c\nPARAMETER INSTANCE = c0\nPORT p =\nEND\nPORT q = r,",
          "BEGIN c\n  PARAMETER INSTANCE = c0\n  PORT p =\nEND\nPORT q = r,\n"},
-        {"quotes kept where they stand", "PORT \"p\" = \" x \" , DIR = \"I\"", "PORT \"p\" = \" x \", DIR = \"I\"\n"},
+        {"quotes kept where they stand", "PORT \"p\" = \" x \" , DIR = \"I\"",
+         "PORT \"p\" = \" x \", DIR = \"I\"\n"},
         {"a quote in front leaves the statement as written", "\"PORT  p=q", "\"PORT  p=q\n"},
         {"BEGIN's own blank, BEGINcpu and a tab", "BEGINcpu\nPARAMETER INSTANCE = x\nEND\nBEGIN\t  ip\nEND",
          "BEGINcpu\n  PARAMETER INSTANCE = x\nEND\nBEGIN ip\nEND\n"},
@@ -103,24 +105,29 @@ TEST_F(Formatter, LaysOutOneStatementALineAndChangesNothingElse)
         {"the keywords in any case", "port a=b\nbegin c\nparameter instance=c0\nend",
          "port a = b\nbegin c\n  parameter instance = c0\nend\n"},
         {"comments kept, on their own line or their statement's",
-         "# board\n\nPORT a = b # the clock\nBEGIN c # the cpu\n# its name\nPARAMETER INSTANCE=c0\nEND\n# the end",
-         "# board\n\nPORT a = b # the clock\nBEGIN c # the cpu\n  # its name\n  PARAMETER INSTANCE = c0\nEND\n"
+         "# board\n\nPORT a = b # the clock\nBEGIN c # the cpu\n# its name\nPARAMETER INSTANCE=c0\nEND\n# "
+         "the end",
+         "# board\n\nPORT a = b # the clock\nBEGIN c # the cpu\n  # its name\n  PARAMETER INSTANCE = "
+         "c0\nEND\n"
          "# the end\n"},
         {"a comment keeps its column where there is room",
          "PORT a=b      # one\nPORT long_name = value # two\nBEGIN c\nPARAMETER INSTANCE = c0   # three\nEND",
-         "PORT a = b    # one\nPORT long_name = value # two\nBEGIN c\n  PARAMETER INSTANCE = c0 # three\nEND\n"},
+         "PORT a = b    # one\nPORT long_name = value # two\nBEGIN c\n  PARAMETER INSTANCE = c0 # "
+         "three\nEND\n"},
         {"a comment after ';' is its own line", "PORT a = b; # for the next\nPORT c = d",
          "PORT a = b\n# for the next\nPORT c = d\n"},
-        {"at most one blank line between statements", "PORT a = b\n\n\n\nBEGIN c\n\nPARAMETER INSTANCE = c0\nEND\n\n",
+        {"at most one blank line between statements",
+         "PORT a = b\n\n\n\nBEGIN c\n\nPARAMETER INSTANCE = c0\nEND\n\n",
          "PORT a = b\n\nBEGIN c\n\n  PARAMETER INSTANCE = c0\nEND\n"},
-        {"an empty statement that makes a comment the file's stays",
-         "# the file's;;PORT a = b", "# the file's\n\nPORT a = b\n"},
+        {"an empty statement that makes a comment the file's stays", "# the file's;;PORT a = b",
+         "# the file's\n\nPORT a = b\n"},
         {"a comment before a blank line at the end is the file's", "# only this\n\n", "# only this\n\n"},
         {"quotes alone are no empty statement", "# c\n\"\"\nPORT a = b", "# c\nPORT a = b\n"},
         {"CR LF line ends kept", "PORT a=b\r\nBEGIN c\r\nPARAMETER INSTANCE=c0\r\nEND\r\n",
          "PORT a = b\r\nBEGIN c\r\n  PARAMETER INSTANCE = c0\r\nEND\r\n"},
         {"a lone CR ends a statement", "PORT a=b\rPORT c=d", "PORT a = b\nPORT c = d\n"},
-        {"a second BEGIN opens a block of its own", "BEGIN a\nPARAMETER INSTANCE = a0\nBEGIN b\nPARAMETER X = 1\nEND",
+        {"a second BEGIN opens a block of its own",
+         "BEGIN a\nPARAMETER INSTANCE = a0\nBEGIN b\nPARAMETER X = 1\nEND",
          "BEGIN a\n  PARAMETER INSTANCE = a0\nBEGIN b\n  PARAMETER X = 1\nEND\n"},
         {"pairs that the parser reads across a ','", "IO_INTERFACE i = j, POSITION, X = 1",
          "IO_INTERFACE i = j, POSITION, X = 1\n"},
@@ -156,7 +163,8 @@ TEST_F(Formatter, PairsAdmittedByTheVariableKeepTheirMeaning)
     AllowAnyProperty();
     const std::string text = "BEGIN c\nPARAMETER INSTANCE=c0\nPARAMETER X=1,S=2\nPORT p=q,DIR=I,\nEND";
     const std::string formatted = Format(text);
-    EXPECT_EQ(formatted, "BEGIN c\n  PARAMETER INSTANCE = c0\n  PARAMETER X = 1, S = 2\n  PORT p = q, DIR = I,\nEND\n");
+    EXPECT_EQ(formatted,
+              "BEGIN c\n  PARAMETER INSTANCE = c0\n  PARAMETER X = 1, S = 2\n  PORT p = q, DIR = I,\nEND\n");
     ExpectSameMeaning(text, formatted, MhsTextForm::Lines);
 }
 

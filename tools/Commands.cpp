@@ -3,10 +3,11 @@
 // descriptions before handing them to the one named.
 #include "Commands.h"
 
+#include "Colour.h"
 #include "Fmt.h"
-#include "Reports.h"
 #include "Load.h"
 #include "Options.h"
+#include "Reports.h"
 #include "Sources.h"
 #include "TextOutput.h"
 #include "Tool.h"
@@ -248,6 +249,8 @@ int Run(int argc, char** argv)
     // standard error.
     if (options.quiet) options.format = FORMAT_TEXT;
 
+    // Other formats are read by programs: never coloured.
+    DecideColours(options.format == FORMAT_TEXT ? options.color : COLOR_NEVER);
     std::vector<Description> descriptions(options.sources.size());
     const int unread = ReadAll(options, *command, descriptions);
     if (unread >= 0) return unread;

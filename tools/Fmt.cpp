@@ -3,6 +3,7 @@
 // to a temporary file beside it, which then takes its name.
 #include "Fmt.h"
 
+#include "DiffColour.h"
 #include "Load.h"
 #include "UnifiedDiff.h"
 
@@ -91,8 +92,10 @@ bool FormatOne(const Options& options, const Description& d, bool& failed)
     const bool changes = text != d.content;
     if (options.fmt_check && changes) std::printf("%s\n", d.source->name.c_str());
     if (options.fmt_diff)
-        std::fputs(UnifiedDiff(d.content, text, d.source->name, d.source->name + " (formatted)").c_str(),
-                   stdout);
+        std::fputs(
+            PaintedUnifiedDiff(UnifiedDiff(d.content, text, d.source->name, d.source->name + " (formatted)"))
+                .c_str(),
+            stdout);
     if (options.fmt_in_place && changes && !Rewrite(d.source->argument, text)) failed = true;
     if (!options.fmt_check && !options.fmt_diff && !options.fmt_in_place)
         std::fwrite(text.data(), 1, text.size(), stdout);

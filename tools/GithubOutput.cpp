@@ -104,8 +104,9 @@ void WriteCheckGithub(const MhsShortfallList* shortfalls, const Description* con
                     Text(MhsInclusion::DescribeShortfall(shortfall)));
 }
 
-void WriteDiffGithub(const MhsDifferenceList* differences, const Description* first, const Description* second,
-                     const std::vector<Problem>& problems, const std::vector<Source>& sources)
+void WriteDiffGithub(const MhsDifferenceList* differences, const Description* first,
+                     const Description* second, const std::vector<Problem>& problems,
+                     const std::vector<Source>& sources)
 {
     WriteProblems(problems, sources);
     if (differences == nullptr) return;

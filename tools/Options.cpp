@@ -50,6 +50,11 @@ const char* const kHelpBeforeVariable =
     "                          with the parse errors in it, as 'sarif': one\n"
     "                          SARIF 2.1.0 log, or as 'github': GitHub Actions\n"
     "                          workflow commands (::error file=F,line=L,...)\n"
+    "      --color=WHEN        colour the text format's errors, warnings and\n"
+    "                          notes as GCC does, and diff's '-' and '+' lines:\n"
+    "                          'auto' (the default: on a terminal, unless\n"
+    "                          NO_COLOR is set or TERM is dumb), 'always' or\n"
+    "                          'never'\n"
     "      --allow-any-property\n"
     "                          set ";
 const char* const kHelpAfterVariable =
@@ -116,6 +121,7 @@ enum OptionCode {
     LONG_CHECK,
     LONG_DIFF,
     LONG_IN_PLACE,
+    LONG_COLOR,
 };
 
 // The commands, as the options table names them: one bit each.
@@ -157,6 +163,7 @@ const OptionRow kOptionRows[] = {
     {"check", no_argument, LONG_CHECK, 0, FMT},
     {"diff", no_argument, LONG_DIFF, 0, FMT},
     {"in-place", no_argument, LONG_IN_PLACE, 0, FMT},
+    {"color", required_argument, LONG_COLOR, 0, EVERY_COMMAND},
 };
 
 // getopt_long's table, made from the rows once.
@@ -224,8 +231,30 @@ int TakeFormat(const char* value, Options& options)
         options.format = formats[i];
         return -1;
     }
-    return UsageError(std::string("invalid argument '") + value +
-                      "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - 'sarif'\n  - 'github'");
+    return UsageError(
+        std::string("invalid argument '") + value +
+        "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - 'sarif'\n  - 'github'");
+}
+
+// A value of --color, or a start of one that no other value shares ("a"
+// starts two).
+int TakeColor(const char* value, Options& options)
+{
+    const char* const names[] = {"auto", "always", "never"};
+    const ColorMode modes[] = {COLOR_AUTO, COLOR_ALWAYS, COLOR_NEVER};
+    const std::size_t length = std::strlen(value);
+    int found = -1, starts = 0;
+    for (int i = 0; i < 3; ++i)
+        if (length != 0 && std::strncmp(value, names[i], length) == 0) {
+            found = i;
+            ++starts;
+        }
+    if (starts == 1) {
+        options.color = modes[found];
+        return -1;
+    }
+    return UsageError(std::string(starts > 1 ? "ambiguous" : "invalid") + " argument '" + value +
+                      "' for '--color'\nValid arguments are:\n  - 'auto'\n  - 'always'\n  - 'never'");
 }
 
 // A count of shortfalls: digits only, as many as a size holds.
@@ -276,6 +305,7 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_IN_PLACE: options.fmt_in_place = true; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
+    case LONG_COLOR: return TakeColor(optarg, options);
     case LONG_HELP: WriteHelp(); return STATUS_YES;
     case LONG_VERSION:
         std::printf("%s (KestHardwareTestUtils) %s\n", kProgram, KEST_MHS_VERSION);

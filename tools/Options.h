@@ -3,6 +3,7 @@
 #ifndef KEST_MHS_OPTIONS_H
 #define KEST_MHS_OPTIONS_H
 
+#include "Colour.h"
 #include "Tool.h"
 
 #include <cstddef>
@@ -22,6 +23,7 @@ struct Options {
     std::size_t max_shortfalls = 20;
     bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;
+    ColorMode color = COLOR_AUTO; // the text format's colours
     // fmt: name each description that would change, show the change as a
     // unified diff, or rewrite each file in place.
     bool fmt_check = false;

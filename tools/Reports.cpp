@@ -18,7 +18,8 @@ void WriteCheckReport(const Options& options, const KestHardwareTestUtils::MhsSh
 }
 
 void WriteDiffReport(const Options& options, const KestHardwareTestUtils::MhsDifferenceList* differences,
-                     const Description* first, const Description* second, const std::vector<Problem>& problems)
+                     const Description* first, const Description* second,
+                     const std::vector<Problem>& problems)
 {
     switch (options.format) {
     case FORMAT_SARIF: WriteDiffSarif(differences, first, second, problems, options.sources); break;

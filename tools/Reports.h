@@ -15,7 +15,8 @@ namespace KestMhs {
 void WriteCheckReport(const Options& options, const KestHardwareTestUtils::MhsShortfallList* shortfalls,
                       const Description* contained, const std::vector<Problem>& problems);
 void WriteDiffReport(const Options& options, const KestHardwareTestUtils::MhsDifferenceList* differences,
-                     const Description* first, const Description* second, const std::vector<Problem>& problems);
+                     const Description* first, const Description* second,
+                     const std::vector<Problem>& problems);
 void WriteParseReport(const Options& options, const Description* description,
                       const std::vector<Problem>& problems);
 

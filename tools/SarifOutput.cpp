@@ -114,7 +114,8 @@ void AddProblems(Json& results, const std::vector<Problem>& problems, const std:
         const Source* source = nullptr;
         for (const Source& s : sources)
             if (s.name == problem.source) source = &s;
-        const std::string message = problem.unreadable ? problem.source + ": " + problem.message : problem.message;
+        const std::string message =
+            problem.unreadable ? problem.source + ": " + problem.message : problem.message;
         results.push_back(Result(problem.warning ? "parse_warning" : "parse_error",
                                  problem.warning ? "warning" : "error", message,
                                  Location(source, problem.line, problem.column), problem.hint));
@@ -154,7 +155,8 @@ Json DifferenceResult(const MhsDifference& d, const Description& first, const De
     const Position at = PositionOf(*side.record, in_first ? d.first_source : d.second_source);
     std::string message = DifferencePlace(d);
     if (d.what == MhsDifference::CHANGED)
-        message += Text(d.first) + " in " + first.source->name + ", " + Text(d.second) + " in " + second.source->name;
+        message += Text(d.first) + " in " + first.source->name + ", " + Text(d.second) + " in " +
+                   second.source->name;
     else
         message += Text(in_first ? d.first : d.second) + ", only in " + side.source->name;
     const char* rule = DifferenceKindName(d.what);

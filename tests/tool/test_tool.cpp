@@ -494,9 +494,11 @@ TEST_F(Tool, UsageErrors)
         {{"parse", "-qx", system}, "kest-mhs: invalid option -- 'x'\n"},
         {{"parse", "--format"}, "kest-mhs: option '--format' requires an argument\n"},
         {{"parse", "--format=xml", system},
-         "kest-mhs: invalid argument 'xml' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - 'sarif'\n  - 'github'\n"},
+         "kest-mhs: invalid argument 'xml' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - "
+         "'sarif'\n  - 'github'\n"},
         {{"parse", "--format=", system},
-         "kest-mhs: invalid argument '' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - 'sarif'\n  - 'github'\n"},
+         "kest-mhs: invalid argument '' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - "
+         "'sarif'\n  - 'github'\n"},
         {{"check", "-", "-"}, "kest-mhs: standard input ('-') can be read only once\n"},
         // The first problem met ends the run, --help after it included.
         {{"--frob", "--help"}, "kest-mhs: unrecognized option '--frob'\n"},

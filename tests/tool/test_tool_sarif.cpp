@@ -140,7 +140,8 @@ protected:
 #ifdef _WIN32
         GTEST_SKIP() << "the validator is a host program";
 #else
-        ASSERT_STRNE(KEST_SARIF_PYTHON, "") << "no python3 with jsonschema: scripts/setup installs python3-jsonschema";
+        ASSERT_STRNE(KEST_SARIF_PYTHON, "")
+            << "no python3 with jsonschema: scripts/setup installs python3-jsonschema";
         std::string said;
         EXPECT_EQ(Validate(logs, said), 0) << said;
         Json broken = Json::parse(ReadFile(Path(logs.front())));
