@@ -9,6 +9,10 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+// Older headers of mingw-w64 lack it; the console's flag is this bit.
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
 #else
 #include <unistd.h>
 #endif
