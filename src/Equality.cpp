@@ -197,13 +197,14 @@ MhsDifference DifferenceAt(MhsDifference::What what, const internal::DifferenceP
 {
     MhsDifference out;
     out.what = what;
-    out.system_level = place.where == internal::DifferencePlace::AT_SYSTEM_LEVEL;
+    out.system_level = place.place.where == internal::Place::AT_SYSTEM_LEVEL;
     out.instance = place.instance;
     return out;
 }
 
-MhsDifference DescribeEntryDifference(MhsDifference::What what, int kind, const Property* first,
-                                      const Property* second, const internal::DifferencePlace& place)
+MhsDifference DescribeEntryDifference(MhsDifference::What what, KestHardware::NodeKinds::NodeType kind,
+                                      const Property* first, const Property* second,
+                                      const internal::DifferencePlace& place)
 {
     MhsDifference out = DifferenceAt(what, place);
     const char* keyword = internal::KindKeyword(kind);
@@ -243,8 +244,8 @@ public:
         bool all =
             m_log != nullptr ? NoteInstances(ours, theirs, pairing) : SameInstances(ours, theirs, pairing);
         if (!all && m_log == nullptr) return false;
-        const internal::DifferencePlace system{internal::DifferencePlace::AT_SYSTEM_LEVEL, NextPlace(),
-                                               StringBase(), StringBase()};
+        const internal::DifferencePlace system{
+            internal::Place{internal::Place::AT_SYSTEM_LEVEL, StringBase(), NextPlace()}, StringBase()};
         for (Mhs::NodeType kind : internal::kSystemKinds) {
             if (EntriesEqual(first->GetPsfCompSeqRef(kind), second->GetPsfCompSeqRef(kind), kind, system))
                 continue;
@@ -261,7 +262,7 @@ private:
         for (bool taken : pairing.taken)
             if (!taken) return false;
         if (pairing.partner.size() != pairing.taken.size()) return false;
-        const internal::DifferencePlace unused{internal::DifferencePlace::IN_INSTANCE, 0, StringBase(),
+        const internal::DifferencePlace unused{internal::Place{internal::Place::IN_INSTANCE, StringBase(), 0},
                                                StringBase()};
         for (std::size_t i = 0; i < ours.list.size(); ++i)
             if (!InstancesEqual(ours.At(i), theirs.At(pairing.partner[i]), unused)) return false;
@@ -281,7 +282,7 @@ private:
                 continue;
             }
             all = false;
-            m_log->Note(place, [&] {
+            m_log->Note(place.place, [&] {
                 return DescribeInstanceDifference(MhsDifference::ONLY_IN_FIRST, ours.At(i), nullptr, place);
             });
         }
@@ -289,7 +290,7 @@ private:
             if (pairing.taken[j]) continue;
             all = false;
             const internal::DifferencePlace place = InstancePlace(theirs, j, true);
-            m_log->Note(place, [&] {
+            m_log->Note(place.place, [&] {
                 return DescribeInstanceDifference(MhsDifference::ONLY_IN_SECOND, nullptr, theirs.At(j),
                                                   place);
             });
@@ -302,9 +303,9 @@ private:
     internal::DifferencePlace InstancePlace(const InstanceSide& side, std::size_t i, bool whole)
     {
         const InstanceKey& key = side.keys[i];
-        return internal::DifferencePlace{
-            whole ? internal::DifferencePlace::WHOLE_INSTANCE : internal::DifferencePlace::IN_INSTANCE,
-            NextPlace(), key.named ? key.text : StringBase(), InstanceLabel(key, side.ordinals[i])};
+        const internal::Place place{whole ? internal::Place::OF_ITS_OWN : internal::Place::IN_INSTANCE,
+                                    InstanceLabel(key, side.ordinals[i]), NextPlace()};
+        return internal::DifferencePlace{place, key.named ? key.text : StringBase()};
     }
 
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
@@ -313,7 +314,7 @@ private:
         if (a->GetValueStr() != b->GetValueStr()) {
             if (m_log == nullptr) return false;
             all = false;
-            m_log->Note(place,
+            m_log->Note(place.place,
                         [&] { return DescribeInstanceDifference(MhsDifference::CHANGED, a, b, place); });
         }
         for (MhsInst::NodeType kind : internal::kInstanceKinds) {
@@ -327,7 +328,8 @@ private:
     // In order first: two descriptions that are equal most often list their
     // entries alike.
     template <class List>
-    bool EntriesEqual(const List& a, const List& b, int kind, const internal::DifferencePlace& place)
+    bool EntriesEqual(const List& a, const List& b, KestHardware::NodeKinds::NodeType kind,
+                      const internal::DifferencePlace& place)
     {
         if (a.size() == b.size()) {
             std::size_t i = 0;
@@ -343,8 +345,8 @@ private:
     // The first's entries left over, each CHANGED against the second's first
     // leftover of its name, or ONLY_IN_FIRST; then the second's left over.
     template <class List>
-    void NoteEntryDifferences(const EntryPairing& pairing, const List& a, const List& b, int kind,
-                              const internal::DifferencePlace& place)
+    void NoteEntryDifferences(const EntryPairing& pairing, const List& a, const List& b,
+                              KestHardware::NodeKinds::NodeType kind, const internal::DifferencePlace& place)
     {
         std::vector<bool> used = pairing.taken;
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -361,12 +363,12 @@ private:
             }
             const MhsDifference::What what =
                 q != nullptr ? MhsDifference::CHANGED : MhsDifference::ONLY_IN_FIRST;
-            m_log->Note(place, [&] { return DescribeEntryDifference(what, kind, p, q, place); });
+            m_log->Note(place.place, [&] { return DescribeEntryDifference(what, kind, p, q, place); });
         }
         for (std::size_t j = 0; j < b.size(); ++j) {
             if (used[j]) continue;
             const Property* q = internal::AsProperty(b[j]);
-            m_log->Note(place, [&] {
+            m_log->Note(place.place, [&] {
                 return DescribeEntryDifference(MhsDifference::ONLY_IN_SECOND, kind, nullptr, q, place);
             });
         }
@@ -379,55 +381,20 @@ private:
 // ---------------------------------------------------------------------------
 // The differences in words
 
-void AppendDifferencePlaces(StringBase& out, const std::vector<internal::DifferenceLog::Group>& groups)
-{
-    const std::size_t kPlacesShown = 8;
-    for (std::size_t i = 0; i < groups.size() && i < kPlacesShown; ++i) {
-        const internal::DifferenceLog::Group& group = groups[i];
-        if (i != 0) out += ", ";
-        if (group.where == internal::DifferencePlace::WHOLE_INSTANCE) {
-            out += group.label;
-            continue;
-        }
-        out += internal::Number(group.count);
-        if (group.where == internal::DifferencePlace::IN_INSTANCE) {
-            out += " in ";
-            out += group.label;
-        } else {
-            out += " at system level";
-        }
-    }
-    if (groups.size() > kPlacesShown) {
-        out += " and ";
-        out += internal::Number(groups.size() - kPlacesShown);
-        out += " more places";
-    }
-}
-
-void AppendGroupHeading(StringBase& out, const internal::DifferenceLog::Group& group)
-{
-    out += "\n  ";
-    if (group.where == internal::DifferencePlace::IN_INSTANCE) out += "in ";
-    if (group.where == internal::DifferencePlace::AT_SYSTEM_LEVEL)
-        out += "at system level";
-    else
-        out += group.label;
-    out += ':';
-}
-
 StringBase DescribeDifferences(const internal::DifferenceLog& log)
 {
     StringBase out("differs in ");
     out += internal::Number(log.total);
     out += log.total == 1 ? " entry: " : " entries: ";
-    AppendDifferencePlaces(out, log.groups);
+    internal::AppendPlaceSummary(out, log.groups);
     std::size_t heading = kUnpaired;
-    for (std::size_t k = 0; k < log.differences.size(); ++k) {
+    for (std::size_t k = 0; k < log.findings.size(); ++k) {
         if (log.group_of[k] != heading) {
             heading = log.group_of[k];
-            AppendGroupHeading(out, log.groups[heading]);
+            out += "\n  ";
+            internal::AppendPlaceHeading(out, log.groups[heading].place);
         }
-        const MhsDifference& d = log.differences[k];
+        const MhsDifference& d = log.findings[k];
         if (d.what != MhsDifference::ONLY_IN_SECOND) {
             out += "\n    - ";
             out += d.first;
@@ -437,9 +404,9 @@ StringBase DescribeDifferences(const internal::DifferenceLog& log)
             out += d.second;
         }
     }
-    if (log.total > log.differences.size()) {
+    if (log.total > log.findings.size()) {
         out += "\n  and ";
-        out += internal::Number(log.total - log.differences.size());
+        out += internal::Number(log.total - log.findings.size());
         out += " more";
     }
     return out;
@@ -461,14 +428,25 @@ bool MhsInclusion::Equals(const Mhs* first, const Mhs* second)
     return internal::WalkEquality(first, second, nullptr);
 }
 
+bool MhsInclusion::Equals(const Mhs* first, const Mhs* second, const MhsCheckOptions&)
+{
+    return Equals(first, second);
+}
+
 MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second, std::size_t max_differences)
 {
     internal::DifferenceLog log(max_differences);
     internal::WalkEquality(first, second, &log);
     MhsDifferenceList list;
     list.total = log.total;
-    list.differences = std::move(log.differences);
+    list.differences = std::move(log.findings);
     return list;
+}
+
+MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second,
+                                            const MhsCheckOptions& options)
+{
+    return Differences(first, second, options.max_shortfalls);
 }
 
 StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second, std::size_t max_differences)
@@ -476,6 +454,12 @@ StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,
     internal::DifferenceLog log(max_differences);
     if (internal::WalkEquality(first, second, &log)) return StringBase();
     return DescribeDifferences(log);
+}
+
+StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,
+                                            const MhsCheckOptions& options)
+{
+    return ExplainDifferences(first, second, options.max_shortfalls);
 }
 
 } // namespace KestHardwareTestUtils

@@ -16,15 +16,7 @@ using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsDifference;
 using KestHardwareTestUtils::MhsDifferenceList;
 
-class Equality : public MhsFixture {
-protected:
-    // Sub-properties on every kind need the variable.
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-};
+class Equality : public AnyPropertyFixture {};
 
 // A difference on one line: "-", "+" or "~" (changed), where, the keyword
 // and name, then the two sides.
@@ -208,9 +200,12 @@ TEST_F(Equality, Cases)
     }
 }
 
-// Why equality is asked for: inclusion both ways holds for these.
+// Why equality is asked for: inclusion by the lax rules holds both ways
+// for these.
 TEST_F(Equality, LaxPairsIncludeEachOther)
 {
+    MhsCheckOptions lax;
+    lax.strict = false;
     const char* const pairs[][2] = {
         {"BEGIN c; PARAMETER INSTANCE = c0; END",
          "PARAMETER VERSION = 2.1.0; PORT sys = s; BEGIN c; PARAMETER INSTANCE = c0; PORT p = q; END"},
@@ -220,8 +215,8 @@ TEST_F(Equality, LaxPairsIncludeEachOther)
         SCOPED_TRACE(pair[1]);
         const std::unique_ptr<Mhs> first = Parse(pair[0]);
         const std::unique_ptr<Mhs> second = Parse(pair[1]);
-        EXPECT_TRUE(MhsInclusion::Includes(first.get(), second.get()));
-        EXPECT_TRUE(MhsInclusion::Includes(second.get(), first.get()));
+        EXPECT_TRUE(MhsInclusion::Includes(first.get(), second.get(), lax));
+        EXPECT_TRUE(MhsInclusion::Includes(second.get(), first.get(), lax));
         EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get()));
     }
 }
@@ -270,6 +265,49 @@ TEST_F(Equality, ExplanationNamesInstancesAsWholes)
         "    + BEGIN");
 }
 
+// A named instance and an unnamed one are never paired, even where the
+// name of the one is the IP name of the other and the lists are in step:
+// each is a place of its own, whichever side it stands on.
+TEST_F(Equality, ANamedInstanceIsNeverPairedWithAnUnnamedOne)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {"BEGIN x; PORT p = 1; END", "BEGIN y; PARAMETER INSTANCE = x; PORT p = 1; END",
+         "differs in 2 entries: unnamed instance 1 of x, instance x\n"
+         "  unnamed instance 1 of x:\n"
+         "    - BEGIN x\n"
+         "  instance x:\n"
+         "    + BEGIN y"},
+        {"BEGIN y; PARAMETER INSTANCE = x; PORT p = 1; END", "BEGIN x; PORT p = 1; END",
+         "differs in 2 entries: instance x, unnamed instance 1 of x\n"
+         "  instance x:\n"
+         "    - BEGIN y\n"
+         "  unnamed instance 1 of x:\n"
+         "    + BEGIN x"},
+        {"BEGIN x; END", "BEGIN x; PARAMETER INSTANCE = x; END",
+         "differs in 2 entries: unnamed instance 1 of x, instance x\n"
+         "  unnamed instance 1 of x:\n"
+         "    - BEGIN x\n"
+         "  instance x:\n"
+         "    + BEGIN x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+        const std::unique_ptr<Mhs> first = Parse(c.first);
+        const std::unique_ptr<Mhs> second = Parse(c.second);
+        EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get()));
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainDifferences(first.get(), second.get())));
+        const MhsDifferenceList list = MhsInclusion::Differences(first.get(), second.get());
+        ASSERT_EQ(list.differences.size(), 2u);
+        EXPECT_EQ(list.differences[0].what, MhsDifference::ONLY_IN_FIRST);
+        EXPECT_EQ(list.differences[1].what, MhsDifference::ONLY_IN_SECOND);
+    }
+}
+
 TEST_F(Equality, OneDifferenceReadsInTheSameForm)
 {
     const std::unique_ptr<Mhs> first = Parse("PORT p = 1");
@@ -299,11 +337,27 @@ TEST_F(Equality, AtMostMaxDifferences)
               "  at system level:\n"
               "    - PORT a = 1\n"
               "  and 1 more");
-    EXPECT_EQ(Str(MhsInclusion::ExplainDifferences(first.get(), second.get(), 0)),
-              "differs in 4 entries: 2 in instance c0, 2 at system level\n"
-              "  and 4 more");
+    // 0 is no limit, with a bound or with the options.
+    const std::string all = "differs in 4 entries: 2 in instance c0, 2 at system level\n"
+                            "  in instance c0:\n"
+                            "    - PORT p = 1\n"
+                            "    - PORT q = 1\n"
+                            "  at system level:\n"
+                            "    - PORT a = 1\n"
+                            "    - PORT b = 1";
+    EXPECT_EQ(Str(MhsInclusion::ExplainDifferences(first.get(), second.get(), 0)), all);
     EXPECT_EQ(MhsInclusion::Differences(first.get(), second.get(), 0).total, 4u);
-    EXPECT_TRUE(MhsInclusion::Differences(first.get(), second.get(), 0).differences.empty());
+    EXPECT_EQ(MhsInclusion::Differences(first.get(), second.get(), 0).differences.size(), 4u);
+    MhsCheckOptions unbounded;
+    unbounded.max_shortfalls = 0;
+    EXPECT_EQ(Str(MhsInclusion::ExplainDifferences(first.get(), second.get(), unbounded)), all);
+    EXPECT_EQ(MhsInclusion::Differences(first.get(), second.get(), unbounded).differences.size(), 4u);
+    MhsCheckOptions two_only;
+    two_only.max_shortfalls = 2;
+    two_only.strict = false; // read by no equality
+    EXPECT_EQ(Lines(MhsInclusion::Differences(first.get(), second.get(), two_only)), Lines(two));
+    EXPECT_TRUE(MhsInclusion::Equals(first.get(), first.get(), two_only));
+    EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get(), MhsCheckOptions{}));
 }
 
 TEST_F(Equality, ManyPlacesAreCountedOnTheFirstLine)

@@ -29,15 +29,17 @@ using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 // clang-format off
 const char* const kHelpBeforeVariable =
     "Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
+    "  or:  kest-mhs [OPTION]... check --absent CONTAINER ABSENT\n"
     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
     "  or:  kest-mhs [OPTION]... diff FIRST SECOND\n"
     "  or:  kest-mhs [OPTION]... fmt DESCRIPTION...\n"
-    "Check whether the CONTAINER description includes the CONTAINED one,\n"
-    "populate a DESCRIPTION and print it back in the statement syntax, or list\n"
-    "how the FIRST and SECOND descriptions differ ('-' only in FIRST, '+' only\n"
-    "in SECOND; order and spacing never differ), or lay DESCRIPTIONs out anew\n"
-    "(fmt: one statement a line, block entries indented by two blanks, every\n"
-    "comment kept; what they say never changes).\n"
+    "Check whether the CONTAINER description includes the CONTAINED one (or,\n"
+    "with --absent, holds nothing of the ABSENT one), populate a DESCRIPTION and\n"
+    "print it back in the statement syntax, list how the FIRST and SECOND\n"
+    "descriptions differ ('-' only in FIRST, '+' only in SECOND; order and\n"
+    "spacing never differ), or lay DESCRIPTIONs out anew (fmt: one statement a\n"
+    "line, block entries indented by two blanks, every comment kept; what they\n"
+    "say never changes).\n"
     "\n"
     "Each description is a FILE, '-' for standard input, or -e TEXT. A line\n"
     "break ends a statement as ';' does; CR LF, LF and CR line ends are accepted,\n"
@@ -62,13 +64,26 @@ const char* const kHelpAfterVariable =
     "                          admits sub-properties on instance PARAMETER and PORT\n"
     "                          statements and system parameters other than VERSION\n"
     "      --trace             print the library's debug traces to standard error\n"
-    "      --strict            check: apply no lax rule: a kind the container lacks\n"
-    "                          entirely, or a container entry without sub-properties,\n"
-    "                          fails, and so does an expected instance without\n"
-    "                          PARAMETER INSTANCE\n"
-    "      --max-shortfalls=N  check: name at most N shortfalls (20 by default; the\n"
-    "                          JSON document names every one unless this is given)\n"
-    "      --werror            make warnings fail as errors do (exit status 2)\n"
+    "      --strict            check: apply no lax rule (the default): a kind the\n"
+    "                          container lacks entirely, a container entry without\n"
+    "                          sub-properties, an expected instance without\n"
+    "                          PARAMETER INSTANCE, and one whose container instance\n"
+    "                          has another IP name, each fail\n"
+    "      --lax               check: decide by the lax rules, under which those\n"
+    "                          pass; an empty side still fails. Of --strict and\n"
+    "                          --lax, the last one given wins\n"
+    "      --absent            check: whether CONTAINER holds no instance and no\n"
+    "                          entry of ABSENT (an instance of nothing but its\n"
+    "                          PARAMETER INSTANCE must be missing, an entry must\n"
+    "                          match none); --strict and --lax change nothing here\n"
+    "      --accept-warnings   check: check a CONTAINED (or ABSENT) that populates\n"
+    "                          with warnings; without it, one that does fails the\n"
+    "                          check (exit status 1)\n"
+    "      --max-shortfalls=N  check, diff: name at most N shortfalls or differences\n"
+    "                          (20 by default, 0 for every one; the JSON document\n"
+    "                          names every one unless this is given)\n"
+    "      --werror            make warnings fail as errors do (exit status 2),\n"
+    "                          --accept-warnings or not\n"
     "      --check             fmt: print nothing but the name of each\n"
     "                          description that would change (exit status 1)\n"
     "      --diff              fmt: show each change as a unified diff (exit\n"
@@ -91,16 +106,19 @@ const char* const kHelpAfterVariable =
     "SOURCE:LINE:COLUMN: note: TEXT after its error or warning. When check finds\n"
     "CONTAINED is not included, it ends the explanation with a line\n"
     "CONTAINED:LINE:COLUMN: error: expected ... for each statement it names (an\n"
-    "expectation that describes nothing is not included); diff ends its own with\n"
-    "a FILE:LINE: line for each side of each difference.\n"
+    "expectation that describes nothing is not included, nor is any expectation\n"
+    "in an empty CONTAINER), or with --absent ABSENT:LINE:COLUMN: error: not\n"
+    "expected ...; diff ends its own with a FILE:LINE: line for each side of each\n"
+    "difference. Warnings of CONTAINER, and of either side of diff, change no\n"
+    "answer but under --werror.\n"
     "\n"
-    "Exit status: check gives 0 if CONTAINER includes CONTAINED, 1 if not (the\n"
-    "reason on standard output); diff gives 0 if FIRST and SECOND are equal, 1 if\n"
-    "not (the differences on standard output); parse gives 0 when DESCRIPTION\n"
-    "populates without errors; fmt gives 0, or with --check or --diff 1 when a\n"
-    "description would change. All give 2 on a usage error, an unreadable or\n"
-    "binary file, or a description with parse errors (or, with --werror,\n"
-    "warnings).\n";
+    "Exit status: check gives 0 if CONTAINER includes CONTAINED (with --absent,\n"
+    "holds nothing of ABSENT), 1 if not (the reason on standard output); diff\n"
+    "gives 0 if FIRST and SECOND are equal, 1 if not (the differences on standard\n"
+    "output); parse gives 0 when DESCRIPTION populates without errors; fmt gives\n"
+    "0, or with --check or --diff 1 when a description would change. All give 2\n"
+    "on a usage error, an unreadable or binary file, or a description with parse\n"
+    "errors (or, with --werror, warnings).\n";
 // clang-format on
 
 // Long options have codes of their own, apart from their short forms, so
@@ -109,9 +127,12 @@ enum OptionCode {
     SHORT_EXPRESSION = 'e',
     SHORT_QUIET = 'q',
     LONG_ALLOW_ANY_PROPERTY = 256,
+    LONG_ABSENT,
+    LONG_ACCEPT_WARNINGS,
     LONG_EXPRESSION,
     LONG_FORMAT,
     LONG_HELP,
+    LONG_LAX,
     LONG_MAX_SHORTFALLS,
     LONG_QUIET,
     LONG_STRICT,
@@ -150,10 +171,13 @@ struct OptionRow {
     unsigned commands; // CommandBit, or'ed
 };
 const OptionRow kOptionRows[] = {
+    {"absent", no_argument, LONG_ABSENT, 0, CHECK},
+    {"accept-warnings", no_argument, LONG_ACCEPT_WARNINGS, 0, CHECK},
     {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND},
     {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
     {"format", required_argument, LONG_FORMAT, 0, CHECK | PARSE | DIFF},
     {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND},
+    {"lax", no_argument, LONG_LAX, 0, CHECK},
     {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
     {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
     {"strict", no_argument, LONG_STRICT, 0, CHECK},
@@ -299,6 +323,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_ALLOW_ANY_PROPERTY: options.allow_any_property = true; return -1;
     case LONG_TRACE: options.trace = true; return -1;
     case LONG_STRICT: options.strict = true; return -1;
+    case LONG_LAX: options.strict = false; return -1;
+    case LONG_ACCEPT_WARNINGS: options.accept_warnings = true; return -1;
+    case LONG_ABSENT: options.absent = true; return -1;
     case LONG_WERROR: options.werror = true; return -1;
     case LONG_CHECK: options.fmt_check = true; return -1;
     case LONG_DIFF: options.fmt_diff = true; return -1;

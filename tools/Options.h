@@ -16,10 +16,12 @@ struct Options {
     bool allow_any_property = false;
     bool trace = false;
     bool quiet = false;
-    bool strict = false; // check: no lax rule
-    bool werror = false; // a warning fails as an error does
-    // check: how many shortfalls the explanation names; the JSON document
-    // names every one unless given.
+    bool strict = true;           // check: no lax rule; --lax and --strict, the last one wins
+    bool accept_warnings = false; // check: a warning of CONTAINED fails it unless this is set
+    bool absent = false;          // check: whether nothing of the second is in the first
+    bool werror = false;          // a warning fails as an error does, whatever else is set
+    // check, diff: how many shortfalls (differences) the explanation names,
+    // 0 for every one; the JSON document names every one unless given.
     std::size_t max_shortfalls = 20;
     bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;

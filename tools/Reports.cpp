@@ -8,12 +8,12 @@
 namespace KestMhs {
 
 void WriteCheckReport(const Options& options, const KestHardwareTestUtils::MhsShortfallList* shortfalls,
-                      const Description* contained, const std::vector<Problem>& problems)
+                      bool holds, const Description* contained, const std::vector<Problem>& problems)
 {
     switch (options.format) {
     case FORMAT_SARIF: WriteCheckSarif(shortfalls, contained, problems, options.sources); break;
     case FORMAT_GITHUB: WriteCheckGithub(shortfalls, contained, problems, options.sources); break;
-    default: WriteCheckDocument(shortfalls, contained, problems, options.strict);
+    default: WriteCheckDocument(options, shortfalls, holds, contained, problems);
     }
 }
 

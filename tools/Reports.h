@@ -12,8 +12,9 @@ namespace KestMhs {
 
 // Without the answer (null), a description has errors or could not be
 // read: the problems say which.
+// check's answer is `holds`.
 void WriteCheckReport(const Options& options, const KestHardwareTestUtils::MhsShortfallList* shortfalls,
-                      const Description* contained, const std::vector<Problem>& problems);
+                      bool holds, const Description* contained, const std::vector<Problem>& problems);
 void WriteDiffReport(const Options& options, const KestHardwareTestUtils::MhsDifferenceList* differences,
                      const Description* first, const Description* second,
                      const std::vector<Problem>& problems);

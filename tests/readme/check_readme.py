@@ -144,7 +144,8 @@ class Checker:
         tool_options = set(re.findall(r"(--[a-z][a-z-]*|-[a-zA-Z])\b", help_text))
         for token in re.findall(r"`([^`]+)`", text):
             match = re.match(r"-{1,2}[A-Za-z][\w-]*", token)
-            if not match or match.group(0) in OTHER_OPTIONS:
+            # A compiler's -f, -W, -D and -I flags are the compiler's.
+            if not match or match.group(0) in OTHER_OPTIONS or re.match(r"-[fWDI]\w", match.group(0)):
                 continue
             name = match.group(0)
             if name.startswith("--"):

@@ -132,7 +132,8 @@ TEST_F(Colour, WhichStreamsAreColoured)
 #endif
         Put("NO_COLOR", c.no_color);
         Put("TERM", c.term);
-        std::vector<std::string> args = {"check", "board.mhs", "wanted.mhs"};
+        // The warning is accepted, so that the check answers with its shortfall.
+        std::vector<std::string> args = {"check", "--accept-warnings", "board.mhs", "wanted.mhs"};
         if (c.color != nullptr) args.push_back(std::string("--color=") + c.color);
         std::string out, err;
 #ifndef _WIN32
@@ -180,7 +181,7 @@ TEST_F(Colour, EachStreamOnItsOwn)
     Terminal terminal;
     ProgramRun run;
     run.program = KEST_MHS_PATH;
-    run.args = {"check", "board.mhs", "wanted.mhs"};
+    run.args = {"check", "--accept-warnings", "board.mhs", "wanted.mhs"};
     run.directory = dir;
     run.stdin_path = Path(Write(".stdin", ""));
     run.stdout_path = Path(".stdout");

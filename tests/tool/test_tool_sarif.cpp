@@ -162,6 +162,8 @@ TEST_F(Sarif, EveryFindingIsAResultAtItsPlace)
     Write("wanted.mhs", "BEGIN kest_cpu\n  PARAMETER INSTANCE = cpu_0\n  PARAMETER C_WIDTH = 16\nEND\n"
                         "BEGIN kest_uart\n  PARAMETER INSTANCE = uart_0\nEND\n");
     Write("broken.mhs", "BEGIN kest_cpu\nPROT clk = c\nEND\n");
+    Write("empty.mhs", "");
+    Write("absent.mhs", "PORT rst = r\nPORT clk = sys_clk, DIR = I\n");
     Write("other.mhs", "PORT clk = sys_clk, DIR = O\nBEGIN kest_cpu\nPARAMETER INSTANCE = cpu_0\nEND\n"
                        "PORT rst = r\n");
     fs::create_directory(Path("a dir"));
@@ -204,6 +206,22 @@ TEST_F(Sarif, EveryFindingIsAResultAtItsPlace)
          1,
          {{"unmatched_entry", "error", FolderUri(dir) + "wanted.mhs", 3, 3, "in instance cpu_0", ""},
           {"missing_instance", "error", FolderUri(dir) + "wanted.mhs", 5, 1, "instance uart_0", ""}}},
+        {"an empty container, at the expectation's file",
+         {"check", "--format=sarif", "empty.mhs", "board.mhs"},
+         "",
+         1,
+         {{"empty_container", "error", "board.mhs", 0, 0, "the container describes nothing", ""}}},
+        {"an instance under another IP",
+         {"check", "--format=sarif", "board.mhs", "-e", "BEGIN other_ip; PARAMETER INSTANCE = cpu_0; END"},
+         "",
+         1,
+         {{"different_ip", "error", "", 0, 0, "in instance cpu_0: BEGIN other_ip", ""}}},
+        {"what was to be absent is present",
+         {"check", "--absent", "--format=sarif", "board.mhs", "absent.mhs"},
+         "",
+         1,
+         {{"present", "error", "absent.mhs", 2, 1, "at system level: PORT clk = sys_clk, DIR = I is present",
+           ""}}},
         {"a file that cannot be read",
          {"diff", "--format=sarif", "board.mhs", "missing.mhs"},
          "",
