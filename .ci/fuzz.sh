@@ -27,10 +27,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 unset QOR_VANT_ALLOW_ANY_MHS_PROPERTY
 
-# Both targets at once; each grows a corpus of its own in the build folder
+# The targets at once; each grows a corpus of its own in the build folder
 # and only reads the committed seeds.
 pids=()
-for target in populate inclusion; do
+for target in populate inclusion format; do
   corpus=$build_dir/fuzz-corpus/$target
   mkdir -p "$corpus"
   "$build_dir/bin/kest_fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
@@ -41,7 +41,7 @@ for target in populate inclusion; do
 done
 
 status=0
-targets=(populate inclusion)
+targets=(populate inclusion format)
 for i in "${!pids[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then

@@ -7,17 +7,9 @@ cd "$(dirname "$0")/.."
 
 build_dir=${KEST_BUILD_DIR:-build-windows}
 
-have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
-# nlohmann-json3-dev: the header kest-mhs writes its JSON with, copied into
-# the cross build.
-if ! have_pkg g++-mingw-w64-i686 || ! have_pkg wine || ! have_pkg wine32:i386 || ! have_pkg googletest ||
-  ! have_pkg nlohmann-json3-dev; then
-  echo "Installing the cross compiler and Wine"
-  export DEBIAN_FRONTEND=noninteractive
-  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends g++-mingw-w64-i686 wine wine32:i386 googletest nlohmann-json3-dev
-fi
+# The cross compiler, Wine and the header kest-mhs writes its JSON with
+# (copied into the cross build): the setup script's windows part.
+scripts/setup windows
 
 # A Wine prefix of its own for every run, removed afterwards. The build runs
 # the test programs too (to list their tests), so it needs the prefix as well.

@@ -55,9 +55,11 @@ StringBase Number(std::size_t n)
 
 namespace {
 
-template <class List> void AppendEntries(StringBase& out, const char* keyword, const List& entries)
+template <class List>
+void AppendEntries(StringBase& out, const char* indent, const char* keyword, const List& entries)
 {
     for (const auto* item : entries) {
+        out += indent;
         internal::AppendEntry(out, keyword, internal::AsProperty(item));
         out += '\n';
     }
@@ -76,13 +78,14 @@ StringBase MhsInclusion::PrintMhs(const Mhs* mhs)
 {
     StringBase out;
     for (Mhs::NodeType kind : internal::kSystemKinds)
-        AppendEntries(out, internal::KindKeyword(kind), mhs->GetPsfCompSeqRef(kind));
+        AppendEntries(out, "", internal::KindKeyword(kind), mhs->GetPsfCompSeqRef(kind));
     for (const PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
         const MhsInst* inst = static_cast<const MhsInst*>(comp);
         out += internal::BeginStatement(inst);
         out += '\n';
         for (MhsInst::NodeType kind : internal::kInstanceKinds)
-            AppendEntries(out, internal::KindKeyword(kind), inst->GetPropSeqRef(kind));
+            AppendEntries(out, internal::kBlockIndent, internal::KindKeyword(kind),
+                          inst->GetPropSeqRef(kind));
         out += "END\n";
     }
     return out;

@@ -10,6 +10,10 @@
 namespace KestHardwareTestUtils {
 namespace internal {
 
+// What the entries of a block stand after, in a print and in a formatted
+// text alike.
+constexpr char kBlockIndent[] = "  ";
+
 // "name = value", or "name =" for an empty value.
 void AppendPair(StringBase& out, const StringBase& name, const StringBase& value);
 // "KEYWORD name = value, sub = v, ..."

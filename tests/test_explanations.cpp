@@ -418,15 +418,15 @@ TEST_F(Explanation, PrintsADescriptionInTheStatementSyntax)
               "IO_INTERFACE io = u, IO_TYPE = UART\n"
               "PORT clk = c, DIR = I\n"
               "BEGIN cpu\n"
-              "PARAMETER INSTANCE = cpu_0\n"
-              "PARAMETER C_W = 32, S = 1\n"
-              "BUS_INTERFACE B = b\n"
-              "IO_INTERFACE i = 1\n"
-              "PORT p = 1, SIGIS = CLK\n"
-              "PORT q =\n"
+              "  PARAMETER INSTANCE = cpu_0\n"
+              "  PARAMETER C_W = 32, S = 1\n"
+              "  BUS_INTERFACE B = b\n"
+              "  IO_INTERFACE i = 1\n"
+              "  PORT p = 1, SIGIS = CLK\n"
+              "  PORT q =\n"
               "END\n"
               "BEGIN\n"
-              "PARAMETER INSTANCE = x_0\n"
+              "  PARAMETER INSTANCE = x_0\n"
               "END\n",
               Str(MhsInclusion::PrintMhs(mhs.get())));
     EXPECT_EQ("", Str(MhsInclusion::PrintMhs(Parse("").get())));

@@ -418,7 +418,7 @@ TEST_F(BrokenGoldenFiles, OptionsReachTheGoldenFile)
     const std::vector<Failure> refused = FailuresOf([&] { EXPECT_THAT(warned, MatchesGoldenMhs(Golden())); });
     ASSERT_EQ(1u, refused.size());
     EXPECT_THAT(refused[0].message, ::testing::HasSubstr(" populates with 1 warning:\n"));
-    EXPECT_THAT(refused[0].message, ::testing::HasSubstr(Golden() + ":3:1: warning: "));
+    EXPECT_THAT(refused[0].message, ::testing::HasSubstr(Golden() + ":3:3: warning: "));
     EXPECT_THAT(warned, MatchesGoldenMhs(Golden(), accept));
     EXPECT_THAT(*mhs, Not(EqualsMhs(warned)));
 

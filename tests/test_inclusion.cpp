@@ -241,8 +241,8 @@ TEST_F(Inclusion, AnInstanceNamedByHandIsFound)
         ASSERT_EQ(uart->AddProperty(MhsInst::NODE_PORT, new KestHardware::HwPort("tx", "uart_tx")), 0);
         board.AddPsfComp(Mhs::NODE_INSTANCE, uart);
 
-        const char* const printed = "PORT clk = sys_clk\nBEGIN opb_uart\nPARAMETER INSTANCE = uart_0\n"
-                                    "PARAMETER C_BAUDRATE = 9600\nPORT tx = uart_tx\nEND\n";
+        const char* const printed = "PORT clk = sys_clk\nBEGIN opb_uart\n  PARAMETER INSTANCE = uart_0\n"
+                                    "  PARAMETER C_BAUDRATE = 9600\n  PORT tx = uart_tx\nEND\n";
         EXPECT_EQ(printed, Str(MhsInclusion::PrintMhs(&board)));
         EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(&board, &board));
         EXPECT_EQ("", Str(MhsInclusion::Explain(&board, &board)));

@@ -69,11 +69,11 @@ TEST_F(PrintRoundTrip, PrintsOneStatementALineInModelOrder)
                                                       "IO_INTERFACE pins = p\n"
                                                       "PORT rst = sys_rst, DIR = I\n"
                                                       "BEGIN cpu\n"
-                                                      "PARAMETER C_W = 32\n"
-                                                      "PARAMETER INSTANCE = cpu_0\n"
-                                                      "BUS_INTERFACE DBUS = bus, POSITION = 0\n"
-                                                      "IO_INTERFACE io = x, POSITION = 1\n"
-                                                      "PORT clk = sys_clk\n"
+                                                      "  PARAMETER C_W = 32\n"
+                                                      "  PARAMETER INSTANCE = cpu_0\n"
+                                                      "  BUS_INTERFACE DBUS = bus, POSITION = 0\n"
+                                                      "  IO_INTERFACE io = x, POSITION = 1\n"
+                                                      "  PORT clk = sys_clk\n"
                                                       "END\n");
 }
 

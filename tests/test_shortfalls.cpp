@@ -577,8 +577,8 @@ TEST_F(Shortfalls, ADescriptionCopiesIntoItself)
     std::unique_ptr<Mhs> twice =
         ParseClean("PORT clk = c; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
     MhsInclusion::CopyMhs(twice.get(), twice.get());
-    EXPECT_EQ("PORT clk = c\nPORT clk = c\nBEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND\n"
-              "BEGIN c\nPARAMETER INSTANCE = c0\nPORT p = 1\nEND\n",
+    EXPECT_EQ("PORT clk = c\nPORT clk = c\nBEGIN c\n  PARAMETER INSTANCE = c0\n  PORT p = 1\nEND\n"
+              "BEGIN c\n  PARAMETER INSTANCE = c0\n  PORT p = 1\nEND\n",
               Str(MhsInclusion::PrintMhs(twice.get())));
 }
 

@@ -3,10 +3,13 @@
 // descriptions before handing them to the one named.
 #include "Commands.h"
 
+#include "Colour.h"
+#include "Fmt.h"
 #include "Golden.h"
 #include "JsonOutput.h"
 #include "Load.h"
 #include "Options.h"
+#include "Reports.h"
 #include "Sources.h"
 #include "TextOutput.h"
 #include "Tool.h"
@@ -53,7 +56,7 @@ int AnswerCheck(const Options& options, const std::vector<Description>& descript
 {
     const Description& container = descriptions[0];
     const Description& expected = descriptions[1];
-    const bool json = options.format == FORMAT_JSON;
+    const bool json = options.format != FORMAT_TEXT; // a document: every shortfall
     const MhsCheckOptions check = CheckOptionsOf(options, json);
     const Mhs* first = container.mhs.get();
     const Mhs* second = expected.mhs.get();
@@ -67,7 +70,7 @@ int AnswerCheck(const Options& options, const std::vector<Description>& descript
                                       : MhsInclusion::IncludesReport(first, second, *expected.record, check);
     const bool holds = report.shortfalls.total == 0;
     if (json)
-        WriteCheckDocument(options, &report.shortfalls, holds, &expected, problems);
+        WriteCheckReport(options, &report.shortfalls, holds, &expected, problems);
     else if (holds)
         WriteIncluded(container, expected, options.absent);
     else
@@ -86,7 +89,7 @@ int AnswerWarnedExpectation(const Options& options, const std::vector<Descriptio
         WriteWarnedExpectation(descriptions[0], descriptions[1], options.absent);
     } else {
         const MhsShortfallList none;
-        WriteCheckDocument(options, &none, false, &descriptions[1], problems);
+        WriteCheckReport(options, &none, false, &descriptions[1], problems);
     }
     return STATUS_NO;
 }
@@ -98,7 +101,7 @@ int RunCheck(const Options& options, std::vector<Description>& descriptions)
 {
     const std::vector<Problem> problems = PopulateAll(options, descriptions);
     if (Fails(problems, options.werror)) {
-        if (options.format == FORMAT_JSON) WriteCheckDocument(options, nullptr, false, nullptr, problems);
+        if (options.format != FORMAT_TEXT) WriteCheckReport(options, nullptr, false, nullptr, problems);
         return STATUS_TROUBLE;
     }
     if (!options.accept_warnings && !descriptions[1].record->Warnings().empty())
@@ -126,7 +129,7 @@ int AnswerDiffInJson(const Options& options, const std::vector<Description>& des
 {
     const MhsDifferenceList list = MhsInclusion::Differences(
         descriptions[0].mhs.get(), descriptions[1].mhs.get(), LimitOf(options, true));
-    WriteDiffDocument(&list, &descriptions[0], &descriptions[1], problems);
+    WriteDiffReport(options, &list, &descriptions[0], &descriptions[1], problems);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
 }
 
@@ -134,7 +137,7 @@ int RunDiff(const Options& options, std::vector<Description>& descriptions)
 {
     const std::vector<Problem> problems = PopulateAll(options, descriptions);
     if (Fails(problems, options.werror)) {
-        if (options.format == FORMAT_JSON) WriteDiffDocument(nullptr, nullptr, nullptr, problems);
+        if (options.format != FORMAT_TEXT) WriteDiffReport(options, nullptr, nullptr, nullptr, problems);
         return STATUS_TROUBLE;
     }
     if (options.format == FORMAT_TEXT) return AnswerDiffInText(options, descriptions);
@@ -149,23 +152,23 @@ int RunParse(const Options& options, std::vector<Description>& descriptions)
     if (options.format == FORMAT_TEXT)
         WriteDescription(descriptions[0]);
     else
-        WriteParseDocument(&descriptions[0], problems);
+        WriteParseReport(options, &descriptions[0], problems);
     return Fails(problems, options.werror) ? STATUS_TROUBLE : STATUS_YES;
 }
 
 void UnreadCheck(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteCheckDocument(options, nullptr, false, nullptr, problems);
+    WriteCheckReport(options, nullptr, false, nullptr, problems);
 }
 
-void UnreadParse(const Options&, const std::vector<Problem>& problems)
+void UnreadParse(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteParseDocument(nullptr, problems);
+    WriteParseReport(options, nullptr, problems);
 }
 
-void UnreadDiff(const Options&, const std::vector<Problem>& problems)
+void UnreadDiff(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteDiffDocument(nullptr, nullptr, nullptr, problems);
+    WriteDiffReport(options, nullptr, nullptr, nullptr, problems);
 }
 
 // One row per command; a command is added by adding a row, and its bit to
@@ -178,18 +181,37 @@ struct Command {
     // The JSON document of a run that ends before the command runs, a
     // description being unreadable, with the reason among its errors.
     void (*unread)(const Options&, const std::vector<Problem>&);
+    // `operands` or more.
+    bool more = false;
 };
+
+void UnreadFmt(const Options&, const std::vector<Problem>&) {}
 
 const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
 // check --absent names its second operand for what it holds.
 const char* const kAbsenceOperands[] = {"CONTAINER", "ABSENT"};
 const char* const kParseOperands[] = {"DESCRIPTION"};
 const char* const kDiffOperands[] = {"FIRST", "SECOND"};
+const char* const kFmtOperands[] = {"DESCRIPTION"};
 const Command kCommands[] = {
     {"check", 2, kCheckOperands, RunCheck, UnreadCheck},
     {"parse", 1, kParseOperands, RunParse, UnreadParse},
     {"diff", 2, kDiffOperands, RunDiff, UnreadDiff},
+    {"fmt", 1, kFmtOperands, RunFmt, UnreadFmt, true},
 };
+
+// fmt writes back files only, and in place it shows nothing.
+int CheckFmtModes(const Options& options)
+{
+    if (!options.fmt_in_place) return -1;
+    if (options.fmt_check || options.fmt_diff)
+        return UsageError(std::string("--in-place and --") + (options.fmt_check ? "check" : "diff") +
+                          " exclude each other");
+    for (const Source& source : options.sources)
+        if (source.kind != Source::FILE_PATH)
+            return UsageError("--in-place rewrites files only, not " + source.name);
+    return -1;
+}
 
 // -1 when the operands suit `command`, else the status of the usage error
 // that says why.
@@ -199,7 +221,7 @@ int CheckOperands(const Options& options, const Command& command)
     if (given < command.operands)
         return UsageError(options.command + ": missing " +
                           (options.absent ? kAbsenceOperands : command.operand_names)[given] + " operand");
-    if (given > command.operands) {
+    if (given > command.operands && !command.more) {
         const Source& extra = options.sources[command.operands];
         return UsageError("extra operand '" +
                           (extra.kind == Source::INLINE_TEXT ? extra.name : extra.argument) + "'");
@@ -208,7 +230,7 @@ int CheckOperands(const Options& options, const Command& command)
     for (const Source& source : options.sources)
         if (source.kind == Source::STANDARD_INPUT) ++from_stdin;
     if (from_stdin > 1) return UsageError("standard input ('-') can be read only once");
-    return -1;
+    return CheckFmtModes(options);
 }
 
 // Finds the command named and checks its operands: -1 to go on, with
@@ -262,6 +284,8 @@ int Run(int argc, char** argv)
     // standard error.
     if (options.quiet) options.format = FORMAT_TEXT;
 
+    // Other formats are read by programs: never coloured.
+    DecideColours(options.format == FORMAT_TEXT ? options.color : COLOR_NEVER);
     std::vector<Description> descriptions(options.sources.size());
     const int unread = ReadAll(options, *command, descriptions);
     if (unread >= 0) return unread;

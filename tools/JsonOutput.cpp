@@ -286,6 +286,16 @@ void WriteDescription(JsonWriter& out, const Description& description)
 
 } // namespace
 
+const char* ShortfallKindName(MhsShortfall::What what)
+{
+    return What(what);
+}
+
+const char* DifferenceKindName(MhsDifference::What what)
+{
+    return WhatName(what);
+}
+
 void WriteCheckDocument(const Options& options, const MhsShortfallList* shortfalls, bool holds,
                         const Description* contained, const std::vector<Problem>& problems)
 {

@@ -10,6 +10,11 @@
 
 namespace KestMhs {
 
+// The names of the kinds of shortfalls and differences, as the documents
+// give them: "unmatched_entry", "only_in_first" and so on.
+const char* ShortfallKindName(KestHardwareTestUtils::MhsShortfall::What what);
+const char* DifferenceKindName(KestHardwareTestUtils::MhsDifference::What what);
+
 // check's document, its answer `holds`. Without shortfalls (and
 // `contained`, the expectation) there is no answer: a description has errors
 // or could not be read, `problems` says which.

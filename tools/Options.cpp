@@ -35,11 +35,14 @@ const char* const kHelpBeforeVariable =
     "  or:  kest-mhs [OPTION]... golden pending|review [DIR]...\n"
     "  or:  kest-mhs [OPTION]... golden accept|reject --all | FILE...\n"
     "  or:  kest-mhs [OPTION]... golden unreferenced --references=DIR [FOLDER]...\n"
+    "  or:  kest-mhs [OPTION]... fmt DESCRIPTION...\n"
     "Check whether the CONTAINER description includes the CONTAINED one (or,\n"
     "with --absent, holds nothing of the ABSENT one), populate a DESCRIPTION and\n"
-    "print it back in the statement syntax, or list how the FIRST and SECOND\n"
+    "print it back in the statement syntax, list how the FIRST and SECOND\n"
     "descriptions differ ('-' only in FIRST, '+' only in SECOND; order and\n"
-    "spacing never differ).\n"
+    "spacing never differ), or lay DESCRIPTIONs out anew (fmt: one statement a\n"
+    "line, block entries indented by two blanks, every comment kept; what they\n"
+    "say never changes).\n"
     "\n"
     "golden works on the golden and received files of MatchesGoldenMhs under\n"
     "each DIR (default .), recursively, skipping hidden folders: pending lists the\n"
@@ -56,9 +59,16 @@ const char* const kHelpBeforeVariable =
     "\n"
     "Options:\n"
     "  -e, --expression=TEXT   take a description from TEXT instead of a file\n"
-    "      --format=FORMAT     write the answer as 'text' (the default) or as\n"
+    "      --format=FORMAT     write the answer as 'text' (the default), as\n"
     "                          'json': one JSON document on standard output,\n"
-    "                          with the parse errors in it\n"
+    "                          with the parse errors in it, as 'sarif': one\n"
+    "                          SARIF 2.1.0 log, or as 'github': GitHub Actions\n"
+    "                          workflow commands (::error file=F,line=L,...)\n"
+    "      --color=WHEN        colour the text format's errors, warnings and\n"
+    "                          notes as GCC does, and diff's '-' and '+' lines:\n"
+    "                          'auto' (the default: on a terminal, unless\n"
+    "                          NO_COLOR is set or TERM is dumb), 'always' or\n"
+    "                          'never'\n"
     "      --allow-any-property\n"
     "                          set ";
 const char* const kHelpAfterVariable =
@@ -86,6 +96,12 @@ const char* const kHelpAfterVariable =
     "                          names every one unless this is given)\n"
     "      --werror            make warnings fail as errors do (exit status 2),\n"
     "                          --accept-warnings or not\n"
+    "      --check             fmt: print nothing but the name of each\n"
+    "                          description that would change (exit status 1)\n"
+    "      --diff              fmt: show each change as a unified diff (exit\n"
+    "                          status 1 when there is one)\n"
+    "      --in-place          fmt: rewrite each FILE that would change, through a\n"
+    "                          temporary file renamed over it\n"
     "  -q, --quiet             check, diff: print nothing, in either format, and\n"
     "                          only set the exit status\n"
     "      --all               golden accept, reject: every received file under .\n"
@@ -114,7 +130,8 @@ const char* const kHelpAfterVariable =
     "Exit status: check gives 0 if CONTAINER includes CONTAINED (with --absent,\n"
     "holds nothing of ABSENT), 1 if not (the reason on standard output); diff\n"
     "gives 0 if FIRST and SECOND are equal, 1 if not (the differences on standard\n"
-    "output); parse gives 0 when DESCRIPTION populates without errors. All give 2\n"
+    "output); parse gives 0 when DESCRIPTION populates without errors; fmt gives\n"
+    "0, or with --check or --diff 1 when a description would change. All give 2\n"
     "on a usage error, an unreadable or binary file, or a description with parse\n"
     "errors (or, with --werror, warnings).\n";
 // clang-format on
@@ -140,6 +157,10 @@ enum OptionCode {
     LONG_ALL,
     LONG_DELETE,
     LONG_REFERENCES,
+    LONG_CHECK,
+    LONG_DIFF,
+    LONG_IN_PLACE,
+    LONG_COLOR,
 };
 
 // The commands, as the options table names them: one bit each.
@@ -148,13 +169,15 @@ enum CommandBit : unsigned {
     PARSE = 1u << 1,
     DIFF = 1u << 2,
     GOLDEN = 1u << 3,
-    EVERY_COMMAND = CHECK | PARSE | DIFF,
+    FMT = 1u << 4,
+    EVERY_COMMAND = CHECK | PARSE | DIFF | FMT,
 };
 struct CommandName {
     const char* name;
     CommandBit bit;
 };
-const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}, {"golden", GOLDEN}};
+const CommandName kCommandNames[] = {
+    {"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}, {"fmt", FMT}, {"golden", GOLDEN}};
 
 // One row per option: its forms, and the commands that take it. An option
 // is added by adding a row; given to a command outside its row, it is a
@@ -174,7 +197,7 @@ const OptionRow kOptionRows[] = {
     {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND | GOLDEN},
     {"delete", no_argument, LONG_DELETE, 0, GOLDEN},
     {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
-    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND | GOLDEN},
+    {"format", required_argument, LONG_FORMAT, 0, CHECK | PARSE | DIFF | GOLDEN},
     {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND | GOLDEN},
     {"lax", no_argument, LONG_LAX, 0, CHECK},
     {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
@@ -184,6 +207,10 @@ const OptionRow kOptionRows[] = {
     {"trace", no_argument, LONG_TRACE, 0, EVERY_COMMAND},
     {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND | GOLDEN},
     {"werror", no_argument, LONG_WERROR, 0, EVERY_COMMAND},
+    {"check", no_argument, LONG_CHECK, 0, FMT},
+    {"diff", no_argument, LONG_DIFF, 0, FMT},
+    {"in-place", no_argument, LONG_IN_PLACE, 0, FMT},
+    {"color", required_argument, LONG_COLOR, 0, EVERY_COMMAND},
 };
 
 // getopt_long's table, made from the rows once.
@@ -243,16 +270,38 @@ int OptionError(char* const* argv)
 // a start of no other.
 int TakeFormat(const char* value, Options& options)
 {
-    const char* const names[] = {"text", "json"};
-    const Format formats[] = {FORMAT_TEXT, FORMAT_JSON};
+    const char* const names[] = {"text", "json", "sarif", "github"};
+    const Format formats[] = {FORMAT_TEXT, FORMAT_JSON, FORMAT_SARIF, FORMAT_GITHUB};
     const std::size_t length = std::strlen(value);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (length == 0 || std::strncmp(value, names[i], length) != 0) continue;
         options.format = formats[i];
         return -1;
     }
-    return UsageError(std::string("invalid argument '") + value +
-                      "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'");
+    return UsageError(
+        std::string("invalid argument '") + value +
+        "' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - 'sarif'\n  - 'github'");
+}
+
+// A value of --color, or a start of one that no other value shares ("a"
+// starts two).
+int TakeColor(const char* value, Options& options)
+{
+    const char* const names[] = {"auto", "always", "never"};
+    const ColorMode modes[] = {COLOR_AUTO, COLOR_ALWAYS, COLOR_NEVER};
+    const std::size_t length = std::strlen(value);
+    int found = -1, starts = 0;
+    for (int i = 0; i < 3; ++i)
+        if (length != 0 && std::strncmp(value, names[i], length) == 0) {
+            found = i;
+            ++starts;
+        }
+    if (starts == 1) {
+        options.color = modes[found];
+        return -1;
+    }
+    return UsageError(std::string(starts > 1 ? "ambiguous" : "invalid") + " argument '" + value +
+                      "' for '--color'\nValid arguments are:\n  - 'auto'\n  - 'always'\n  - 'never'");
 }
 
 // A count of shortfalls: digits only, as many as a size holds.
@@ -304,8 +353,12 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_ALL: options.all = true; return -1;
     case LONG_DELETE: options.delete_files = true; return -1;
     case LONG_REFERENCES: options.references = optarg; return -1;
+    case LONG_CHECK: options.fmt_check = true; return -1;
+    case LONG_DIFF: options.fmt_diff = true; return -1;
+    case LONG_IN_PLACE: options.fmt_in_place = true; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
+    case LONG_COLOR: return TakeColor(optarg, options);
     case LONG_HELP: WriteHelp(); return STATUS_YES;
     case LONG_VERSION:
         std::printf("%s (KestHardwareTestUtils) %s\n", kProgram, KEST_MHS_VERSION);

@@ -3,6 +3,7 @@
 #ifndef KEST_MHS_OPTIONS_H
 #define KEST_MHS_OPTIONS_H
 
+#include "Colour.h"
 #include "Tool.h"
 
 #include <cstddef>
@@ -24,10 +25,16 @@ struct Options {
     std::size_t max_shortfalls = 20;
     bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;
-    bool all = false;          // golden accept and reject: every received file under "."
-    bool delete_files = false; // golden unreferenced: remove what it lists
-    std::string references;    // golden unreferenced: the folder of the lists
-    std::string command;       // the first operand, as typed
+    bool all = false;             // golden accept and reject: every received file under "."
+    bool delete_files = false;    // golden unreferenced: remove what it lists
+    std::string references;       // golden unreferenced: the folder of the lists
+    ColorMode color = COLOR_AUTO; // the text format's colours
+    // fmt: name each description that would change, show the change as a
+    // unified diff, or rewrite each file in place.
+    bool fmt_check = false;
+    bool fmt_diff = false;
+    bool fmt_in_place = false;
+    std::string command; // the first operand, as typed
     std::vector<Source> sources;
     // The options given, in order, by the code of the form typed: the
     // command they are given to must take each.

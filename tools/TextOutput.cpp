@@ -3,6 +3,8 @@
 // library's explanations and printed descriptions go out as they are.
 #include "TextOutput.h"
 
+#include "Colour.h"
+#include "DiffColour.h"
 #include "Load.h"
 
 #include <cstdio>
@@ -70,7 +72,9 @@ void WriteShortfallLines(const Description& contained, const MhsShortfallList& l
 {
     for (const MhsShortfall& shortfall : list.shortfalls) {
         if (shortfall.line == 0) continue;
-        std::printf("%s:%d:%d: error: %s\n", contained.source->name.c_str(), shortfall.line, shortfall.column,
+        const std::string locus = contained.source->name + ":" + std::to_string(shortfall.line) + ":" +
+                                  std::to_string(shortfall.column) + ":";
+        std::printf("%s %s %s\n", OnOut(sgr::kLocus, locus).c_str(), OnOut(sgr::kError, "error:").c_str(),
                     Shortfall(shortfall).c_str());
     }
 }
@@ -92,10 +96,16 @@ void WriteSideLine(const Description& side, const KestBase::PsfComp* source, cha
     const Position at = PositionOf(*side.record, source);
     std::string where = side.source->name + ":";
     if (at.line > 0) where += std::to_string(at.line) + ":";
-    std::printf("%s %c %s%s\n", where.c_str(), sign, Context(difference).c_str(), Text(statement).c_str());
+    std::printf("%s %s\n", OnOut(sgr::kLocus, where).c_str(),
+                PaintedSide(sign, Context(difference) + Text(statement)).c_str());
 }
 
 } // namespace
+
+std::string DifferencePlace(const MhsDifference& difference)
+{
+    return Context(difference);
+}
 
 // As compilers write them, so that editors and CI annotations pick them up;
 // a hint follows its error or warning as a note at the same place.
@@ -105,10 +115,14 @@ void WriteProblem(const Problem& problem)
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, problem.source.c_str(), problem.message.c_str());
         return;
     }
-    std::fprintf(stderr, "%s:%d:%d: %s: %s\n", problem.source.c_str(), problem.line, problem.column,
-                 problem.warning ? "warning" : "error", problem.message.c_str());
+    const std::string locus = OnErr(sgr::kLocus, problem.source + ":" + std::to_string(problem.line) + ":" +
+                                                     std::to_string(problem.column) + ":");
+    std::fprintf(stderr, "%s %s %s\n", locus.c_str(),
+                 problem.warning ? OnErr(sgr::kWarning, "warning:").c_str()
+                                 : OnErr(sgr::kError, "error:").c_str(),
+                 problem.message.c_str());
     if (!problem.hint.empty())
-        std::fprintf(stderr, "%s:%d:%d: note: %s\n", problem.source.c_str(), problem.line, problem.column,
+        std::fprintf(stderr, "%s %s %s\n", locus.c_str(), OnErr(sgr::kNote, "note:").c_str(),
                      problem.hint.c_str());
 }
 
@@ -152,8 +166,10 @@ void WriteWarnedExpectation(const Description& container, const Description& exp
 void WriteDifferences(const Description& first, const Description& second, const StringBase& why,
                       const MhsDifferenceList& differences)
 {
-    std::printf("--- %s\n+++ %s\n", first.source->name.c_str(), second.source->name.c_str());
-    WriteOut(why);
+    std::printf("%s\n%s\n", OnOut(sgr::kFileName, "--- " + first.source->name).c_str(),
+                OnOut(sgr::kFileName, "+++ " + second.source->name).c_str());
+    const std::string painted = PaintedDifferences(Text(why), differences);
+    std::fwrite(painted.data(), 1, painted.size(), stdout);
     std::fputc('\n', stdout);
     for (const MhsDifference& difference : differences.differences) {
         if (difference.first_source != nullptr)

@@ -5,6 +5,8 @@
 
 #include "Tool.h"
 
+#include <string>
+
 namespace KestMhs {
 
 // "SOURCE:LINE:COLUMN: error: TEXT", or "kest-mhs: SOURCE: TEXT" for a
@@ -30,6 +32,10 @@ void WriteWarnedExpectation(const Description& container, const Description& exp
 // names.
 void WriteDifferences(const Description& first, const Description& second, const StringBase& why,
                       const KestHardwareTestUtils::MhsDifferenceList& differences);
+
+// Where a difference stands, as diff's lines name it: "in instance cpu_0: ",
+// "instance uart_0: " for an instance as a whole, "at system level: ".
+std::string DifferencePlace(const KestHardwareTestUtils::MhsDifference& difference);
 
 // parse's answer: the description in the statement syntax.
 void WriteDescription(const Description& description);

@@ -20,7 +20,9 @@ const char* const kProgram = "kest-mhs";
 // Exit statuses as diff and grep use them.
 enum Status { STATUS_YES = 0, STATUS_NO = 1, STATUS_TROUBLE = 2 };
 
-enum Format { FORMAT_TEXT, FORMAT_JSON };
+// Every format but text writes one document or one list of workflow
+// commands on standard output, with the parse errors in it.
+enum Format { FORMAT_TEXT, FORMAT_JSON, FORMAT_SARIF, FORMAT_GITHUB };
 
 // Where a description comes from.
 struct Source {

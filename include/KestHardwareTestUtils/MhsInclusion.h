@@ -292,8 +292,22 @@ public:
     // One entry in the statement syntax, "KEYWORD name = value, sub = v".
     static StringBase PrintEntry(const char* keyword, const Property* entry);
     // A whole description, one statement a line: the system level
-    // (parameters, IO interfaces, ports), then each instance block.
+    // (parameters, IO interfaces, ports), then each instance block, its
+    // entries indented by two blanks as FormatText lays them out.
     static StringBase PrintMhs(const Mhs* mhs);
+
+    // `text`, read in `form`, laid out anew without a change to what it
+    // says: one statement a line (in the Statements form, one after "; "),
+    // empty statements dropped, the entries of a block indented by two
+    // blanks, one blank around the `=` after a name and after each `,`
+    // between pairs, every comment kept as written on its statement's line
+    // or on its own, the order and (at most one) blank line between
+    // statements kept. Names, values, quotes and a statement whose keyword
+    // does not stand apart (`BEGINcpu`) are left as written. A text that
+    // populates without errors populates, formatted, to an equal
+    // description with the same comments; formatting it again changes
+    // nothing. Line ends are those of the text's first (CR LF or LF).
+    static StringBase FormatText(StringBase text, MhsTextForm form = MhsTextForm::Lines);
 
 private:
     MhsInclusion();

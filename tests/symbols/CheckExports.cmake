@@ -59,6 +59,7 @@ set(allowed
   "KestHardwareTestUtils::MhsInclusion::CopyMhs(KestHardware::Mhs const*, KestHardware::Mhs*)"
   "KestHardwareTestUtils::MhsInclusion::PrintEntry(char const*, KestBase::Property const*)"
   "KestHardwareTestUtils::MhsInclusion::PrintMhs(KestHardware::Mhs const*)"
+  "KestHardwareTestUtils::MhsInclusion::FormatText(Port::StringBase<char>, KestHardwareTestUtils::MhsTextForm)"
   "KestHardwareTestUtils::MhsInclusion::MhsInclusion()"
   "KestHardwareTestUtils::MhsPopulation::Populate(Port::StringBase<char>, KestHardware::Mhs*, KestHardwareTestUtils::MhsTextForm)"
   "KestHardwareTestUtils::MhsPopulation::ErrorCount() const"

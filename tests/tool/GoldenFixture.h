@@ -16,18 +16,18 @@ const char* const kBoard = "PORT clk = sys_clk, DIR = I; BEGIN kest_cpu; PARAMET
                            "PARAMETER C_DATA_WIDTH = 32; PORT clk = sys_clk; END";
 const char* const kPrinted = "PORT clk = sys_clk, DIR = I\n"
                              "BEGIN kest_cpu\n"
-                             "PARAMETER INSTANCE = cpu_0\n"
-                             "PARAMETER C_DATA_WIDTH = 32\n"
-                             "PORT clk = sys_clk\n"
+                             "  PARAMETER INSTANCE = cpu_0\n"
+                             "  PARAMETER C_DATA_WIDTH = 32\n"
+                             "  PORT clk = sys_clk\n"
                              "END\n";
 const char* const kChanged = "PORT clk = sys_clk, DIR = I; BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; "
                              "PARAMETER C_DATA_WIDTH = 16; PORT clk = sys_clk; PORT irq = cpu_irq; END";
 const char* const kChangedPrinted = "PORT clk = sys_clk, DIR = I\n"
                                     "BEGIN kest_cpu\n"
-                                    "PARAMETER INSTANCE = cpu_0\n"
-                                    "PARAMETER C_DATA_WIDTH = 16\n"
-                                    "PORT clk = sys_clk\n"
-                                    "PORT irq = cpu_irq\n"
+                                    "  PARAMETER INSTANCE = cpu_0\n"
+                                    "  PARAMETER C_DATA_WIDTH = 16\n"
+                                    "  PORT clk = sys_clk\n"
+                                    "  PORT irq = cpu_irq\n"
                                     "END\n";
 const char* const kHeading =
     "# Golden description: compared as a description by MatchesGoldenMhs, written by "

@@ -6,7 +6,7 @@
 # that received file still there, with the first test's description, as the
 # advice of its failure said.
 set(golden "PORT clk = sys_clk, DIR = I\nBEGIN kest_cpu\nPARAMETER INSTANCE = cpu_0\nPARAMETER C_DATA_WIDTH = 32\nEND\n")
-set(changed "PORT clk = sys_clk, DIR = I\nBEGIN kest_cpu\nPARAMETER INSTANCE = cpu_0\nPARAMETER C_DATA_WIDTH = 16\nEND\n")
+set(changed "PORT clk = sys_clk, DIR = I\nBEGIN kest_cpu\n  PARAMETER INSTANCE = cpu_0\n  PARAMETER C_DATA_WIDTH = 16\nEND\n")
 if(STEP STREQUAL "setup")
   file(REMOVE_RECURSE ${DIR})
   file(WRITE ${DIR}/golden/board.mhs "${golden}")

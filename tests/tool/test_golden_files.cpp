@@ -90,7 +90,7 @@ TEST_F(GoldenFiles, AMismatchTellsHowToAccept)
                                    "description, + only in the golden file)\n"
                                    "            in instance cpu_0:\n"
                                    "              - PARAMETER C_DATA_WIDTH = 16\n"
-                                   "              + PARAMETER C_DATA_WIDTH = 32   # golden/board.mhs:5:1\n"
+                                   "              + PARAMETER C_DATA_WIDTH = 32   # golden/board.mhs:5:3\n"
                                    "              - PORT irq = cpu_irq\n"
                                    "          " +
                                    kAdvice + "\n"));

@@ -208,8 +208,8 @@ std::string FaultyErrors(const std::string& source)
 const char* const kFaultyPrint = "PARAMETER VERSION = 2.0.0\n"
                                  "PORT a = b\n"
                                  "BEGIN cpu\n"
-                                 "PARAMETER INSTANCE = c0\n"
-                                 "PARAMETER X =\n"
+                                 "  PARAMETER INSTANCE = c0\n"
+                                 "  PARAMETER X =\n"
                                  "END\n";
 
 TEST_F(Tool, ParseReportsEachErrorAtItsLine)
@@ -248,7 +248,7 @@ TEST_F(Tool, ParseStripsTheLineBreaksOfReportTexts)
     // "PORT is already added\n" and "IP %s does not have instance name\n"
     // end in a line break of their own; one line each all the same.
     const std::string file = Write("dup.mhs", "BEGIN cpu\nPORT p = 1\nPORT p = 2\nEND\n");
-    ExpectResult(Run({"parse", file}), 2, "BEGIN cpu\nPORT p = 1\nEND\n",
+    ExpectResult(Run({"parse", file}), 2, "BEGIN cpu\n  PORT p = 1\nEND\n",
                  file + ":3:1: error: PORT is already added\n" + file +
                      ":4:1: error: IP cpu does not have instance name\n" + file +
                      ":4:1: note: the block opened at line 1, column 1\n");
@@ -392,8 +392,8 @@ TEST_F(Tool, ByteOrderMarkIsSkipped)
 TEST_F(Tool, AllowAnyPropertyAndTrace)
 {
     const std::string text = "BEGIN ip; PARAMETER INSTANCE = u; PORT p = q, DIR = I; END";
-    const std::string plain = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q\nEND\n";
-    const std::string with_dir = "BEGIN ip\nPARAMETER INSTANCE = u\nPORT p = q, DIR = I\nEND\n";
+    const std::string plain = "BEGIN ip\n  PARAMETER INSTANCE = u\n  PORT p = q\nEND\n";
+    const std::string with_dir = "BEGIN ip\n  PARAMETER INSTANCE = u\n  PORT p = q, DIR = I\nEND\n";
     const std::string refused =
         "<text>:1:35: error: Can not overwrite any sub-properties on PORT in MHS file.\n"
         "<text>:1:35: note: sub-properties on an instance PARAMETER or PORT need "
@@ -502,9 +502,11 @@ TEST_F(Tool, UsageErrors)
         {{"parse", "-qx", system}, "kest-mhs: invalid option -- 'x'\n"},
         {{"parse", "--format"}, "kest-mhs: option '--format' requires an argument\n"},
         {{"parse", "--format=xml", system},
-         "kest-mhs: invalid argument 'xml' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n"},
+         "kest-mhs: invalid argument 'xml' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - "
+         "'sarif'\n  - 'github'\n"},
         {{"parse", "--format=", system},
-         "kest-mhs: invalid argument '' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n"},
+         "kest-mhs: invalid argument '' for '--format'\nValid arguments are:\n  - 'text'\n  - 'json'\n  - "
+         "'sarif'\n  - 'github'\n"},
         {{"check", "-", "-"}, "kest-mhs: standard input ('-') can be read only once\n"},
         // The first problem met ends the run, --help after it included.
         {{"--frob", "--help"}, "kest-mhs: unrecognized option '--frob'\n"},
@@ -623,7 +625,8 @@ TEST_F(Tool, HugeFileIsReadInFull)
         const std::string block = "BEGIN ip\nPARAMETER INSTANCE = u" + n + "\nPARAMETER C_INDEX = " + n +
                                   "\nPORT clk = sys_clk\nEND\n";
         text += "\n" + block;
-        print += block;
+        print += "BEGIN ip\n  PARAMETER INSTANCE = u" + n + "\n  PARAMETER C_INDEX = " + n +
+                 "\n  PORT clk = sys_clk\nEND\n";
     }
     text += "BEGIN open";
     const std::string file = Write("huge.mhs", text);

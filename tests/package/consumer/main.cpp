@@ -30,8 +30,8 @@ int main()
                                                            "PARAMETER C_WIDTH = 64; END");
     const StringBase printed = MhsInclusion::PrintMhs(&dut);
     const char* const expected_print =
-        "PARAMETER VERSION = 2.1.0\nBEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPARAMETER C_WIDTH = 32\n"
-        "PORT clk = sys_clk\nEND\n";
+        "PARAMETER VERSION = 2.1.0\nBEGIN cpu\n  PARAMETER INSTANCE = cpu_0\n  PARAMETER C_WIDTH = 32\n"
+        "  PORT clk = sys_clk\nEND\n";
 
     std::printf("errors=%d included=%d wider=%d version=%s\n%s", errors, included, wider,
                 KESTHARDWARETESTUTILS_VERSION_STRING, printed.GetString());
