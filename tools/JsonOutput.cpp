@@ -157,6 +157,9 @@ const char* What(MhsShortfall::What what)
     case MhsShortfall::MISSING_KIND: return "missing_kind";
     case MhsShortfall::UNNAMED_INSTANCE: return "unnamed_instance";
     case MhsShortfall::EMPTY_EXPECTATION: return "empty_expectation";
+    case MhsShortfall::DIFFERENT_IP: return "different_ip";
+    case MhsShortfall::EMPTY_CONTAINER: return "empty_container";
+    case MhsShortfall::PRESENT: return "present";
     }
     return "";
 }

@@ -12,16 +12,26 @@
 
 namespace KestHardwareTestUtils {
 
+// The options of the checks of our own. MhsCheckOptions{} (written so: a
+// bare {} is ambiguous beside the std::size_t overload of Differences) asks
+// for the strict check, the Lines form, 20 shortfalls named and no warning
+// accepted.
 struct MhsCheckOptions {
-    // No lax rule: a kind that the container lacks entirely, or a container
-    // entry without sub-properties, fails instead of passing; a contained
-    // instance without PARAMETER INSTANCE is a shortfall, not skipped; and
-    // an expectation that describes nothing fails.
-    bool strict = false;
-    MhsTextForm form = MhsTextForm::Lines; // how ExplainStr / IncludesStr read a text
-    std::size_t max_shortfalls = 20;       // the explanation names at most this many, then "and N more"
-    // ExplainStr / IncludesStr (and the GoogleTest text helpers) fail an
-    // expected text that populates with a warning unless this is set.
+    // On by default: no lax rule. A kind that the container lacks entirely,
+    // or a container entry without sub-properties, fails instead of passing;
+    // a contained instance without PARAMETER INSTANCE is a shortfall, not
+    // skipped; and a named instance whose container instance of that name
+    // has another IP name is a shortfall (DIFFERENT_IP). Off, the lax rules
+    // of MhsTestUtil::DoesMhsIncludeMhs decide, but for one thing: an empty
+    // side still fails (EMPTY_EXPECTATION, EMPTY_CONTAINER). Absence and
+    // equality do not read it.
+    bool strict = true;
+    MhsTextForm form = MhsTextForm::Lines; // how the text checks read a text
+    // The explanation (and the data) names at most this many shortfalls, or
+    // differences, then "and N more"; 0 means no limit.
+    std::size_t max_shortfalls = 20;
+    // The text checks (and the GoogleTest text helpers) fail an expected
+    // text that populates with a warning unless this is set.
     bool accept_warnings = false;
 };
 
@@ -35,11 +45,14 @@ struct MhsCandidate {
 // One thing of the contained description that the container does not hold.
 struct MhsShortfall {
     enum What {
-        MISSING_INSTANCE, // no container instance bears the contained instance's name
-        UNMATCHED_ENTRY,  // no container entry of the kind has that name, value and sub-properties
-        MISSING_KIND,     // strict only: the container holds no entry of the kind at all
-        UNNAMED_INSTANCE, // strict only: the contained instance has no PARAMETER INSTANCE
-        EMPTY_EXPECTATION // the contained description has no instance and no entry: it checks nothing
+        MISSING_INSTANCE,  // no container instance bears the contained instance's name
+        UNMATCHED_ENTRY,   // no container entry of the kind has that name, value and sub-properties
+        MISSING_KIND,      // strict only: the container holds no entry of the kind at all
+        UNNAMED_INSTANCE,  // strict, and absence: the contained instance has no PARAMETER INSTANCE
+        EMPTY_EXPECTATION, // the contained description has no instance and no entry: it checks nothing
+        DIFFERENT_IP,      // strict only: the container's instance of that name has another IP name
+        EMPTY_CONTAINER,   // the container has no instance and no entry, the expectation has some
+        PRESENT            // absence: the container holds the absent instance or entry
     };
     What what = UNMATCHED_ENTRY;
     bool system_level = false; // an entry of the system level, not of an instance
@@ -57,6 +70,9 @@ struct MhsShortfall {
     std::vector<StringBase> names;
     std::size_t names_total = 0;
     StringBase nearest;
+    // DIFFERENT_IP: the IP name of the container's instance; PRESENT: the
+    // container's instance or entry that is present, in the statement syntax.
+    StringBase found;
     // Where the expected instance or entry was written in the expected text,
     // 1-based; 0 when the expectation is a description and not a text.
     int line = 0;
@@ -67,6 +83,14 @@ struct MhsShortfall {
 struct MhsShortfallList {
     std::size_t total = 0;
     std::vector<MhsShortfall> shortfalls; // the first options.max_shortfalls of them
+};
+
+// What one walk of a check gives: its shortfalls as data and its
+// explanation, both in the order of the expected text. The check holds
+// exactly when shortfalls.total is 0; the explanation is empty then.
+struct MhsCheckReport {
+    MhsShortfallList shortfalls;
+    StringBase explanation;
 };
 
 // One way in which two descriptions differ: an entry or instance that only
@@ -95,15 +119,17 @@ struct MhsDifference {
 // data.
 struct MhsDifferenceList {
     std::size_t total = 0;
-    std::vector<MhsDifference> differences; // the first max_differences of them
+    std::vector<MhsDifference> differences; // the first max_differences of them (0: all)
 };
 
 class KEST_HWTU_API MhsInclusion {
 public:
-    // With default options these answer as MhsTestUtil::DoesMhsIncludeMhs and
-    // MhsTestUtil::DoesMhsIncludeStr. IncludesStr reads the text in
-    // `options.form` and is false when that population reports an error of
-    // its own.
+    // Whether `container` includes `contained`: strictly by default, and
+    // by the lax rules with options.strict off (then as
+    // MhsTestUtil::DoesMhsIncludeMhs, except that an empty side fails).
+    // IncludesStr reads the text in `options.form` and is false when that
+    // population reports an error of its own, or a warning unless
+    // options.accept_warnings.
     static bool Includes(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options = {});
     static bool IncludesStr(const Mhs* container, StringBase text, const MhsCheckOptions& options = {});
 
@@ -154,6 +180,43 @@ public:
     // indented by two blanks; no line break at the end.
     static StringBase DescribeShortfall(const MhsShortfall& shortfall);
 
+    // Explain and Shortfalls for `record`'s contained description, from one
+    // walk that describes only the shortfalls it names.
+    static MhsCheckReport IncludesReport(const Mhs* container, const Mhs* contained,
+                                         const MhsPopulation& record, const MhsCheckOptions& options = {});
+
+    // Whether nothing of `absent` is present in `container`. Each instance
+    // of `absent` that holds nothing but its PARAMETER INSTANCE must be
+    // missing: no container instance of that name, whatever its IP name.
+    // Each other entry, at system level or in a named instance, must match
+    // no container entry of its kind there by the strict entry rule (name,
+    // value, and its sub-properties among the container entry's), so that
+    // sub-properties narrow an absence: an absent PORT p = 1, DIR = I is
+    // satisfied by a container PORT p = 1. An instance that the container
+    // lacks holds none of its entries. An absent side that describes
+    // nothing, an unnamed absent instance and an empty container fail.
+    // options.strict plays no part.
+    static bool Excludes(const Mhs* container, const Mhs* absent, const MhsCheckOptions& options = {});
+    // What keeps Excludes from holding, as data, in the walk's order: PRESENT
+    // for each instance or entry present, or the one EMPTY_EXPECTATION,
+    // EMPTY_CONTAINER or UNNAMED_INSTANCE shortfall. None exactly when
+    // Excludes holds.
+    static MhsShortfallList Presences(const Mhs* container, const Mhs* absent,
+                                      const MhsCheckOptions& options = {});
+    // Empty exactly when Excludes holds. Otherwise, as Explain does for a
+    // shortfall, a text that names what is present:
+    //
+    //   does not exclude 2 absent entries: instance uart_1, 1 in instance cpu_0
+    //     instance uart_1 is present (BEGIN kest_uart)
+    //     in instance cpu_0:
+    //       PORT dbg_clk = clk is present
+    static StringBase ExplainPresences(const Mhs* container, const Mhs* absent,
+                                       const MhsCheckOptions& options = {});
+    // ExplainPresences and Presences for `record`'s absent description, in
+    // the order of its text, from one walk, as IncludesReport.
+    static MhsCheckReport ExcludesReport(const Mhs* container, const Mhs* absent, const MhsPopulation& record,
+                                         const MhsCheckOptions& options = {});
+
     // Whether the two descriptions hold the same system-level entries and
     // the same instances, whatever their order. Entries of one kind compare
     // as a multiset of name, value and the set of sub-properties (name and
@@ -164,6 +227,10 @@ public:
     // INSTANCE are matched by IP name and by their order among the unnamed
     // instances of that IP.
     static bool Equals(const Mhs* first, const Mhs* second);
+    // The same: equality reads options.form, accept_warnings and
+    // max_shortfalls (its limit on differences) where it has a text or a
+    // list to make, and never options.strict.
+    static bool Equals(const Mhs* first, const Mhs* second, const MhsCheckOptions& options);
     // What Equals finds different, as data; none exactly when Equals holds.
     // Instance by instance in the first description's order (the instance as
     // a whole, then its entries: parameters, bus interfaces, IO interfaces,
@@ -172,8 +239,12 @@ public:
     // entries that differ, in its order (an entry of the same name on the
     // other side is CHANGED, one difference), then the second's that only it
     // holds.
+    // At most max_differences of them in full, all when it is 0.
     static MhsDifferenceList Differences(const Mhs* first, const Mhs* second,
                                          std::size_t max_differences = 20);
+    // The same, with options.max_shortfalls as the limit: pass
+    // MhsCheckOptions{} for the defaults, a bare {} is ambiguous.
+    static MhsDifferenceList Differences(const Mhs* first, const Mhs* second, const MhsCheckOptions& options);
     // Empty exactly when Equals holds. Otherwise the differences grouped by
     // place, "-" for the first's side and "+" for the second's:
     //
@@ -188,20 +259,25 @@ public:
     // An instance that one side lacks is a place of its own ("instance
     // uart_0:", then "- BEGIN kest_uart"); an unnamed instance is named by
     // its IP and order ("unnamed instance 2 of kest_cpu"). At most
-    // max_differences are listed, then "and N more".
+    // max_differences are listed (all when it is 0), then "and N more".
     static StringBase ExplainDifferences(const Mhs* first, const Mhs* second,
                                          std::size_t max_differences = 20);
+    // The same, with options.max_shortfalls as the limit.
+    static StringBase ExplainDifferences(const Mhs* first, const Mhs* second, const MhsCheckOptions& options);
 
     // No instance and no system-level entry: an expectation that checks
-    // nothing, which the checks of our own fail (see MhsCheckOptions).
+    // nothing, or a container with nothing in it, which the checks of our
+    // own fail (see MhsCheckOptions).
     static bool DescribesNothing(const Mhs* mhs);
 
     // The places where only a lax rule let `contained` pass: a kind the
     // container has no entry of (MISSING_KIND), a container entry without
     // sub-properties (UNMATCHED_ENTRY, its candidates lacking what a strict
-    // check looks for) and a contained instance without PARAMETER INSTANCE
-    // (UNNAMED_INSTANCE), each as a strict check would give it; the first
-    // options.max_shortfalls in full (the other options play no part). None
+    // check looks for), a contained instance without PARAMETER INSTANCE
+    // (UNNAMED_INSTANCE) and a named one whose container instance has
+    // another IP name (DIFFERENT_IP), each as a strict check would give it;
+    // the first options.max_shortfalls in full (the other options play no
+    // part). None
     // exactly when the lax rules decide nothing, whether or not the check
     // holds.
     static MhsShortfallList LaxPasses(const Mhs* container, const Mhs* contained,
