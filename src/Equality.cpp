@@ -2,9 +2,11 @@
 // differences as data and their explanation.
 #include "Equality.h"
 
+#include "CheckRules.h"
 #include "ModelKinds.h"
 #include "Printer.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -25,8 +27,26 @@ std::string StdText(const StringBase& text)
 
 // Two sub-property lists hold the same sub-properties, each matched once,
 // whatever their order. In order first, as population and copies leave them.
-bool SameSubProperties(const Property* a, const Property* b)
+bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeholders)
 {
+    const std::vector<const NameValue*> x = internal::Kept(a->GetPsfCompSeqRef());
+    const std::vector<const NameValue*> y = internal::Kept(b->GetPsfCompSeqRef());
+    if (x.size() != y.size()) return false;
+    // Sub-property names are unique within an entry: each has one partner.
+    for (const NameValue* c : x) {
+        const StringBase name = c->GetName();
+        const auto partner = [&](const NameValue* d) {
+            return d->GetName() == name &&
+                   internal::SubValueMatches(d->GetValueStr(), c->GetValueStr(), name, placeholders);
+        };
+        if (std::none_of(y.begin(), y.end(), partner)) return false;
+    }
+    return true;
+}
+
+bool SameSubProperties(const Property* a, const Property* b, bool placeholders)
+{
+    if (internal::ActiveRules() != nullptr) return SameSubPropertiesByRules(a, b, placeholders);
     const std::vector<NameValue*>& x = a->GetPsfCompSeqRef();
     const std::vector<NameValue*>& y = b->GetPsfCompSeqRef();
     if (x.size() != y.size()) return false;
@@ -46,41 +66,38 @@ bool SameSubProperties(const Property* a, const Property* b)
     return true;
 }
 
-bool SameEntry(const Property* a, const Property* b)
+// `a` is the first's, `b` the second's, whose values may be placeholders:
+// with `placeholders` false they are read as written.
+bool SameEntry(const Property* a, const Property* b, int kind, bool placeholders = false)
 {
-    return a->GetName() == b->GetName() && a->GetValueStr() == b->GetValueStr() && SameSubProperties(a, b);
+    const StringBase name = a->GetName();
+    return name == b->GetName() &&
+           internal::ValueMatches(b->GetValueStr(), a->GetValueStr(), kind, name, placeholders) &&
+           SameSubProperties(a, b, placeholders);
 }
 
 // The entries of one kind of the two sides, each of the first's paired with
 // an equal one of the second's, each used once. Equality of entries is an
 // equivalence, so pairing greedily finds as many pairs as there can be: the
 // lists are equal exactly when every entry is paired. The entries left over
-// are looked up by name, for the differences.
+// are looked up by name, for the differences. A placeholder pairs only after
+// every exact match, in order, so that it never takes the partner that an
+// exact entry needs.
 class EntryPairing {
 public:
-    template <class List> EntryPairing(const List& first, const List& second)
+    template <class List> EntryPairing(const List& first, const List& second, int kind)
     {
         partner.assign(first.size(), kUnpaired);
         taken.assign(second.size(), false);
         for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
-            if (!SameEntry(internal::AsProperty(first[i]), internal::AsProperty(second[i]))) continue;
+            if (!SameEntry(internal::AsProperty(first[i]), internal::AsProperty(second[i]), kind)) continue;
             partner[i] = i;
             taken[i] = true;
         }
         for (std::size_t j = 0; j < second.size(); ++j)
             if (!taken[j]) m_by_name[StdText(internal::AsProperty(second[j])->GetName())].push_back(j);
-        for (std::size_t i = 0; i < first.size(); ++i) {
-            if (partner[i] != kUnpaired) continue;
-            const Property* p = internal::AsProperty(first[i]);
-            const std::vector<std::size_t>* named = SecondNamed(p);
-            if (named == nullptr) continue;
-            for (std::size_t j : *named) {
-                if (taken[j] || !SameEntry(p, internal::AsProperty(second[j]))) continue;
-                partner[i] = j;
-                taken[j] = true;
-                break;
-            }
-        }
+        PairByName(first, second, kind, false);
+        if (internal::PlaceholdersAsked()) PairByName(first, second, kind, true);
     }
 
     bool Complete() const
@@ -102,6 +119,22 @@ public:
     std::vector<bool> taken;          // of each of the second's
 
 private:
+    template <class List> void PairByName(const List& first, const List& second, int kind, bool placeholders)
+    {
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            if (partner[i] != kUnpaired) continue;
+            const Property* p = internal::AsProperty(first[i]);
+            const std::vector<std::size_t>* named = SecondNamed(p);
+            if (named == nullptr) continue;
+            for (std::size_t j : *named) {
+                if (taken[j] || !SameEntry(p, internal::AsProperty(second[j]), kind, placeholders)) continue;
+                partner[i] = j;
+                taken[j] = true;
+                break;
+            }
+        }
+    }
+
     std::unordered_map<std::string, std::vector<std::size_t>> m_by_name;
 };
 
@@ -126,7 +159,9 @@ std::string GroupKey(const InstanceKey& key)
 // The instances of one side, with the key of each and its order among
 // those of that key, from 1.
 struct InstanceSide {
-    explicit InstanceSide(const Mhs* mhs) : list(mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+    explicit InstanceSide(const Mhs* mhs)
+        : kept(internal::KeptInstances(mhs)),
+          list(internal::IgnoresAnything() ? kept : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
     {
         keys.reserve(list.size());
         ordinals.reserve(list.size());
@@ -141,6 +176,7 @@ struct InstanceSide {
 
     const MhsInst* At(std::size_t i) const { return static_cast<const MhsInst*>(list[i]); }
 
+    std::vector<PsfComp*> kept; // with ignore rules: the instances they leave in
     const std::vector<PsfComp*>& list;
     std::vector<InstanceKey> keys;
     std::vector<std::size_t> ordinals;
@@ -310,7 +346,7 @@ private:
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
     {
         bool all = true;
-        if (a->GetValueStr() != b->GetValueStr()) {
+        if (!internal::IpNameMatches(b->GetValueStr(), a->GetValueStr())) {
             if (m_log == nullptr) return false;
             all = false;
             m_log->Note(place,
@@ -329,13 +365,19 @@ private:
     template <class List>
     bool EntriesEqual(const List& a, const List& b, int kind, const internal::DifferencePlace& place)
     {
+        if (internal::IgnoresAnything()) {
+            const std::vector<const Property*> kept_a = internal::Kept(a), kept_b = internal::Kept(b);
+            if (kept_a.size() != a.size() || kept_b.size() != b.size())
+                return EntriesEqual(kept_a, kept_b, kind, place);
+        }
         if (a.size() == b.size()) {
             std::size_t i = 0;
-            while (i < a.size() && SameEntry(internal::AsProperty(a[i]), internal::AsProperty(b[i]))) ++i;
+            while (i < a.size() && SameEntry(internal::AsProperty(a[i]), internal::AsProperty(b[i]), kind))
+                ++i;
             if (i == a.size()) return true;
         }
-        if (m_log == nullptr) return a.size() == b.size() && EntryPairing(a, b).Complete();
-        const EntryPairing pairing(a, b);
+        if (m_log == nullptr) return a.size() == b.size() && EntryPairing(a, b, kind).Complete();
+        const EntryPairing pairing(a, b, kind);
         NoteEntryDifferences(pairing, a, b, kind, place);
         return pairing.Complete();
     }

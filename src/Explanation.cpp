@@ -1,6 +1,7 @@
 // The explanations: a check's shortfalls, or a text's reports, in words.
 #include "Inclusion.h"
 
+#include "CheckRules.h"
 #include "Printer.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
         out += holder;
         out += candidate.entry;
         if (candidate.lacks.IsEmpty()) {
-            out += "  (value differs)";
+            out += candidate.differs.IsEmpty() ? StringBase("  (value differs)") : candidate.differs;
             continue;
         }
         out += "  (lacks ";
@@ -107,6 +108,21 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
 
 const char kEmptyExpectation[] = "the expected description is empty: it checks nothing";
 
+// The two sides of an inclusion, as the count of what was ignored names them.
+const char kContainerSide[] = "the container";
+const char kContainedSide[] = "the contained description";
+
+void AppendIgnoredInstance(StringBase& out, const MhsShortfall& s)
+{
+    out += "instance ";
+    out += s.instance;
+    out += ": the container's ";
+    out += s.instance;
+    out += " is ignored (";
+    out += s.found;
+    out += ')';
+}
+
 void AppendUnnamedInstance(StringBase& out, const MhsShortfall& s)
 {
     out += s.expected;
@@ -120,6 +136,8 @@ bool AppendWholeInstance(StringBase& out, const MhsShortfall& s)
     case MhsShortfall::MISSING_INSTANCE: AppendMissingInstance(out, s); return true;
     case MhsShortfall::UNNAMED_INSTANCE: AppendUnnamedInstance(out, s); return true;
     case MhsShortfall::EMPTY_EXPECTATION: out += kEmptyExpectation; return true;
+    case MhsShortfall::IGNORED_INSTANCE: AppendIgnoredInstance(out, s); return true;
+    case MhsShortfall::BROKEN_EXPECTATION: out += s.expected; return true;
     default: return false;
     }
 }
@@ -303,18 +321,26 @@ std::vector<StringBase> WherePrefixes(const ShortfallLog& log, const MhsPopulati
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return rules.BrokenWhy();
     ShortfallLog log(options.max_shortfalls);
     if (internal::WalkInclusion(container, contained, options.strict, &log)) return StringBase();
-    return DescribeLog(log, std::vector<StringBase>());
+    StringBase out = DescribeLog(log, std::vector<StringBase>());
+    out += rules.Tally(kContainerSide, kContainedSide);
+    return out;
 }
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsPopulation& record,
                                  const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return rules.BrokenWhy();
     ShortfallLog all(static_cast<std::size_t>(-1));
     if (internal::WalkInclusion(container, contained, options.strict, &all)) return StringBase();
     const ShortfallLog shown = internal::InTextOrder(all, record, options.max_shortfalls);
-    return DescribeLog(shown, WherePrefixes(shown, record));
+    StringBase out = DescribeLog(shown, WherePrefixes(shown, record));
+    out += rules.Tally(kContainerSide, kContainedSide);
+    return out;
 }
 
 StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)

@@ -2,6 +2,7 @@
 // explanation and the shortfalls as data.
 #include "Inclusion.h"
 
+#include "CheckRules.h"
 #include "ModelKinds.h"
 #include "NearestName.h"
 #include "Population.h"
@@ -34,12 +35,14 @@ const NameValue* FirstUnmatchedSub(const Property* contained, const Property* co
     const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
     if (theirs.empty() && !strict) return nullptr;
     for (const NameValue* c : contained->GetPsfCompSeqRef()) {
+        if (internal::IsIgnored(c)) continue;
         // The model hands out copies; the contained side's are taken once
         // per sub-property, not once per candidate.
         const StringBase name = c->GetName();
         const StringBase value = c->GetValueStr();
         const auto same = [&](const NameValue* d) {
-            return d->GetName() == name && d->GetValueStr() == value;
+            return d->GetName() == name && !internal::IsIgnored(d) &&
+                   internal::SubValueMatches(value, d->GetValueStr(), name);
         };
         if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
     }
@@ -133,10 +136,12 @@ MhsShortfall DescribeUnmatched(const Property* entry, const List& container, con
     const StringBase value = entry->GetValueStr();
     for (const auto* item : container) {
         const Property* q = internal::AsProperty(item);
-        if (q->GetName() != name) continue;
+        if (q->GetName() != name || internal::IsIgnored(q)) continue;
         MhsCandidate candidate;
         internal::AppendEntry(candidate.entry, keyword, q);
-        if (q->GetValueStr() == value) {
+        if (!internal::ValueMatches(value, q->GetValueStr(), place.kind, name)) {
+            candidate.differs = internal::ValueDiffers(value, q->GetValueStr(), place.kind, name);
+        } else {
             if (const NameValue* lacked = FirstUnmatchedSub(entry, q, strict)) {
                 internal::AppendPair(candidate.lacks, lacked->GetName(), lacked->GetValueStr());
                 candidate.nearest = NearestSubName(lacked, q);
@@ -150,10 +155,24 @@ MhsShortfall DescribeUnmatched(const Property* entry, const List& container, con
     held.reserve(container.size());
     internal::NameList names(name);
     for (const auto* item : container) {
+        if (internal::IsIgnored(item)) continue;
         held.push_back(internal::AsProperty(item)->GetName());
         names.Add(held.back());
     }
     names.MoveInto(out);
+    return out;
+}
+
+MhsShortfall DescribeIgnoredInstance(const StringBase& name, const MhsInst* inst, const MhsInst* theirs)
+{
+    MhsShortfall out;
+    out.what = MhsShortfall::IGNORED_INSTANCE;
+    out.instance = name;
+    out.name = name;
+    out.keyword = "BEGIN";
+    out.expected = internal::BeginStatement(inst);
+    out.found = internal::BeginStatement(theirs);
+    out.source = inst;
     return out;
 }
 
@@ -188,10 +207,11 @@ public:
         bool all = true;
         for (const auto* item : contained) {
             const Property* p = internal::AsProperty(item);
-            const Property* q = Matched(p, container, m_strict);
+            if (internal::IsIgnored(p)) continue;
+            const Property* q = Matched(p, container, m_strict, place.kind);
             if (q != nullptr) {
                 if (m_lax != nullptr && q->GetPsfCompSeqRef().empty() && !p->GetPsfCompSeqRef().empty() &&
-                    Matched(p, container, true) == nullptr)
+                    Matched(p, container, true, place.kind) == nullptr)
                     m_lax->Note(MhsShortfall::UNMATCHED_ENTRY, place.instance,
                                 [&] { return DescribeUnmatched(p, container, place, true); });
                 continue;
@@ -265,6 +285,12 @@ private:
         }
         const MhsInst* match =
             MhsInstUtil::GetMhsInstByName(container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE), item.name);
+        if (match != nullptr && internal::IsIgnored(match)) {
+            if (m_log != nullptr)
+                m_log->Note(MhsShortfall::IGNORED_INSTANCE, &item.name,
+                            [&] { return DescribeIgnoredInstance(item.name, item.inst, match); });
+            return false;
+        }
         if (match == nullptr) {
             if (m_log != nullptr)
                 m_log->Note(MhsShortfall::MISSING_INSTANCE, &item.name,
@@ -289,6 +315,7 @@ private:
         all.reserve(ours.size());
         for (const PsfComp* comp : ours) {
             const MhsInst* inst = static_cast<const MhsInst*>(comp);
+            if (internal::IsIgnored(inst)) continue;
             const Property* name = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE");
             all.push_back(ContainedInstance{name != nullptr ? name->GetValueStr() : StringBase(), inst,
                                             name != nullptr});
@@ -299,14 +326,14 @@ private:
     // The first container entry of the name and value whose sub-properties
     // include the contained entry's; null when there is none.
     template <class List>
-    static const Property* Matched(const Property* p, const List& container, bool strict)
+    static const Property* Matched(const Property* p, const List& container, bool strict, int kind)
     {
         const StringBase name = p->GetName();
         const StringBase value = p->GetValueStr();
         for (const auto* q_item : container) {
             const Property* q = internal::AsProperty(q_item);
-            if (q->GetName() == name && q->GetValueStr() == value &&
-                FirstUnmatchedSub(p, q, strict) == nullptr)
+            if (q->GetName() == name && internal::ValueMatches(value, q->GetValueStr(), kind, name) &&
+                !internal::IsIgnored(q) && FirstUnmatchedSub(p, q, strict) == nullptr)
                 return q;
         }
         return nullptr;
@@ -323,6 +350,8 @@ namespace internal {
 
 bool DescribesNothing(const Mhs* mhs)
 {
+    // A side the ignore rules leave empty describes nothing, as any empty side.
+    if (IgnoresAnything()) return LeftEmpty(mhs);
     if (!mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE).empty()) return false;
     for (Mhs::NodeType kind : kSystemKinds)
         if (!mhs->GetPsfCompSeqRef(kind).empty()) return false;
@@ -398,6 +427,8 @@ unsigned char MhsTestUtil::DoesMhsIncludeStr(const Mhs* container, StringBase te
 
 bool MhsInclusion::Includes(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return false;
     return internal::WalkInclusion(container, contained, options.strict, nullptr);
 }
 
@@ -413,6 +444,8 @@ bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsC
 MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
                                           const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return internal::BrokenList(rules);
     internal::ShortfallLog log(options.max_shortfalls);
     internal::WalkInclusion(container, contained, options.strict, &log);
     MhsShortfallList list;
@@ -424,6 +457,8 @@ MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* conta
 MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
                                           const MhsPopulation& record, const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return internal::BrokenList(rules);
     internal::ShortfallLog all(static_cast<std::size_t>(-1));
     internal::WalkInclusion(container, contained, options.strict, &all);
     internal::ShortfallLog shown = internal::InTextOrder(all, record, options.max_shortfalls);

@@ -53,9 +53,11 @@ public:
     static Group::Where WhereOf(MhsShortfall::What what, const StringBase* instance)
     {
         switch (what) {
-        case MhsShortfall::MISSING_INSTANCE: return Group::MISSING_INSTANCE;
+        case MhsShortfall::MISSING_INSTANCE:
+        case MhsShortfall::IGNORED_INSTANCE: return Group::MISSING_INSTANCE;
         case MhsShortfall::UNNAMED_INSTANCE: return Group::UNNAMED_INSTANCE;
-        case MhsShortfall::EMPTY_EXPECTATION: return Group::EMPTY_EXPECTATION;
+        case MhsShortfall::EMPTY_EXPECTATION:
+        case MhsShortfall::BROKEN_EXPECTATION: return Group::EMPTY_EXPECTATION;
         default: return instance != nullptr ? Group::IN_INSTANCE : Group::AT_SYSTEM_LEVEL;
         }
     }

@@ -160,6 +160,8 @@ const char* What(MhsShortfall::What what)
     case MhsShortfall::DIFFERENT_IP: return "different_ip";
     case MhsShortfall::EMPTY_CONTAINER: return "empty_container";
     case MhsShortfall::PRESENT: return "present";
+    case MhsShortfall::BROKEN_EXPECTATION: return "broken_expectation";
+    case MhsShortfall::IGNORED_INSTANCE: return "ignored_instance";
     }
     return "";
 }

@@ -1,0 +1,162 @@
+// The rules of one check, read from its options and its sides, and the
+// thread's record of the check in progress.
+#include "CheckRules.h"
+
+#include "ModelKinds.h"
+#include "Printer.h"
+
+#include <utility>
+
+namespace KestHardwareTestUtils {
+namespace internal {
+
+namespace {
+
+thread_local const CheckRules* t_active = nullptr;
+
+bool AsksForRules(const MhsCheckOptions& options)
+{
+    return !options.ignore.empty() || options.placeholders || options.numeric_values;
+}
+
+const char kUnknownPlaceholder[] =
+    " is no placeholder: one of ${any}, ${number} or ${glob:PATTERN} was meant";
+
+} // namespace
+
+CheckRules::CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
+    : m_active(AsksForRules(options)), m_values(options)
+{
+    if (!m_active) return;
+    if (!options.ignore.empty()) ReadIgnoreRules(options, found, expected);
+    if (options.placeholders && m_broken.IsEmpty() && expected != nullptr) FindUnknownPlaceholders(expected);
+    m_outer = t_active;
+    t_active = this;
+}
+
+CheckRules::~CheckRules()
+{
+    if (m_active) t_active = m_outer;
+}
+
+void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
+{
+    std::vector<IgnoreRule> rules(options.ignore.size());
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (!ReadIgnoreRule(options.ignore[i], &rules[i], &m_broken)) return;
+    m_ignored.reset(new IgnoredSet(std::move(rules)));
+    if (found != nullptr) m_ignored->Mark(found, 0);
+    if (expected != nullptr) m_ignored->Mark(expected, 1);
+    m_broken = m_ignored->Unmatched();
+}
+
+StringBase CheckRules::Tally(const char* found_side, const char* expected_side) const
+{
+    if (m_ignored == nullptr) return StringBase();
+    StringBase out("\n  ");
+    out += m_ignored->Tally(found_side, expected_side);
+    return out;
+}
+
+namespace {
+
+// The first value of `entry` (its own, then its sub-properties') that
+// reads as a placeholder of no known kind, printed with its place; empty
+// when there is none.
+StringBase UnknownIn(const ValueRules& values, const char* keyword, int kind, const Property* entry)
+{
+    StringBase out;
+    const StringBase name = entry->GetName();
+    StringBase culprit;
+    if (values.IsUnknownPlaceholder(entry->GetValueStr(), SlotOfEntry(kind, name)))
+        culprit = entry->GetValueStr();
+    for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) {
+        if (!culprit.IsEmpty()) break;
+        if (values.IsUnknownPlaceholder(sub->GetValueStr(), SlotOfSub(sub->GetName())))
+            culprit = sub->GetValueStr();
+    }
+    if (culprit.IsEmpty()) return out;
+    AppendEntry(out, keyword, entry);
+    out += ": ";
+    out += culprit;
+    out += kUnknownPlaceholder;
+    return out;
+}
+
+template <class List> StringBase UnknownInList(const ValueRules& values, const List& entries, int kind)
+{
+    for (const auto* item : entries) {
+        StringBase found = UnknownIn(values, KindKeyword(kind), kind, AsProperty(item));
+        if (!found.IsEmpty()) return found;
+    }
+    return StringBase();
+}
+
+} // namespace
+
+void CheckRules::FindUnknownPlaceholders(const Mhs* expected)
+{
+    for (const KestBase::PsfComp* comp : expected->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+        const MhsInst* inst = static_cast<const MhsInst*>(comp);
+        if (m_values.IsUnknownPlaceholder(inst->GetValueStr(), ValueSlot::ANY)) {
+            m_broken = BeginStatement(inst);
+            m_broken += ": ";
+            m_broken += inst->GetValueStr();
+            m_broken += kUnknownPlaceholder;
+            return;
+        }
+        for (MhsInst::NodeType kind : kInstanceKinds) {
+            m_broken = UnknownInList(m_values, inst->GetPropSeqRef(kind), kind);
+            if (!m_broken.IsEmpty()) return;
+        }
+    }
+    for (Mhs::NodeType kind : kSystemKinds) {
+        m_broken = UnknownInList(m_values, expected->GetPsfCompSeqRef(kind), kind);
+        if (!m_broken.IsEmpty()) return;
+    }
+}
+
+const CheckRules* ActiveRules()
+{
+    return t_active;
+}
+
+std::vector<KestBase::PsfComp*> KeptInstances(const Mhs* mhs)
+{
+    std::vector<KestBase::PsfComp*> out;
+    if (!IgnoresAnything()) return out;
+    for (KestBase::PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+        if (!IsIgnored(comp)) out.push_back(comp);
+    return out;
+}
+
+bool LeftEmpty(const Mhs* mhs)
+{
+    if (!KeptInstances(mhs).empty()) return false;
+    for (Mhs::NodeType kind : kSystemKinds)
+        if (!Kept(mhs->GetPsfCompSeqRef(kind)).empty()) return false;
+    return true;
+}
+
+MhsShortfallList BrokenList(const CheckRules& rules)
+{
+    MhsShortfall s;
+    s.what = MhsShortfall::BROKEN_EXPECTATION;
+    s.system_level = true;
+    s.expected = rules.BrokenWhy();
+    MhsShortfallList list;
+    list.total = 1;
+    list.shortfalls.push_back(std::move(s));
+    return list;
+}
+
+StringBase ValueDiffers(const StringBase& expected, const StringBase& found, int kind, const StringBase& name)
+{
+    const CheckRules* rules = ActiveRules();
+    const ValueSlot slot = SlotOfEntry(kind, name);
+    if (rules != nullptr) return rules->Values().Differs(expected, found, slot);
+    return ValueRules(MhsCheckOptions{}).Differs(expected, found, slot);
+}
+
+} // namespace internal
+} // namespace KestHardwareTestUtils

@@ -1,0 +1,66 @@
+// The ignore rules of a check: what each rule reads as, and the entries,
+// sub-properties and instances of a description that the rules leave out,
+// each rule's matches and the number left out on each side. Internal:
+// neither installed nor exported.
+#ifndef KESTHARDWARETESTUTILS_IGNORERULES_H
+#define KESTHARDWARETESTUTILS_IGNORERULES_H
+
+#include <KestHardwareTestUtils/MhsInclusion.h>
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace KestHardwareTestUtils {
+namespace internal {
+
+// "[INSTGLOB: ](BEGIN IPGLOB | KEYWORD NAMEGLOB[, SUBGLOB])", read.
+struct IgnoreRule {
+    std::string text;
+    bool in_instances_only = false; // an instance pattern was given
+    std::string instance;           // its pattern
+    bool whole_instance = false;    // BEGIN IPGLOB
+    int kind = 0;                   // the keyword's kind, for an entry rule
+    std::string name;               // IPGLOB or NAMEGLOB
+    bool sub = false;               // a SUBGLOB was given
+    std::string sub_name;
+};
+
+// Reads `text` into `rule`; false, with the complaint in `why`, for a text
+// that does not read as a rule or that would leave out PARAMETER INSTANCE.
+bool ReadIgnoreRule(const std::string& text, IgnoreRule* rule, StringBase* why);
+
+// What the rules leave out of the two sides of one check.
+class IgnoredSet {
+public:
+    explicit IgnoredSet(std::vector<IgnoreRule> rules);
+
+    // Marks what the rules leave out of `mhs`, as side 0 or 1.
+    void Mark(const Mhs* mhs, int side);
+
+    bool Has(const void* comp) const { return !m_left_out.empty() && m_left_out.count(comp) != 0; }
+    bool Any() const { return !m_left_out.empty(); }
+
+    // "ignore rule '...' matched nothing" for the first rule that matched
+    // nothing on either side; empty when every rule matched something.
+    StringBase Unmatched() const;
+    // "N entries ignored by 2 rules" for each side, as an explanation ends.
+    StringBase Tally(const char* first_side, const char* second_side) const;
+
+private:
+    void MarkInstance(const MhsInst* inst, int side);
+    template <class List>
+    void MarkEntries(const List& entries, int kind, const StringBase* instance, int side);
+    void Leave(const void* comp, int side);
+
+    std::vector<IgnoreRule> m_rules;
+    std::vector<bool> m_matched;
+    std::size_t m_count[2] = {0, 0};
+    std::unordered_set<const void*> m_left_out;
+};
+
+} // namespace internal
+} // namespace KestHardwareTestUtils
+
+#endif // KESTHARDWARETESTUTILS_IGNORERULES_H
