@@ -607,6 +607,56 @@ void BM_ExplainLongNames(benchmark::State& state)
     SetLongNameCounters(state);
 }
 BENCHMARK(BM_ExplainLongNames)->Args({1, 16000})->Args({60, 3000})->Unit(benchmark::kMicrosecond);
+// 8,000 system ports in the container, and 8,000 others, one statement a
+// line, in the contained text: every contained port is a shortfall, and the
+// "did you mean" of each looks at all 8,000 names of the container. The
+// explanation in the walk's order (range(0) = 0) or in the text's (1), at
+// most range(1) shortfalls named: a walk that describes only what it shows
+// costs about the same either way, whatever the bound.
+struct MissingPorts {
+    Mhs container;
+    Mhs contained;
+    std::unique_ptr<MhsPopulation> record;
+};
+
+void MakeMissingPorts(MissingPorts& ports, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = Printed("port_%zu", i);
+        ports.container.AddPsfComp(Mhs::NODE_PORT, new HwPort(name.c_str(), "1"));
+        text += "PORT " + name + "_x = 1\n";
+    }
+    ports.record.reset(
+        new MhsPopulation(MhsPopulation::Populate(StringBase(text.data(), text.size()), &ports.contained)));
+    ClearLogs();
+}
+
+void BM_ExplainMissingPorts(benchmark::State& state)
+{
+    const std::size_t count = 8000;
+    MissingPorts ports;
+    MakeMissingPorts(ports, count);
+    if (ports.record->ErrorCount() != 0) state.SkipWithError("the text of the ports reported errors");
+    KestHardwareTestUtils::MhsCheckOptions options;
+    options.max_shortfalls = static_cast<std::size_t>(state.range(1));
+    const bool in_text_order = state.range(0) == 1;
+    for (auto _ : state) {
+        const StringBase why =
+            in_text_order ? MhsInclusion::Explain(&ports.container, &ports.contained, *ports.record, options)
+                          : MhsInclusion::Explain(&ports.container, &ports.contained, options);
+        if (why.IsEmpty()) {
+            state.SkipWithError("an explanation of a check that fails is empty");
+            break;
+        }
+        benchmark::DoNotOptimize(why.GetString());
+    }
+    state.counters["ports"] = static_cast<double>(count);
+    state.counters["text_order"] = in_text_order ? 1 : 0;
+    state.counters["max_shortfalls"] = static_cast<double>(options.max_shortfalls);
+}
+BENCHMARK(BM_ExplainMissingPorts)->ArgsProduct({{0, 1}, {1, 20, 200}})->Unit(benchmark::kMillisecond);
+
 // Equals of the N MB description and another populated from the same
 // text, or from the text whose last instance differs, set up as the
 // inclusion rows are, so that the two read side by side.

@@ -55,9 +55,9 @@ TEST_F(Board, HoldsWhatTheConsoleFirmwareNeeds)
 {
     EXPECT_PRED_FORMAT2(MhsIncludesStr, board,
                         "BEGIN kest_uart; PARAMETER INSTANCE = uart_0; PARAMETER C_BAUDRATE = 115200; END");
-    // The same with a matcher; the IP name after BEGIN takes no part.
-    EXPECT_THAT(
-        board, IncludesMhsStr("BEGIN any_ip; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE DBUS = sys_bus; END"));
+    // The same with a matcher; the IP name after BEGIN must be the board's.
+    EXPECT_THAT(board, IncludesMhsStr(
+                           "BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; BUS_INTERFACE DBUS = sys_bus; END"));
     // Sub-properties of the expectation must be among the board's.
     EXPECT_THAT(board, IncludesMhsStr("PORT sys_clk = sys_clk, DIR = I"));
 }

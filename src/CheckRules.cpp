@@ -5,10 +5,13 @@
 #include "ModelKinds.h"
 #include "Printer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace KestHardwareTestUtils {
 namespace internal {
+
+using KestBase::NameValue;
 
 namespace {
 
@@ -136,6 +139,35 @@ bool LeftEmpty(const Mhs* mhs)
     for (Mhs::NodeType kind : kSystemKinds)
         if (!Kept(mhs->GetPsfCompSeqRef(kind)).empty()) return false;
     return true;
+}
+
+bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeholders)
+{
+    const std::vector<const NameValue*> x = Kept(a->GetPsfCompSeqRef());
+    const std::vector<const NameValue*> y = Kept(b->GetPsfCompSeqRef());
+    if (x.size() != y.size()) return false;
+    // Sub-property names are unique within an entry: each has one partner.
+    for (const NameValue* c : x) {
+        const StringBase name = c->GetName();
+        const auto partner = [&](const NameValue* d) {
+            return d->GetName() == name &&
+                   SubValueMatches(d->GetValueStr(), c->GetValueStr(), name, placeholders);
+        };
+        if (std::none_of(y.begin(), y.end(), partner)) return false;
+    }
+    return true;
+}
+
+MhsDifferenceList BrokenDifferences(const CheckRules& rules)
+{
+    MhsDifference d;
+    d.what = MhsDifference::BROKEN_EXPECTATION;
+    d.system_level = true;
+    d.second = rules.BrokenWhy();
+    MhsDifferenceList list;
+    list.total = 1;
+    list.differences.push_back(std::move(d));
+    return list;
 }
 
 MhsShortfallList BrokenList(const CheckRules& rules)

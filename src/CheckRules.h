@@ -96,8 +96,14 @@ inline bool IsIgnored(const void* comp)
     return rules != nullptr && rules->Ignored() != nullptr && rules->Ignored()->Has(comp);
 }
 
-// The one shortfall of a check whose rules are broken.
+// The one shortfall, or difference, of a check whose rules are broken.
 MhsShortfallList BrokenList(const CheckRules& rules);
+MhsDifferenceList BrokenDifferences(const CheckRules& rules);
+
+// Equality's sub-property lists under the rules: what each side keeps, each
+// of the first's with a partner of its name whose value the second's
+// (perhaps a placeholder, when `placeholders`) is satisfied by.
+bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeholders);
 
 // Whether the check in progress leaves anything out.
 inline bool IgnoresAnything()

@@ -27,26 +27,9 @@ std::string StdText(const StringBase& text)
 
 // Two sub-property lists hold the same sub-properties, each matched once,
 // whatever their order. In order first, as population and copies leave them.
-bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeholders)
-{
-    const std::vector<const NameValue*> x = internal::Kept(a->GetPsfCompSeqRef());
-    const std::vector<const NameValue*> y = internal::Kept(b->GetPsfCompSeqRef());
-    if (x.size() != y.size()) return false;
-    // Sub-property names are unique within an entry: each has one partner.
-    for (const NameValue* c : x) {
-        const StringBase name = c->GetName();
-        const auto partner = [&](const NameValue* d) {
-            return d->GetName() == name &&
-                   internal::SubValueMatches(d->GetValueStr(), c->GetValueStr(), name, placeholders);
-        };
-        if (std::none_of(y.begin(), y.end(), partner)) return false;
-    }
-    return true;
-}
-
 bool SameSubProperties(const Property* a, const Property* b, bool placeholders)
 {
-    if (internal::ActiveRules() != nullptr) return SameSubPropertiesByRules(a, b, placeholders);
+    if (internal::ActiveRules() != nullptr) return internal::SameSubPropertiesByRules(a, b, placeholders);
     const std::vector<NameValue*>& x = a->GetPsfCompSeqRef();
     const std::vector<NameValue*>& y = b->GetPsfCompSeqRef();
     if (x.size() != y.size()) return false;
@@ -233,7 +216,7 @@ MhsDifference DifferenceAt(MhsDifference::What what, const internal::DifferenceP
 {
     MhsDifference out;
     out.what = what;
-    out.system_level = place.where == internal::DifferencePlace::AT_SYSTEM_LEVEL;
+    out.system_level = place.place.where == internal::Place::AT_SYSTEM_LEVEL;
     out.instance = place.instance;
     return out;
 }
@@ -279,8 +262,8 @@ public:
         bool all =
             m_log != nullptr ? NoteInstances(ours, theirs, pairing) : SameInstances(ours, theirs, pairing);
         if (!all && m_log == nullptr) return false;
-        const internal::DifferencePlace system{internal::DifferencePlace::AT_SYSTEM_LEVEL, NextPlace(),
-                                               StringBase(), StringBase()};
+        const internal::DifferencePlace system{
+            internal::Place{internal::Place::AT_SYSTEM_LEVEL, StringBase(), NextPlace()}, StringBase()};
         for (Mhs::NodeType kind : internal::kSystemKinds) {
             if (EntriesEqual(first->GetPsfCompSeqRef(kind), second->GetPsfCompSeqRef(kind), kind, system))
                 continue;
@@ -297,7 +280,7 @@ private:
         for (bool taken : pairing.taken)
             if (!taken) return false;
         if (pairing.partner.size() != pairing.taken.size()) return false;
-        const internal::DifferencePlace unused{internal::DifferencePlace::IN_INSTANCE, 0, StringBase(),
+        const internal::DifferencePlace unused{internal::Place{internal::Place::IN_INSTANCE, StringBase(), 0},
                                                StringBase()};
         for (std::size_t i = 0; i < ours.list.size(); ++i)
             if (!InstancesEqual(ours.At(i), theirs.At(pairing.partner[i]), unused)) return false;
@@ -317,7 +300,7 @@ private:
                 continue;
             }
             all = false;
-            m_log->Note(place, [&] {
+            m_log->Note(place.place, [&] {
                 return DescribeInstanceDifference(MhsDifference::ONLY_IN_FIRST, ours.At(i), nullptr, place);
             });
         }
@@ -325,7 +308,7 @@ private:
             if (pairing.taken[j]) continue;
             all = false;
             const internal::DifferencePlace place = InstancePlace(theirs, j, true);
-            m_log->Note(place, [&] {
+            m_log->Note(place.place, [&] {
                 return DescribeInstanceDifference(MhsDifference::ONLY_IN_SECOND, nullptr, theirs.At(j),
                                                   place);
             });
@@ -338,9 +321,9 @@ private:
     internal::DifferencePlace InstancePlace(const InstanceSide& side, std::size_t i, bool whole)
     {
         const InstanceKey& key = side.keys[i];
-        return internal::DifferencePlace{
-            whole ? internal::DifferencePlace::WHOLE_INSTANCE : internal::DifferencePlace::IN_INSTANCE,
-            NextPlace(), key.named ? key.text : StringBase(), InstanceLabel(key, side.ordinals[i])};
+        const internal::Place place{whole ? internal::Place::OF_ITS_OWN : internal::Place::IN_INSTANCE,
+                                    InstanceLabel(key, side.ordinals[i]), NextPlace()};
+        return internal::DifferencePlace{place, key.named ? key.text : StringBase()};
     }
 
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
@@ -349,7 +332,7 @@ private:
         if (!internal::IpNameMatches(b->GetValueStr(), a->GetValueStr())) {
             if (m_log == nullptr) return false;
             all = false;
-            m_log->Note(place,
+            m_log->Note(place.place,
                         [&] { return DescribeInstanceDifference(MhsDifference::CHANGED, a, b, place); });
         }
         for (MhsInst::NodeType kind : internal::kInstanceKinds) {
@@ -403,12 +386,12 @@ private:
             }
             const MhsDifference::What what =
                 q != nullptr ? MhsDifference::CHANGED : MhsDifference::ONLY_IN_FIRST;
-            m_log->Note(place, [&] { return DescribeEntryDifference(what, kind, p, q, place); });
+            m_log->Note(place.place, [&] { return DescribeEntryDifference(what, kind, p, q, place); });
         }
         for (std::size_t j = 0; j < b.size(); ++j) {
             if (used[j]) continue;
             const Property* q = internal::AsProperty(b[j]);
-            m_log->Note(place, [&] {
+            m_log->Note(place.place, [&] {
                 return DescribeEntryDifference(MhsDifference::ONLY_IN_SECOND, kind, nullptr, q, place);
             });
         }
@@ -421,55 +404,20 @@ private:
 // ---------------------------------------------------------------------------
 // The differences in words
 
-void AppendDifferencePlaces(StringBase& out, const std::vector<internal::DifferenceLog::Group>& groups)
-{
-    const std::size_t kPlacesShown = 8;
-    for (std::size_t i = 0; i < groups.size() && i < kPlacesShown; ++i) {
-        const internal::DifferenceLog::Group& group = groups[i];
-        if (i != 0) out += ", ";
-        if (group.where == internal::DifferencePlace::WHOLE_INSTANCE) {
-            out += group.label;
-            continue;
-        }
-        out += internal::Number(group.count);
-        if (group.where == internal::DifferencePlace::IN_INSTANCE) {
-            out += " in ";
-            out += group.label;
-        } else {
-            out += " at system level";
-        }
-    }
-    if (groups.size() > kPlacesShown) {
-        out += " and ";
-        out += internal::Number(groups.size() - kPlacesShown);
-        out += " more places";
-    }
-}
-
-void AppendGroupHeading(StringBase& out, const internal::DifferenceLog::Group& group)
-{
-    out += "\n  ";
-    if (group.where == internal::DifferencePlace::IN_INSTANCE) out += "in ";
-    if (group.where == internal::DifferencePlace::AT_SYSTEM_LEVEL)
-        out += "at system level";
-    else
-        out += group.label;
-    out += ':';
-}
-
 StringBase DescribeDifferences(const internal::DifferenceLog& log)
 {
     StringBase out("differs in ");
     out += internal::Number(log.total);
     out += log.total == 1 ? " entry: " : " entries: ";
-    AppendDifferencePlaces(out, log.groups);
+    internal::AppendPlaceSummary(out, log.groups);
     std::size_t heading = kUnpaired;
-    for (std::size_t k = 0; k < log.differences.size(); ++k) {
+    for (std::size_t k = 0; k < log.findings.size(); ++k) {
         if (log.group_of[k] != heading) {
             heading = log.group_of[k];
-            AppendGroupHeading(out, log.groups[heading]);
+            out += "\n  ";
+            internal::AppendPlaceHeading(out, log.groups[heading].place);
         }
-        const MhsDifference& d = log.differences[k];
+        const MhsDifference& d = log.findings[k];
         if (d.what != MhsDifference::ONLY_IN_SECOND) {
             out += "\n    - ";
             out += d.first;
@@ -479,9 +427,9 @@ StringBase DescribeDifferences(const internal::DifferenceLog& log)
             out += d.second;
         }
     }
-    if (log.total > log.differences.size()) {
+    if (log.total > log.findings.size()) {
         out += "\n  and ";
-        out += internal::Number(log.total - log.differences.size());
+        out += internal::Number(log.total - log.findings.size());
         out += " more";
     }
     return out;
@@ -503,14 +451,28 @@ bool MhsInclusion::Equals(const Mhs* first, const Mhs* second)
     return internal::WalkEquality(first, second, nullptr);
 }
 
+bool MhsInclusion::Equals(const Mhs* first, const Mhs* second, const MhsCheckOptions& options)
+{
+    const internal::CheckRules rules(options, first, second);
+    return !rules.Broken() && Equals(first, second);
+}
+
 MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second, std::size_t max_differences)
 {
     internal::DifferenceLog log(max_differences);
     internal::WalkEquality(first, second, &log);
     MhsDifferenceList list;
     list.total = log.total;
-    list.differences = std::move(log.differences);
+    list.differences = std::move(log.findings);
     return list;
+}
+
+MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second,
+                                            const MhsCheckOptions& options)
+{
+    const internal::CheckRules rules(options, first, second);
+    if (rules.Broken()) return internal::BrokenDifferences(rules);
+    return Differences(first, second, options.max_shortfalls);
 }
 
 StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second, std::size_t max_differences)
@@ -518,6 +480,16 @@ StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,
     internal::DifferenceLog log(max_differences);
     if (internal::WalkEquality(first, second, &log)) return StringBase();
     return DescribeDifferences(log);
+}
+
+StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,
+                                            const MhsCheckOptions& options)
+{
+    const internal::CheckRules rules(options, first, second);
+    if (rules.Broken()) return rules.BrokenWhy();
+    StringBase out = ExplainDifferences(first, second, options.max_shortfalls);
+    if (!out.IsEmpty()) out += rules.Tally("the first", "the second");
+    return out;
 }
 
 } // namespace KestHardwareTestUtils

@@ -1,7 +1,6 @@
 // The explanations: a check's shortfalls, or a text's reports, in words.
 #include "Inclusion.h"
 
-#include "CheckRules.h"
 #include "Printer.h"
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 namespace KestHardwareTestUtils {
 
 using internal::Number;
-using internal::ShortfallLog;
+using internal::ShownShortfalls;
 
 namespace {
 
@@ -65,6 +64,17 @@ void AppendPlace(StringBase& out, const MhsShortfall& s)
 void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
 {
     out += s.expected;
+    if (s.what == MhsShortfall::PRESENT) {
+        out += " is present";
+        return;
+    }
+    if (s.what == MhsShortfall::DIFFERENT_IP) {
+        out += ": the container's ";
+        out += s.instance;
+        out += " is a ";
+        out += s.found;
+        return;
+    }
     StringBase holder("\n");
     holder += indent;
     if (s.system_level) {
@@ -107,10 +117,7 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
 }
 
 const char kEmptyExpectation[] = "the expected description is empty: it checks nothing";
-
-// The two sides of an inclusion, as the count of what was ignored names them.
-const char kContainerSide[] = "the container";
-const char kContainedSide[] = "the contained description";
+const char kEmptyContainer[] = "the container describes nothing: no instance and no entry";
 
 void AppendIgnoredInstance(StringBase& out, const MhsShortfall& s)
 {
@@ -129,6 +136,20 @@ void AppendUnnamedInstance(StringBase& out, const MhsShortfall& s)
     out += ": takes no part in the check: it has no PARAMETER INSTANCE";
 }
 
+bool IsWholePresence(const MhsShortfall& s)
+{
+    return s.what == MhsShortfall::PRESENT && s.keyword == StringBase("BEGIN");
+}
+
+void AppendWholePresence(StringBase& out, const MhsShortfall& s)
+{
+    out += "instance ";
+    out += s.instance;
+    out += " is present (";
+    out += s.found;
+    out += ')';
+}
+
 // A shortfall that is a place of its own, on one line: true when `s` is one.
 bool AppendWholeInstance(StringBase& out, const MhsShortfall& s)
 {
@@ -136,10 +157,14 @@ bool AppendWholeInstance(StringBase& out, const MhsShortfall& s)
     case MhsShortfall::MISSING_INSTANCE: AppendMissingInstance(out, s); return true;
     case MhsShortfall::UNNAMED_INSTANCE: AppendUnnamedInstance(out, s); return true;
     case MhsShortfall::EMPTY_EXPECTATION: out += kEmptyExpectation; return true;
+    case MhsShortfall::EMPTY_CONTAINER: out += kEmptyContainer; return true;
     case MhsShortfall::IGNORED_INSTANCE: AppendIgnoredInstance(out, s); return true;
     case MhsShortfall::BROKEN_EXPECTATION: out += s.expected; return true;
-    default: return false;
+    default: break;
     }
+    if (!IsWholePresence(s)) return false;
+    AppendWholePresence(out, s);
+    return true;
 }
 
 // One shortfall on its own: where, what, and what the container has.
@@ -151,86 +176,82 @@ void AppendShortfall(StringBase& out, const MhsShortfall& s)
     AppendUnmatched(out, s, "  ");
 }
 
-// "instance uart_0, 2 in instance cpu_0, 1 at system level", the first few
-// places only.
-void AppendPlaces(StringBase& out, const std::vector<ShortfallLog::Group>& groups)
-{
-    const std::size_t kPlaces = 8;
-    for (std::size_t i = 0; i < groups.size() && i < kPlaces; ++i) {
-        const ShortfallLog::Group& group = groups[i];
-        if (i != 0) out += ", ";
-        if (group.where == ShortfallLog::Group::MISSING_INSTANCE) {
-            out += "instance ";
-            out += group.instance;
-            continue;
-        }
-        if (group.where == ShortfallLog::Group::UNNAMED_INSTANCE) {
-            out += "an unnamed instance";
-            continue;
-        }
-        out += Number(group.count);
-        if (group.where == ShortfallLog::Group::IN_INSTANCE) {
-            out += " in instance ";
-            out += group.instance;
-        } else {
-            out += " at system level";
-        }
-    }
-    if (groups.size() > kPlaces) {
-        out += " and ";
-        out += Number(groups.size() - kPlaces);
-        out += " more places";
-    }
-}
-
 bool IsEntry(const MhsShortfall& s)
 {
-    return s.what == MhsShortfall::UNMATCHED_ENTRY || s.what == MhsShortfall::MISSING_KIND;
+    switch (s.what) {
+    case MhsShortfall::UNMATCHED_ENTRY:
+    case MhsShortfall::MISSING_KIND:
+    case MhsShortfall::DIFFERENT_IP: return true;
+    case MhsShortfall::PRESENT: return !IsWholePresence(s);
+    default: return false;
+    }
 }
 
-bool SamePlace(const MhsShortfall& a, const MhsShortfall& b)
+// How an explanation opens: what does not hold, what follows it when one
+// shortfall is a place of its own, or when several are counted.
+struct Opening {
+    const char* expected_side; // as the count of what the ignore rules left out names it
+    const char* words;
+    const char* before_whole;
+    const char* before_count;
+    const char* one;
+    const char* many;
+};
+
+const Opening kNotIncluded = {"the contained description", "does not include",   " ", " ",
+                              " expected entry: ",         " expected entries: "};
+const Opening kNotIncludedByLaxRules = {
+    "the contained description", "does not include, by the lax rules", ", ", ", ", " expected entry: ",
+    " expected entries: "};
+const Opening kNotExcluded = {"the absent description", "does not exclude", ", ", " ",
+                              " absent entry: ",        " absent entries: "};
+
+const Opening& InclusionOpening(const MhsCheckOptions& options)
 {
-    return IsEntry(a) && IsEntry(b) && a.system_level == b.system_level && a.instance == b.instance;
+    return options.strict ? kNotIncluded : kNotIncludedByLaxRules;
 }
 
 // One shortfall reads as one sentence; several are counted by place on the
 // first line, then listed under their places. `prefixes`, when given, says
 // where each described shortfall was written ("line 4: ").
-StringBase DescribeLog(const ShortfallLog& log, const std::vector<StringBase>& prefixes)
+StringBase DescribeLog(const ShownShortfalls& log, const std::vector<StringBase>& prefixes,
+                       const Opening& opening)
 {
     const auto prefix = [&](std::size_t i) { return i < prefixes.size() ? prefixes[i] : StringBase(); };
-    if (log.total == 1 && log.shortfalls.size() == 1) {
-        const MhsShortfall& only = log.shortfalls.front();
+    if (log.total == 1 && log.findings.size() == 1) {
+        const MhsShortfall& only = log.findings.front();
         if (only.what == MhsShortfall::EMPTY_EXPECTATION) return kEmptyExpectation;
-        StringBase out("does not include");
-        out += IsEntry(only) || !prefixes.empty() ? ", " : " ";
+        if (only.what == MhsShortfall::EMPTY_CONTAINER) return kEmptyContainer;
+        StringBase out(opening.words);
+        out += IsEntry(only) || !prefixes.empty() ? ", " : opening.before_whole;
         out += prefix(0);
         AppendShortfall(out, only);
         return out;
     }
-    StringBase out("does not include ");
+    StringBase out(opening.words);
+    out += opening.before_count;
     out += Number(log.total);
-    out += log.total == 1 ? " expected entry: " : " expected entries: ";
-    AppendPlaces(out, log.groups);
-    for (std::size_t i = 0; i < log.shortfalls.size(); ++i) {
-        const MhsShortfall& s = log.shortfalls[i];
+    out += log.total == 1 ? opening.one : opening.many;
+    internal::AppendPlaceSummary(out, log.groups);
+    for (std::size_t i = 0; i < log.findings.size(); ++i) {
+        const MhsShortfall& s = log.findings[i];
         out += "\n  ";
         if (!IsEntry(s)) {
             out += prefix(i);
             AppendWholeInstance(out, s);
             continue;
         }
-        if (i == 0 || !SamePlace(log.shortfalls[i - 1], s)) {
-            AppendPlace(out, s);
+        if (i == 0 || log.group_of[i] != log.group_of[i - 1]) {
+            internal::AppendPlaceHeading(out, log.groups[log.group_of[i]].place);
             out += "\n  ";
         }
         out += "  ";
         out += prefix(i);
         AppendUnmatched(out, s, "      ");
     }
-    if (log.total > log.shortfalls.size()) {
+    if (log.total > log.findings.size()) {
         out += "\n  and ";
-        out += Number(log.total - log.shortfalls.size());
+        out += Number(log.total - log.findings.size());
         out += " more";
     }
     return out;
@@ -305,11 +326,12 @@ bool HoldsLineBreak(const StringBase& text)
 }
 
 // Where each shortfall of `log` was written, before it: "line 4: ".
-std::vector<StringBase> WherePrefixes(const ShortfallLog& log, const MhsPopulation& record)
+std::vector<StringBase> WherePrefixes(const ShownShortfalls& log, const MhsPopulation& record)
 {
     const bool by_line = HoldsLineBreak(record.Text());
     std::vector<StringBase> prefixes;
-    for (const MhsShortfall& s : log.shortfalls) {
+    prefixes.reserve(log.findings.size());
+    for (const MhsShortfall& s : log.findings) {
         StringBase prefix = WhereWritten(record.StatementOf(s.source), s.line, by_line);
         prefix += ": ";
         prefixes.push_back(prefix);
@@ -317,30 +339,61 @@ std::vector<StringBase> WherePrefixes(const ShortfallLog& log, const MhsPopulati
     return prefixes;
 }
 
+const char kContainerSide[] = "the container";
+
+// A check in the walk's order, in words, ending with what the ignore rules
+// left out; the rules' complaint when they are broken.
+StringBase Explained(internal::Check check, const Mhs* container, const Mhs* other,
+                     const MhsCheckOptions& options, const Opening& opening)
+{
+    const internal::CheckRules rules(options, container, other);
+    if (rules.Broken()) return rules.BrokenWhy();
+    const ShownShortfalls shown = internal::ShownInWalkOrder(check, container, other, options);
+    if (shown.total == 0) return StringBase();
+    StringBase out = DescribeLog(shown, std::vector<StringBase>(), opening);
+    out += rules.Tally(kContainerSide, opening.expected_side);
+    return out;
+}
+
+// One walk in the order of the text: the data and the words of what it shows.
+MhsCheckReport ReportInTextOrder(internal::Check check, const Mhs* container, const Mhs* other,
+                                 const MhsPopulation& record, const MhsCheckOptions& options,
+                                 const Opening& opening)
+{
+    MhsCheckReport report;
+    const internal::CheckRules rules(options, container, other);
+    if (rules.Broken()) {
+        report.shortfalls = internal::BrokenList(rules);
+        report.explanation = rules.BrokenWhy();
+        return report;
+    }
+    const ShownShortfalls shown = internal::ShownInTextOrder(check, container, other, record, options);
+    if (shown.total != 0) {
+        report.explanation = DescribeLog(shown, WherePrefixes(shown, record), opening);
+        report.explanation += rules.Tally(kContainerSide, opening.expected_side);
+    }
+    report.shortfalls = internal::ListOf(shown);
+    return report;
+}
+
 } // namespace
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
-    const internal::CheckRules rules(options, container, contained);
-    if (rules.Broken()) return rules.BrokenWhy();
-    ShortfallLog log(options.max_shortfalls);
-    if (internal::WalkInclusion(container, contained, options.strict, &log)) return StringBase();
-    StringBase out = DescribeLog(log, std::vector<StringBase>());
-    out += rules.Tally(kContainerSide, kContainedSide);
-    return out;
+    return Explained(internal::Check::INCLUSION, container, contained, options, InclusionOpening(options));
 }
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsPopulation& record,
                                  const MhsCheckOptions& options)
 {
-    const internal::CheckRules rules(options, container, contained);
-    if (rules.Broken()) return rules.BrokenWhy();
-    ShortfallLog all(static_cast<std::size_t>(-1));
-    if (internal::WalkInclusion(container, contained, options.strict, &all)) return StringBase();
-    const ShortfallLog shown = internal::InTextOrder(all, record, options.max_shortfalls);
-    StringBase out = DescribeLog(shown, WherePrefixes(shown, record));
-    out += rules.Tally(kContainerSide, kContainedSide);
-    return out;
+    return IncludesReport(container, contained, record, options).explanation;
+}
+
+MhsCheckReport MhsInclusion::IncludesReport(const Mhs* container, const Mhs* contained,
+                                            const MhsPopulation& record, const MhsCheckOptions& options)
+{
+    return ReportInTextOrder(internal::Check::INCLUSION, container, contained, record, options,
+                             InclusionOpening(options));
 }
 
 StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const MhsCheckOptions& options)
@@ -351,7 +404,6 @@ StringBase MhsInclusion::ExplainStr(const Mhs* container, StringBase text, const
     if (record.ErrorCount() != 0) return DescribeReports(record.Reports(), by_line);
     if (!record.Warnings().empty() && !options.accept_warnings)
         return DescribeWarnings(record.Warnings(), by_line);
-    if (internal::DescribesNothing(&local)) return kEmptyExpectation;
     return Explain(container, &local, record, options);
 }
 
@@ -360,6 +412,18 @@ StringBase MhsInclusion::DescribeShortfall(const MhsShortfall& shortfall)
     StringBase out;
     AppendShortfall(out, shortfall);
     return out;
+}
+
+StringBase MhsInclusion::ExplainPresences(const Mhs* container, const Mhs* absent,
+                                          const MhsCheckOptions& options)
+{
+    return Explained(internal::Check::ABSENCE, container, absent, options, kNotExcluded);
+}
+
+MhsCheckReport MhsInclusion::ExcludesReport(const Mhs* container, const Mhs* absent,
+                                            const MhsPopulation& record, const MhsCheckOptions& options)
+{
+    return ReportInTextOrder(internal::Check::ABSENCE, container, absent, record, options, kNotExcluded);
 }
 
 } // namespace KestHardwareTestUtils

@@ -2,11 +2,7 @@
 // explanation and the shortfalls as data.
 #include "Inclusion.h"
 
-#include "CheckRules.h"
-#include "ModelKinds.h"
-#include "NearestName.h"
 #include "Population.h"
-#include "Printer.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,166 +17,30 @@ namespace {
 
 // Where an entry list of the contained side is compared: in an instance
 // (with the container's instance that bears its name) or at system level.
-struct Place {
-    const StringBase* instance;    // null at system level
+struct EntryPlace {
+    const MhsInst* instance;       // the contained instance; null at system level
     const MhsInst* container_inst; // null at system level
     int kind;
 };
 
-// The first sub-property of `contained` that `container` does not match;
-// null when all match. A container entry without any sub-properties matches
-// them all, unless `strict`.
-const NameValue* FirstUnmatchedSub(const Property* contained, const Property* container, bool strict)
+internal::Finding FindingAt(MhsShortfall::What what, const PsfComp* source, const EntryPlace& place)
 {
-    const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
-    if (theirs.empty() && !strict) return nullptr;
-    for (const NameValue* c : contained->GetPsfCompSeqRef()) {
-        if (internal::IsIgnored(c)) continue;
-        // The model hands out copies; the contained side's are taken once
-        // per sub-property, not once per candidate.
-        const StringBase name = c->GetName();
-        const StringBase value = c->GetValueStr();
-        const auto same = [&](const NameValue* d) {
-            return d->GetName() == name && !internal::IsIgnored(d) &&
-                   internal::SubValueMatches(value, d->GetValueStr(), name);
-        };
-        if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
-    }
-    return nullptr;
+    return internal::Finding{what, place.kind, source, place.instance, place.container_inst, nullptr};
 }
 
-// ---------------------------------------------------------------------------
-// Shortfalls as data
-
-MhsShortfall DescribeEntry(MhsShortfall::What what, const Property* entry, const Place& place)
+internal::Finding InstanceFinding(MhsShortfall::What what, const MhsInst* inst, const MhsInst* container_inst)
 {
-    MhsShortfall out;
-    out.what = what;
-    out.system_level = place.instance == nullptr;
-    if (place.instance != nullptr) out.instance = *place.instance;
-    out.name = entry->GetName();
-    out.keyword = internal::KindKeyword(place.kind);
-    internal::AppendEntry(out.expected, internal::KindKeyword(place.kind), entry);
-    out.source = entry;
-    return out;
+    return internal::Finding{
+        what, 0, inst, what == MhsShortfall::UNNAMED_INSTANCE ? nullptr : inst, container_inst, nullptr};
 }
 
-MhsShortfall DescribeMissingKind(const Property* entry, const Place& place)
+void Note(internal::ShortfallLog* log, const internal::Finding& finding)
 {
-    return DescribeEntry(MhsShortfall::MISSING_KIND, entry, place);
+    log->Note(internal::PlaceOf(finding), [&] { return finding; });
 }
 
-MhsShortfall DescribeUnnamedInstance(const MhsInst* inst)
-{
-    MhsShortfall out;
-    out.what = MhsShortfall::UNNAMED_INSTANCE;
-    out.keyword = "BEGIN";
-    out.expected = internal::BeginStatement(inst);
-    out.source = inst;
-    return out;
-}
-
-MhsShortfall DescribeEmptyExpectation()
-{
-    MhsShortfall out;
-    out.what = MhsShortfall::EMPTY_EXPECTATION;
-    out.system_level = true;
-    return out;
-}
-
-MhsShortfall DescribeMissingInstance(const StringBase& name, const MhsInst* inst, const Mhs* container)
-{
-    MhsShortfall out;
-    out.what = MhsShortfall::MISSING_INSTANCE;
-    out.instance = name;
-    out.name = name;
-    out.keyword = "BEGIN";
-    out.expected = internal::BeginStatement(inst);
-    out.source = inst;
-    // The instance names are copies; they live in the list until it is done.
-    const std::vector<PsfComp*>& theirs = container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
-    std::vector<StringBase> held;
-    held.reserve(theirs.size());
-    internal::NameList names(name);
-    for (const PsfComp* comp : theirs) {
-        held.push_back(static_cast<const MhsInst*>(comp)->GetName());
-        names.Add(held.back());
-    }
-    names.MoveInto(out);
-    return out;
-}
-
-// A candidate of the right name and value lacks a sub-property; when it has
-// none of that name, the closest of its own sub-names, if one is close.
-StringBase NearestSubName(const NameValue* lacked, const Property* candidate)
-{
-    const StringBase name = lacked->GetName();
-    const std::vector<NameValue*>& subs = candidate->GetPsfCompSeqRef();
-    std::vector<StringBase> held;
-    held.reserve(subs.size());
-    for (const NameValue* sub : subs) held.push_back(sub->GetName());
-    if (std::find(held.begin(), held.end(), name) != held.end()) return StringBase();
-    internal::NameList names(name);
-    for (const StringBase& sub : held) names.Add(sub);
-    return names.Nearest();
-}
-
-// The container's entries of the name, each with what keeps it from
-// matching; without any, the names of the kind that it has instead.
-template <class List>
-MhsShortfall DescribeUnmatched(const Property* entry, const List& container, const Place& place, bool strict)
-{
-    MhsShortfall out = DescribeEntry(MhsShortfall::UNMATCHED_ENTRY, entry, place);
-    const char* keyword = internal::KindKeyword(place.kind);
-    const StringBase name = entry->GetName();
-    const StringBase value = entry->GetValueStr();
-    for (const auto* item : container) {
-        const Property* q = internal::AsProperty(item);
-        if (q->GetName() != name || internal::IsIgnored(q)) continue;
-        MhsCandidate candidate;
-        internal::AppendEntry(candidate.entry, keyword, q);
-        if (!internal::ValueMatches(value, q->GetValueStr(), place.kind, name)) {
-            candidate.differs = internal::ValueDiffers(value, q->GetValueStr(), place.kind, name);
-        } else {
-            if (const NameValue* lacked = FirstUnmatchedSub(entry, q, strict)) {
-                internal::AppendPair(candidate.lacks, lacked->GetName(), lacked->GetValueStr());
-                candidate.nearest = NearestSubName(lacked, q);
-            }
-        }
-        out.candidates.push_back(std::move(candidate));
-    }
-    if (!out.candidates.empty()) return out;
-
-    std::vector<StringBase> held;
-    held.reserve(container.size());
-    internal::NameList names(name);
-    for (const auto* item : container) {
-        if (internal::IsIgnored(item)) continue;
-        held.push_back(internal::AsProperty(item)->GetName());
-        names.Add(held.back());
-    }
-    names.MoveInto(out);
-    return out;
-}
-
-MhsShortfall DescribeIgnoredInstance(const StringBase& name, const MhsInst* inst, const MhsInst* theirs)
-{
-    MhsShortfall out;
-    out.what = MhsShortfall::IGNORED_INSTANCE;
-    out.instance = name;
-    out.name = name;
-    out.keyword = "BEGIN";
-    out.expected = internal::BeginStatement(inst);
-    out.found = internal::BeginStatement(theirs);
-    out.source = inst;
-    return out;
-}
-
-// ---------------------------------------------------------------------------
-// The walk
-
-// A contained instance and the name it is compared by; null for an instance
-// without PARAMETER INSTANCE, which the lax rules skip.
+// A contained instance and the name it is compared by; `named` false for an
+// instance without PARAMETER INSTANCE, which the lax rules skip.
 struct ContainedInstance {
     StringBase name;
     const MhsInst* inst;
@@ -201,49 +61,41 @@ public:
     // Every contained entry is matched by one of the container's, or the
     // container has none of this kind at all (a pass unless strict).
     template <class List>
-    bool EntriesIncluded(const List& contained, const List& container, const Place& place)
+    bool EntriesIncluded(const List& contained, const List& container, const EntryPlace& place)
     {
         if (container.empty()) return KindMissing(contained, place);
         bool all = true;
         for (const auto* item : contained) {
             const Property* p = internal::AsProperty(item);
             if (internal::IsIgnored(p)) continue;
-            const Property* q = Matched(p, container, m_strict, place.kind);
+            const Property* q = internal::Matched(p, container, m_strict, place.kind);
             if (q != nullptr) {
                 if (m_lax != nullptr && q->GetPsfCompSeqRef().empty() && !p->GetPsfCompSeqRef().empty() &&
-                    Matched(p, container, true, place.kind) == nullptr)
-                    m_lax->Note(MhsShortfall::UNMATCHED_ENTRY, place.instance,
-                                [&] { return DescribeUnmatched(p, container, place, true); });
+                    internal::Matched(p, container, true, place.kind) == nullptr)
+                    Note(m_lax, FindingAt(MhsShortfall::UNMATCHED_ENTRY, p, place));
                 continue;
             }
             if (m_log == nullptr) return false;
             all = false;
-            m_log->Note(MhsShortfall::UNMATCHED_ENTRY, place.instance,
-                        [&] { return DescribeUnmatched(p, container, place, m_strict); });
+            Note(m_log, FindingAt(MhsShortfall::UNMATCHED_ENTRY, p, place));
         }
         return all;
     }
 
-    bool InstanceKindIncluded(const MhsInst* contained, const MhsInst* container, MhsInst::NodeType kind,
-                              const StringBase* name = nullptr)
+    bool InstanceKindIncluded(const MhsInst* contained, const MhsInst* container, MhsInst::NodeType kind)
     {
         return EntriesIncluded(contained->GetPropSeqRef(kind), container->GetPropSeqRef(kind),
-                               Place{name, container, kind});
+                               EntryPlace{contained, container, kind});
     }
 
     bool SystemKindIncluded(const Mhs* contained, const Mhs* container, Mhs::NodeType kind)
     {
         return EntriesIncluded(contained->GetPsfCompSeqRef(kind), container->GetPsfCompSeqRef(kind),
-                               Place{nullptr, nullptr, kind});
+                               EntryPlace{nullptr, nullptr, kind});
     }
 
     bool DescriptionIncluded(const Mhs* container, const Mhs* contained)
     {
-        if (m_strict && internal::DescribesNothing(contained)) {
-            if (m_log != nullptr)
-                m_log->Note(MhsShortfall::EMPTY_EXPECTATION, nullptr, DescribeEmptyExpectation);
-            return false;
-        }
         bool all = true;
         for (const ContainedInstance& item : Instances(contained)) {
             if (InstanceIncluded(item, container)) continue;
@@ -259,47 +111,56 @@ public:
     }
 
 private:
+    // Where a lax rule decides: the log of shortfalls when strict, else
+    // the log of lax passes, if any.
+    internal::ShortfallLog* LaxRuleLog() const { return m_strict ? m_log : m_lax; }
+
     // A kind the container has no entry of: the lax rule passes every
     // contained entry of it.
-    template <class List> bool KindMissing(const List& contained, const Place& place)
+    template <class List> bool KindMissing(const List& contained, const EntryPlace& place)
     {
-        internal::ShortfallLog* log = m_strict ? m_log : m_lax;
-        if (contained.empty() || (m_strict && log == nullptr)) return contained.empty();
-        for (const auto* item : contained) {
-            if (log == nullptr) break;
-            const Property* p = internal::AsProperty(item);
-            log->Note(MhsShortfall::MISSING_KIND, place.instance,
-                      [&] { return DescribeMissingKind(p, place); });
-        }
+        internal::ShortfallLog* log = LaxRuleLog();
+        if (contained.empty() || log == nullptr) return contained.empty() || !m_strict;
+        for (const auto* item : contained)
+            Note(log, FindingAt(MhsShortfall::MISSING_KIND, internal::AsProperty(item), place));
+        return !m_strict;
+    }
+
+    // The lax rules compare instances by name alone.
+    bool SameIp(const MhsInst* contained, const MhsInst* match)
+    {
+        if (internal::IpNameMatches(contained->GetValueStr(), match->GetValueStr())) return true;
+        internal::ShortfallLog* log = LaxRuleLog();
+        if (log != nullptr) Note(log, InstanceFinding(MhsShortfall::DIFFERENT_IP, contained, match));
         return !m_strict;
     }
 
     bool InstanceIncluded(const ContainedInstance& item, const Mhs* container)
     {
         if (!item.named) {
-            internal::ShortfallLog* log = m_strict ? m_log : m_lax;
+            internal::ShortfallLog* log = LaxRuleLog();
             if (log != nullptr)
-                log->Note(MhsShortfall::UNNAMED_INSTANCE, nullptr,
-                          [&] { return DescribeUnnamedInstance(item.inst); });
+                Note(log, InstanceFinding(MhsShortfall::UNNAMED_INSTANCE, item.inst, nullptr));
             return !m_strict;
         }
         const MhsInst* match =
             MhsInstUtil::GetMhsInstByName(container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE), item.name);
-        if (match != nullptr && internal::IsIgnored(match)) {
-            if (m_log != nullptr)
-                m_log->Note(MhsShortfall::IGNORED_INSTANCE, &item.name,
-                            [&] { return DescribeIgnoredInstance(item.name, item.inst, match); });
-            return false;
-        }
         if (match == nullptr) {
             if (m_log != nullptr)
-                m_log->Note(MhsShortfall::MISSING_INSTANCE, &item.name,
-                            [&] { return DescribeMissingInstance(item.name, item.inst, container); });
+                Note(m_log, InstanceFinding(MhsShortfall::MISSING_INSTANCE, item.inst, nullptr));
             return false;
         }
-        bool all = true;
+        // The container's instance of that name is one the ignore rules
+        // leave out: said so, not as missing.
+        if (internal::IsIgnored(match)) {
+            if (m_log != nullptr)
+                Note(m_log, InstanceFinding(MhsShortfall::IGNORED_INSTANCE, item.inst, match));
+            return false;
+        }
+        bool all = SameIp(item.inst, match);
+        if (!all && m_log == nullptr) return false;
         for (MhsInst::NodeType kind : internal::kInstanceKinds) {
-            if (InstanceKindIncluded(item.inst, match, kind, &item.name)) continue;
+            if (InstanceKindIncluded(item.inst, match, kind)) continue;
             if (m_log == nullptr) return false;
             all = false;
         }
@@ -316,27 +177,11 @@ private:
         for (const PsfComp* comp : ours) {
             const MhsInst* inst = static_cast<const MhsInst*>(comp);
             if (internal::IsIgnored(inst)) continue;
-            const Property* name = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE");
-            all.push_back(ContainedInstance{name != nullptr ? name->GetValueStr() : StringBase(), inst,
-                                            name != nullptr});
+            ContainedInstance item{StringBase(), inst, false};
+            item.named = internal::InstanceName(inst, &item.name);
+            all.push_back(std::move(item));
         }
         return all;
-    }
-
-    // The first container entry of the name and value whose sub-properties
-    // include the contained entry's; null when there is none.
-    template <class List>
-    static const Property* Matched(const Property* p, const List& container, bool strict, int kind)
-    {
-        const StringBase name = p->GetName();
-        const StringBase value = p->GetValueStr();
-        for (const auto* q_item : container) {
-            const Property* q = internal::AsProperty(q_item);
-            if (q->GetName() == name && internal::ValueMatches(value, q->GetValueStr(), kind, name) &&
-                !internal::IsIgnored(q) && FirstUnmatchedSub(p, q, strict) == nullptr)
-                return q;
-        }
-        return nullptr;
     }
 
     bool m_strict;
@@ -348,6 +193,24 @@ private:
 
 namespace internal {
 
+const NameValue* FirstUnmatchedSub(const Property* contained, const Property* container, bool strict)
+{
+    const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
+    if (theirs.empty() && !strict) return nullptr;
+    for (const NameValue* c : contained->GetPsfCompSeqRef()) {
+        if (IsIgnored(c)) continue;
+        // The model hands out copies; the contained side's are taken once
+        // per sub-property, not once per candidate.
+        const StringBase name = c->GetName();
+        const StringBase value = c->GetValueStr();
+        const auto same = [&](const NameValue* d) {
+            return d->GetName() == name && SubValueMatches(value, d->GetValueStr(), name) && !IsIgnored(d);
+        };
+        if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
+    }
+    return nullptr;
+}
+
 bool DescribesNothing(const Mhs* mhs)
 {
     // A side the ignore rules leave empty describes nothing, as any empty side.
@@ -358,31 +221,55 @@ bool DescribesNothing(const Mhs* mhs)
     return true;
 }
 
-// Each shortfall where it was written, then stably by that place: a
-// statement holds one entry, so equal places keep the walk's order.
-ShortfallLog InTextOrder(ShortfallLog& all, const MhsPopulation& record, std::size_t described)
-{
-    for (MhsShortfall& s : all.shortfalls) {
-        MhsStatementPosition where;
-        if (!record.Locate(record.StatementOf(s.source), &where)) continue;
-        s.line = where.line;
-        s.column = where.column;
-    }
-    std::vector<const MhsShortfall*> order;
-    order.reserve(all.shortfalls.size());
-    for (const MhsShortfall& s : all.shortfalls) order.push_back(&s);
-    std::stable_sort(order.begin(), order.end(), [](const MhsShortfall* x, const MhsShortfall* y) {
-        return x->line != y->line ? x->line < y->line : x->column < y->column;
-    });
-    ShortfallLog shown(described);
-    for (const MhsShortfall* s : order)
-        shown.Note(s->what, s->system_level ? nullptr : &s->instance, [&] { return *s; });
-    return shown;
-}
-
 bool WalkInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log)
 {
     return InclusionWalk(strict, log).DescriptionIncluded(container, contained);
+}
+
+bool BothSidesDescribe(const Mhs* container, const Mhs* expected, ShortfallLog* log)
+{
+    for (const MhsShortfall::What side : {MhsShortfall::EMPTY_EXPECTATION, MhsShortfall::EMPTY_CONTAINER}) {
+        if (!DescribesNothing(side == MhsShortfall::EMPTY_EXPECTATION ? expected : container)) continue;
+        if (log != nullptr) Note(log, Finding{side, 0, nullptr, nullptr, nullptr, nullptr});
+        return false;
+    }
+    return true;
+}
+
+bool CheckInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log)
+{
+    return BothSidesDescribe(container, contained, log) && WalkInclusion(container, contained, strict, log);
+}
+
+bool RunCheck(Check check, const Mhs* container, const Mhs* other, bool strict, ShortfallLog* log)
+{
+    return check == Check::INCLUSION ? CheckInclusion(container, other, strict, log)
+                                     : CheckAbsence(container, other, log);
+}
+
+ShownShortfalls ShownInWalkOrder(Check check, const Mhs* container, const Mhs* other,
+                                 const MhsCheckOptions& options)
+{
+    ShortfallLog log(options.max_shortfalls);
+    RunCheck(check, container, other, options.strict, &log);
+    return DescribeAll(log, container, options.strict);
+}
+
+// Every finding is kept, cheap as it is; only those shown are described.
+ShownShortfalls ShownInTextOrder(Check check, const Mhs* container, const Mhs* other,
+                                 const MhsPopulation& record, const MhsCheckOptions& options)
+{
+    ShortfallLog all(0);
+    RunCheck(check, container, other, options.strict, &all);
+    return InTextOrder(all, record, container, options.strict, options.max_shortfalls);
+}
+
+MhsShortfallList ListOf(ShownShortfalls shown)
+{
+    MhsShortfallList list;
+    list.total = shown.total;
+    list.shortfalls = std::move(shown.findings);
+    return list;
 }
 
 bool SubPropertiesIncluded(const Property* contained, const Property* container)
@@ -392,8 +279,9 @@ bool SubPropertiesIncluded(const Property* contained, const Property* container)
 
 void WalkLaxPasses(const Mhs* container, const Mhs* contained, ShortfallLog* lax)
 {
-    // A log that describes nothing keeps the walk going past a shortfall.
-    ShortfallLog unmatched(0);
+    // A log that keeps nothing but the count keeps the walk going past a
+    // shortfall.
+    ShortfallLog unmatched(1);
     InclusionWalk(false, &unmatched, lax).DescriptionIncluded(container, contained);
 }
 
@@ -411,7 +299,7 @@ bool SystemKindIncluded(const Mhs* contained, const Mhs* container, Mhs::NodeTyp
 
 unsigned char MhsTestUtil::DoesMhsIncludeMhs(const Mhs* container, const Mhs* contained)
 {
-    return MhsInclusion::Includes(container, contained) ? 1 : 0;
+    return internal::WalkInclusion(container, contained, false, nullptr) ? 1 : 0;
 }
 
 // By the rules alone: an expectation that describes nothing, or one that
@@ -429,7 +317,7 @@ bool MhsInclusion::Includes(const Mhs* container, const Mhs* contained, const Mh
 {
     const internal::CheckRules rules(options, container, contained);
     if (rules.Broken()) return false;
-    return internal::WalkInclusion(container, contained, options.strict, nullptr);
+    return internal::CheckInclusion(container, contained, options.strict, nullptr);
 }
 
 // The local description is destroyed on every path, an exception's too.
@@ -438,7 +326,7 @@ bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsC
     Mhs local;
     const internal::PopulationCounts counts = internal::PopulateCounting(text, &local, options.form);
     if (counts.errors != 0 || (counts.warnings != 0 && !options.accept_warnings)) return false;
-    return !internal::DescribesNothing(&local) && Includes(container, &local, options);
+    return Includes(container, &local, options);
 }
 
 MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
@@ -446,12 +334,8 @@ MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* conta
 {
     const internal::CheckRules rules(options, container, contained);
     if (rules.Broken()) return internal::BrokenList(rules);
-    internal::ShortfallLog log(options.max_shortfalls);
-    internal::WalkInclusion(container, contained, options.strict, &log);
-    MhsShortfallList list;
-    list.total = log.total;
-    list.shortfalls = std::move(log.shortfalls);
-    return list;
+    return internal::ListOf(
+        internal::ShownInWalkOrder(internal::Check::INCLUSION, container, contained, options));
 }
 
 MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
@@ -459,13 +343,8 @@ MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* conta
 {
     const internal::CheckRules rules(options, container, contained);
     if (rules.Broken()) return internal::BrokenList(rules);
-    internal::ShortfallLog all(static_cast<std::size_t>(-1));
-    internal::WalkInclusion(container, contained, options.strict, &all);
-    internal::ShortfallLog shown = internal::InTextOrder(all, record, options.max_shortfalls);
-    MhsShortfallList list;
-    list.total = shown.total;
-    list.shortfalls = std::move(shown.shortfalls);
-    return list;
+    return internal::ListOf(
+        internal::ShownInTextOrder(internal::Check::INCLUSION, container, contained, record, options));
 }
 
 bool MhsInclusion::DescribesNothing(const Mhs* mhs)
@@ -478,10 +357,7 @@ MhsShortfallList MhsInclusion::LaxPasses(const Mhs* container, const Mhs* contai
 {
     internal::ShortfallLog lax(options.max_shortfalls);
     internal::WalkLaxPasses(container, contained, &lax);
-    MhsShortfallList list;
-    list.total = lax.total;
-    list.shortfalls = std::move(lax.shortfalls);
-    return list;
+    return internal::ListOf(internal::DescribeAll(lax, container, true));
 }
 
 MhsInclusion::MhsInclusion() {}

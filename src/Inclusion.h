@@ -1,8 +1,12 @@
-// The comparison walk behind the checks, the explanations and the
-// shortfalls as data, and the log it notes shortfalls in. Internal: neither
-// installed nor exported.
+// The comparison walks behind the checks of inclusion and absence, the
+// explanations and the shortfalls as data, and what they note in their
+// place log. Internal: neither installed nor exported.
 #ifndef KESTHARDWARETESTUTILS_INCLUSION_H
 #define KESTHARDWARETESTUTILS_INCLUSION_H
+
+#include "CheckRules.h"
+#include "ModelKinds.h"
+#include "PlaceLog.h"
 
 #include <KestHardwareTestUtils/MhsInclusion.h>
 
@@ -12,74 +16,62 @@
 namespace KestHardwareTestUtils {
 namespace internal {
 
-// The shortfalls of one explanation: every one counted, by place, and the
-// first few described in full.
-class ShortfallLog {
-public:
-    explicit ShortfallLog(std::size_t described) : m_described(described) {}
-
-    bool WantsDetail() const { return shortfalls.size() < m_described; }
-
-    // Counts a shortfall at its place; `describe` makes it, when wanted. An
-    // instance that is missing or unnamed is a place of its own, even beside
-    // another of the same name.
-    template <class Describe>
-    void Note(MhsShortfall::What what, const StringBase* instance, Describe describe)
-    {
-        ++total;
-        const Group::Where where = WhereOf(what, instance);
-        const bool alone = where != Group::IN_INSTANCE && where != Group::AT_SYSTEM_LEVEL;
-        const bool same_place = !groups.empty() && !alone && groups.back().where == where &&
-                                (instance == nullptr || groups.back().instance == *instance);
-        if (same_place)
-            ++groups.back().count;
-        else
-            groups.push_back(Group{where, instance != nullptr ? *instance : StringBase(), 1});
-        if (WantsDetail()) shortfalls.push_back(describe());
-    }
-
-    struct Group {
-        enum Where {
-            MISSING_INSTANCE,
-            IN_INSTANCE,
-            AT_SYSTEM_LEVEL,
-            UNNAMED_INSTANCE,
-            EMPTY_EXPECTATION
-        } where;
-        StringBase instance;
-        std::size_t count;
-    };
-
-    static Group::Where WhereOf(MhsShortfall::What what, const StringBase* instance)
-    {
-        switch (what) {
-        case MhsShortfall::MISSING_INSTANCE:
-        case MhsShortfall::IGNORED_INSTANCE: return Group::MISSING_INSTANCE;
-        case MhsShortfall::UNNAMED_INSTANCE: return Group::UNNAMED_INSTANCE;
-        case MhsShortfall::EMPTY_EXPECTATION:
-        case MhsShortfall::BROKEN_EXPECTATION: return Group::EMPTY_EXPECTATION;
-        default: return instance != nullptr ? Group::IN_INSTANCE : Group::AT_SYSTEM_LEVEL;
-        }
-    }
-
-    std::size_t total = 0;
-    std::vector<Group> groups;
-    std::vector<MhsShortfall> shortfalls;
-
-private:
-    std::size_t m_described;
+// One shortfall as a walk finds it: pointers into the two descriptions,
+// cheap to note, sort and drop. Only the ones shown are described, which
+// takes copies and, for "did you mean", a look at every name of the kind.
+struct Finding {
+    MhsShortfall::What what;
+    int kind;                        // of the entry; 0 for an instance as a whole or a side
+    const KestBase::PsfComp* source; // the expected entry or instance; null for a side
+    const MhsInst* instance;         // the expected instance it stands in; null at system level
+    const MhsInst* container_inst;   // the container's instance of that name, when there is one
+    const Property* present;         // PRESENT, for an entry: the container's entry that matches it
 };
 
-// No instance and no system-level entry: an expectation that checks nothing.
+using ShortfallLog = PlaceLog<Finding>;
+using ShownShortfalls = PlaceLog<MhsShortfall>;
+
+// No instance and no system-level entry.
 bool DescribesNothing(const Mhs* mhs);
 
-// Whether `container` includes `contained`. Without a log it stops at the
-// first shortfall; with one it goes on and notes every shortfall there.
+// Where a finding stands: the walks note each at the place this gives.
+Place PlaceOf(const Finding& finding);
+// A finding in full, as MhsShortfall gives it; `strict` as the walk that
+// found it (a lax container entry without sub-properties lacks nothing).
+MhsShortfall Describe(const Finding& finding, const Mhs* container, bool strict);
+// The findings kept in `log`, described.
+ShownShortfalls DescribeAll(const ShortfallLog& log, const Mhs* container, bool strict);
+// The findings of `all`, which keeps every one, in the order they stand in
+// `record`'s text; the first `shown` of them (all for 0) described, each
+// with its line and column.
+ShownShortfalls InTextOrder(const ShortfallLog& all, const MhsPopulation& record, const Mhs* container,
+                            bool strict, std::size_t shown);
+
+// Whether `container` includes `contained` by the rules, or with `strict`
+// by none of their lax rules. Without a log it stops at the first
+// shortfall; with one it goes on and notes every shortfall there.
 bool WalkInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log);
-// The shortfalls of `all`, which describes every one, in the order they
-// stand in `record`'s text, each with its line and column; the first
-// `described` of them described.
-ShortfallLog InTextOrder(ShortfallLog& all, const MhsPopulation& record, std::size_t described);
+// False, with the one shortfall noted, when a side describes nothing, the
+// expectation before the container.
+bool BothSidesDescribe(const Mhs* container, const Mhs* expected, ShortfallLog* log);
+// The check of our own: as WalkInclusion, but an empty side fails first,
+// the expectation before the container.
+bool CheckInclusion(const Mhs* container, const Mhs* contained, bool strict, ShortfallLog* log);
+// Whether nothing of `absent` is present in `container`, an empty side
+// failing as in CheckInclusion; the log as there.
+bool CheckAbsence(const Mhs* container, const Mhs* absent, ShortfallLog* log);
+
+enum class Check { INCLUSION, ABSENCE };
+// CheckInclusion or CheckAbsence (which reads no `strict`).
+bool RunCheck(Check check, const Mhs* container, const Mhs* other, bool strict, ShortfallLog* log);
+// A check's shortfalls, the first options.max_shortfalls (all for 0)
+// described: in the walk's order, or in the order of `record`'s text, from
+// which `other` was populated.
+ShownShortfalls ShownInWalkOrder(Check check, const Mhs* container, const Mhs* other,
+                                 const MhsCheckOptions& options);
+ShownShortfalls ShownInTextOrder(Check check, const Mhs* container, const Mhs* other,
+                                 const MhsPopulation& record, const MhsCheckOptions& options);
+MhsShortfallList ListOf(ShownShortfalls shown);
 
 // The places where only a lax rule let the contained side pass, noted in
 // `lax` as a strict walk would note them, whether or not the check holds.
@@ -91,6 +83,31 @@ void WalkLaxPasses(const Mhs* container, const Mhs* contained, ShortfallLog* lax
 bool SubPropertiesIncluded(const Property* contained, const Property* container);
 bool InstanceKindIncluded(const MhsInst* contained, const MhsInst* container, MhsInst::NodeType kind);
 bool SystemKindIncluded(const Mhs* contained, const Mhs* container, Mhs::NodeType kind);
+
+// The first sub-property of `contained` that `container` does not match;
+// null when all match. A container entry without any sub-properties matches
+// them all, unless `strict`.
+const KestBase::NameValue* FirstUnmatchedSub(const Property* contained, const Property* container,
+                                             bool strict);
+// The first entry of `container` of the name and value of `p` (an entry of
+// `kind`) whose sub-properties include its own; null when there is none.
+// Values compare by the check's rules, and an entry it ignores matches
+// nothing.
+template <class List> const Property* Matched(const Property* p, const List& container, bool strict, int kind)
+{
+    const StringBase name = p->GetName();
+    const StringBase value = p->GetValueStr();
+    for (const auto* item : container) {
+        const Property* q = AsProperty(item);
+        if (q->GetName() == name && ValueMatches(value, q->GetValueStr(), kind, name) && !IsIgnored(q) &&
+            FirstUnmatchedSub(p, q, strict) == nullptr)
+            return q;
+    }
+    return nullptr;
+}
+
+// The instance's name, and whether it has one.
+bool InstanceName(const MhsInst* inst, StringBase* name);
 
 } // namespace internal
 } // namespace KestHardwareTestUtils

@@ -23,11 +23,14 @@ protected:
         return MhsTestUtil::PopulateMhsFromString(StringBase(text.data(), text.size()), mhs.get());
     }
 
-    // The description, printed, must include itself as a text.
+    // The description, printed, must include itself as a text: by the lax
+    // rules, which skip an instance without a name.
     void ExpectSelfInclusion()
     {
         EXPECT_EQ(MhsTestUtil::DoesMhsIncludeMhs(mhs.get(), mhs.get()), 1);
-        EXPECT_TRUE(MhsInclusion::Explain(mhs.get(), mhs.get()).IsEmpty());
+        KestHardwareTestUtils::MhsCheckOptions lax;
+        lax.strict = false;
+        EXPECT_TRUE(MhsInclusion::Explain(mhs.get(), mhs.get(), lax).IsEmpty());
     }
 
     std::vector<std::string> SystemEntries(Mhs::NodeType kind) const

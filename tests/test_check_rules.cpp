@@ -265,7 +265,8 @@ TEST_F(CheckRules, IgnoreRulesInInclusion)
     lax.strict = false;
     Check({{"lax: not a missing kind", "BEGIN kest_cpu; PARAMETER INSTANCE = cpu_1; PORT other = 1; END", lax,
             false,
-            "does not include, in instance cpu_1: PORT other = 1\n  the container's cpu_1 has no PORT named "
+            "does not include, by the lax rules, in instance cpu_1: PORT other = 1\n  the container's cpu_1 "
+            "has no PORT named "
             "other"
             "\n  1 entry ignored by 1 rule: 1 in the container, 0 in the contained description"}},
           *one_port);

@@ -208,9 +208,12 @@ TEST_F(Equality, Cases)
     }
 }
 
-// Why equality is asked for: inclusion both ways holds for these.
+// Why equality is asked for: inclusion by the lax rules holds both ways
+// for these.
 TEST_F(Equality, LaxPairsIncludeEachOther)
 {
+    MhsCheckOptions lax;
+    lax.strict = false;
     const char* const pairs[][2] = {
         {"BEGIN c; PARAMETER INSTANCE = c0; END",
          "PARAMETER VERSION = 2.1.0; PORT sys = s; BEGIN c; PARAMETER INSTANCE = c0; PORT p = q; END"},
@@ -220,8 +223,8 @@ TEST_F(Equality, LaxPairsIncludeEachOther)
         SCOPED_TRACE(pair[1]);
         const std::unique_ptr<Mhs> first = Parse(pair[0]);
         const std::unique_ptr<Mhs> second = Parse(pair[1]);
-        EXPECT_TRUE(MhsInclusion::Includes(first.get(), second.get()));
-        EXPECT_TRUE(MhsInclusion::Includes(second.get(), first.get()));
+        EXPECT_TRUE(MhsInclusion::Includes(first.get(), second.get(), lax));
+        EXPECT_TRUE(MhsInclusion::Includes(second.get(), first.get(), lax));
         EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get()));
     }
 }
@@ -299,11 +302,27 @@ TEST_F(Equality, AtMostMaxDifferences)
               "  at system level:\n"
               "    - PORT a = 1\n"
               "  and 1 more");
-    EXPECT_EQ(Str(MhsInclusion::ExplainDifferences(first.get(), second.get(), 0)),
-              "differs in 4 entries: 2 in instance c0, 2 at system level\n"
-              "  and 4 more");
+    // 0 is no limit, with a bound or with the options.
+    const std::string all = "differs in 4 entries: 2 in instance c0, 2 at system level\n"
+                            "  in instance c0:\n"
+                            "    - PORT p = 1\n"
+                            "    - PORT q = 1\n"
+                            "  at system level:\n"
+                            "    - PORT a = 1\n"
+                            "    - PORT b = 1";
+    EXPECT_EQ(Str(MhsInclusion::ExplainDifferences(first.get(), second.get(), 0)), all);
     EXPECT_EQ(MhsInclusion::Differences(first.get(), second.get(), 0).total, 4u);
-    EXPECT_TRUE(MhsInclusion::Differences(first.get(), second.get(), 0).differences.empty());
+    EXPECT_EQ(MhsInclusion::Differences(first.get(), second.get(), 0).differences.size(), 4u);
+    MhsCheckOptions unbounded;
+    unbounded.max_shortfalls = 0;
+    EXPECT_EQ(Str(MhsInclusion::ExplainDifferences(first.get(), second.get(), unbounded)), all);
+    EXPECT_EQ(MhsInclusion::Differences(first.get(), second.get(), unbounded).differences.size(), 4u);
+    MhsCheckOptions two_only;
+    two_only.max_shortfalls = 2;
+    two_only.strict = false; // read by no equality
+    EXPECT_EQ(Lines(MhsInclusion::Differences(first.get(), second.get(), two_only)), Lines(two));
+    EXPECT_TRUE(MhsInclusion::Equals(first.get(), first.get(), two_only));
+    EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get(), MhsCheckOptions{}));
 }
 
 TEST_F(Equality, ManyPlacesAreCountedOnTheFirstLine)

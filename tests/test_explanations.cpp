@@ -36,7 +36,7 @@ const char* const kFourKinds =
 const Case kCases[] = {
     {"included", "PORT clk = c, DIR = I; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END",
      "BEGIN cpu; PARAMETER INSTANCE = cpu_0; END; PORT clk = c", ""},
-    {"empty in empty", "", "", ""},
+    {"empty in empty", "", "", "the expected description is empty: it checks nothing"},
 
     // A missing instance, with the names the container does have.
     {"missing instance", "BEGIN a; PARAMETER INSTANCE = a_0; END; BEGIN b; PARAMETER INSTANCE = b_0; END",
@@ -187,7 +187,10 @@ TEST_F(Explanation, NamesEveryShortfallAndTheContainersCandidates)
         const std::unique_ptr<Mhs> contained = Parse(c.contained);
         const std::string why = Str(MhsInclusion::Explain(container.get(), contained.get()));
         EXPECT_EQ(c.explanation, why);
-        EXPECT_EQ(why.empty() ? 1 : 0, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
+        // The rules pass an expectation that describes nothing.
+        if (!MhsInclusion::DescribesNothing(contained.get())) {
+            EXPECT_EQ(why.empty() ? 1 : 0, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
+        }
     }
 }
 

@@ -218,28 +218,33 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
     EXPECT_EQ(expected, failures);
 }
 
-// Strict checks: a kind that the container lacks entirely fails.
+// Strict checks, the default: a kind that the container lacks entirely
+// fails; the lax ones are asked for by name, and say so.
 TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
 {
     MhsCheckOptions strict = MhsTextCheckOptions();
     strict.strict = true;
+    MhsCheckOptions lax = MhsTextCheckOptions();
+    lax.strict = false;
     const char* const with_bus = "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nBUS_INTERFACE SBUS = b\nEND";
-    EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, with_bus);
-    EXPECT_THAT(*mhs, IncludesMhsStr(with_bus));
+    EXPECT_PRED_FORMAT2(MhsIncludesStr(lax), *mhs, with_bus);
+    EXPECT_THAT(*mhs, IncludesMhsStr(with_bus, lax));
     EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus, strict)));
+    EXPECT_THAT(*mhs, Not(IncludesMhsStr(with_bus)));
     EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, "BEGIN cpu\nPARAMETER INSTANCE = cpu_0\nEND");
 
     Mhs with_io;
     MhsTestUtil::PopulateMhsFromString("IO_INTERFACE io = u", &with_io);
-    EXPECT_PRED_FORMAT2(MhsIncludesMhs, *mhs, with_io);
+    EXPECT_PRED_FORMAT2(MhsIncludesMhs(lax), *mhs, with_io);
     EXPECT_THAT(*mhs, Not(IncludesMhs(with_io, strict)));
+    EXPECT_THAT(*mhs, Not(IncludesMhs(with_io)));
 
     const std::vector<std::string> failures = FailuresOf([&] {
         EXPECT_PRED_FORMAT2(MhsIncludesStr(strict), *mhs, with_bus);
         EXPECT_PRED_FORMAT2(MhsIncludesMhs(strict), *mhs, with_io);
     });
     const std::vector<std::string> expected = {
-        "Expected: *mhs strictly includes with_bus\n"
+        "Expected: *mhs includes with_bus\n"
         "  Which is: these lines:\n"
         "            BEGIN cpu\n"
         "            PARAMETER INSTANCE = cpu_0\n"
@@ -248,7 +253,7 @@ TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
         "  Actual: does not include, line 3: in instance cpu_0: BUS_INTERFACE SBUS = b\n"
         "            the container's cpu_0 has no BUS_INTERFACE at all",
 
-        "Expected: *mhs strictly includes with_io\n"
+        "Expected: *mhs includes with_io\n"
         "  Which is: \"IO_INTERFACE io = u\"\n"
         "  Actual: does not include, at system level: IO_INTERFACE io = u\n"
         "            the container has no IO_INTERFACE at all"};
@@ -260,9 +265,14 @@ TEST_F(GTestHelpers, OptionsMakeAStrictCheck)
                               "            PARAMETER INSTANCE = cpu_0\n"
                               "            BUS_INTERFACE SBUS = b\n"
                               "            END";
-    EXPECT_EQ(std::string("strictly includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(matcher));
-    EXPECT_EQ(std::string("does not strictly include ") + lines,
+    EXPECT_EQ(std::string("includes ") + lines, ::testing::DescribeMatcher<const Mhs&>(matcher));
+    EXPECT_EQ(std::string("does not include ") + lines,
               ::testing::DescribeMatcher<const Mhs&>(matcher, /*negation=*/true));
+    ::testing::Matcher<const Mhs&> lax_matcher = IncludesMhsStr(with_bus, lax);
+    EXPECT_EQ(std::string("includes, by the lax rules, ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(lax_matcher));
+    EXPECT_EQ(std::string("does not include, by the lax rules, ") + lines,
+              ::testing::DescribeMatcher<const Mhs&>(lax_matcher, /*negation=*/true));
 }
 
 std::unique_ptr<Mhs> MakeBoard(const char* text)
@@ -326,13 +336,20 @@ TEST_F(GTestHelpers, AFailingNegationNamesTheLaxRuleThatDecided)
     const Mhs* board = mhs.get();
     const std::unique_ptr<Mhs> ram = MakeBoard("BEGIN kest_ram; PARAMETER INSTANCE = ram_0; END");
     const char* const with_port = "BEGIN kest_ram\nPARAMETER INSTANCE = ram_0\nPORT clk = sys_clk\nEND";
+    MhsCheckOptions lax = MhsTextCheckOptions();
+    lax.strict = false;
     const std::vector<std::string> failures = FailuresOf([&] {
-        EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port)));
+        EXPECT_THAT(*ram, Not(IncludesMhsStr(with_port, lax)));
         EXPECT_THAT(*MakeBoard("PORT clk = x"),
-                    Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u")));
-        EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"))));
+                    Not(IncludesMhsStr("PORT clk = x, DIR = I; IO_INTERFACE io = u", lax)));
+        EXPECT_THAT(board, Not(IncludesMhs(*MakeBoard("IO_INTERFACE io = u; IO_INTERFACE io2 = v"), lax)));
+        // An IP name is a lax pass of its own.
+        EXPECT_THAT(*ram, Not(IncludesMhsStr("BEGIN kest_rom; PARAMETER INSTANCE = ram_0; END", lax)));
     });
-    ASSERT_EQ(3u, failures.size());
+    ASSERT_EQ(4u, failures.size());
+    EXPECT_THAT(failures[3],
+                HasSubstr(", which includes every instance and entry of it, 1 of them only because "
+                          "the container's ram_0 is a kest_ram (a strict check would fail)"));
     EXPECT_THAT(failures[0],
                 HasSubstr(", which includes every instance and entry of it, 1 of them only because "
                           "the container's ram_0 has no PORT at all (a strict check would fail)"));

@@ -262,15 +262,25 @@ protected:
         AllowAnyProperty();
     }
 
-    // The check answers 0 or 1, and its explanation is empty exactly for 1.
+    static MhsCheckOptions Lax()
+    {
+        MhsCheckOptions lax;
+        lax.strict = false;
+        return lax;
+    }
+
+    // The check answers 0 or 1, and the lax explanation is empty exactly for
+    // 1, where neither side describes nothing.
     static int CheckedAnswer(const Mhs* container, const Mhs* contained)
     {
         const unsigned char answer = MhsTestUtil::DoesMhsIncludeMhs(container, contained);
         EXPECT_TRUE(answer == 0 || answer == 1) << static_cast<int>(answer);
-        const std::string why = Str(MhsInclusion::Explain(container, contained));
-        EXPECT_EQ(answer == 1, why.empty()) << why;
-        if (!why.empty()) {
-            EXPECT_EQ(0u, why.find("does not include")) << why;
+        const std::string why = Str(MhsInclusion::Explain(container, contained, Lax()));
+        const bool a_side_empty =
+            MhsInclusion::DescribesNothing(container) || MhsInclusion::DescribesNothing(contained);
+        EXPECT_EQ(answer == 1 && !a_side_empty, why.empty()) << why;
+        if (!why.empty() && !a_side_empty) {
+            EXPECT_EQ(0u, why.find("does not include, by the lax rules")) << why;
         }
         return answer;
     }
@@ -304,9 +314,9 @@ TEST_F(InclusionProperties, HoldForGeneratedDescriptions)
         // The helpers fail an expectation that describes nothing.
         const auto describes = [](const Mhs* mhs) { return !MhsInclusion::PrintMhs(mhs).IsEmpty(); };
         if (unique && describes(whole.get())) {
-            EXPECT_PRED_FORMAT2(MhsIncludesMhs, whole.get(), whole.get());
+            EXPECT_PRED_FORMAT2(MhsIncludesMhs(Lax()), whole.get(), whole.get());
             if (!mutated && describes(part.get())) {
-                EXPECT_PRED_FORMAT2(MhsIncludesMhs, whole.get(), part.get());
+                EXPECT_PRED_FORMAT2(MhsIncludesMhs(Lax()), whole.get(), part.get());
             }
         }
 
@@ -318,8 +328,8 @@ TEST_F(InclusionProperties, HoldForGeneratedDescriptions)
         const std::unique_ptr<Mhs> again = Parse(printed);
         EXPECT_EQ(Str(MhsInclusion::PrintMhs(whole.get())), Str(MhsInclusion::PrintMhs(again.get())));
         if (unique && describes(whole.get())) {
-            EXPECT_PRED_FORMAT2(MhsIncludesMhs, whole.get(), again.get());
-            EXPECT_PRED_FORMAT2(MhsIncludesMhs, again.get(), whole.get());
+            EXPECT_PRED_FORMAT2(MhsIncludesMhs(Lax()), whole.get(), again.get());
+            EXPECT_PRED_FORMAT2(MhsIncludesMhs(Lax()), again.get(), whole.get());
         }
     }
     // Both answers came up often enough for the rules above to mean something.
@@ -341,11 +351,14 @@ TEST_F(InclusionProperties, TextExplanationsAgreeWithTheTextCheck)
 
         const unsigned char answer = MhsTestUtil::DoesMhsIncludeStr(whole.get(), StringBase(part.c_str()));
         EXPECT_TRUE(answer == 0 || answer == 1);
-        const bool holds = MhsInclusion::IncludesStr(whole.get(), StringBase(part.c_str()));
-        const std::string why = Str(MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str())));
+        const bool holds = MhsInclusion::IncludesStr(whole.get(), StringBase(part.c_str()), Lax());
+        const std::string why = Str(MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str()), Lax()));
         EXPECT_EQ(holds, why.empty()) << why;
+        const bool strictly = MhsInclusion::IncludesStr(whole.get(), StringBase(part.c_str()));
+        EXPECT_EQ(strictly, MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str())).IsEmpty());
+        EXPECT_TRUE(holds || !strictly);
         // The rule passes an expectation that checks nothing; the text
-        // checks of our own fail it.
+        // checks of our own fail it, by the lax rules too.
         const std::unique_ptr<Mhs> expected = Parse(part);
         const bool checks_nothing = MhsInclusion::PrintMhs(expected.get()).IsEmpty();
         EXPECT_EQ(answer == 1, holds || checks_nothing) << why;

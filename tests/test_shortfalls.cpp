@@ -42,10 +42,18 @@ protected:
         options.strict = true;
         return options;
     }
+
+    static MhsCheckOptions Lax()
+    {
+        MhsCheckOptions options;
+        options.strict = false;
+        return options;
+    }
 };
 
 // Strict checks fail a kind that the container lacks entirely; every other
-// answer stays what the plain check gives. Run both ways round.
+// answer stays what the rule (`plain`) gives, and the lax check gives the
+// rule's answer but for an empty side. Run both ways round.
 TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
 {
     struct Case {
@@ -78,11 +86,13 @@ TEST_F(Shortfalls, StrictChecksFailAKindTheContainerLacks)
         SCOPED_TRACE(c.what);
         const std::unique_ptr<Mhs> container = ParseClean(c.container);
         const std::unique_ptr<Mhs> contained = ParseClean(c.contained);
-        EXPECT_EQ(c.plain, MhsInclusion::Includes(container.get(), contained.get()));
+        const bool lax = c.plain && !MhsInclusion::DescribesNothing(contained.get());
+        EXPECT_EQ(lax, MhsInclusion::Includes(container.get(), contained.get(), Lax()));
         EXPECT_EQ(c.plain, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()) == 1);
         EXPECT_EQ(c.strict, MhsInclusion::Includes(container.get(), contained.get(), Strict()));
+        EXPECT_EQ(c.strict, MhsInclusion::Includes(container.get(), contained.get()));
         EXPECT_EQ(c.strict, MhsInclusion::Explain(container.get(), contained.get(), Strict()).IsEmpty());
-        EXPECT_EQ(c.plain, MhsInclusion::Explain(container.get(), contained.get()).IsEmpty());
+        EXPECT_EQ(lax, MhsInclusion::Explain(container.get(), contained.get(), Lax()).IsEmpty());
         EXPECT_EQ(c.strict, MhsInclusion::IncludesStr(container.get(), c.contained, Strict()));
         EXPECT_EQ(c.strict, MhsInclusion::ExplainStr(container.get(), c.contained, Strict()).IsEmpty());
     }
@@ -140,14 +150,13 @@ TEST_F(Shortfalls, StrictShortfallsSayWhatTheContainerLacks)
         const std::unique_ptr<Mhs> container = ParseClean(c.container);
         const std::unique_ptr<Mhs> contained = Parse(c.contained);
         EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()));
-        EXPECT_TRUE(MhsInclusion::Includes(container.get(), contained.get()));
+        EXPECT_TRUE(MhsInclusion::Includes(container.get(), contained.get(), Lax()));
     }
     EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(ParseClean("PORT clk = x").get(), "PORT clk = x, DIR = I"));
 }
 
-// The text checks of our own fail an expectation that describes nothing,
-// strict or not; the checks of descriptions only when strict; the rule
-// never.
+// The checks of our own fail an expectation that describes nothing, and an
+// empty container, strict or not; the rule never.
 TEST_F(Shortfalls, AnExpectationThatChecksNothingFails)
 {
     const std::unique_ptr<Mhs> board = ParseClean("PORT clk = x; BEGIN c; PARAMETER INSTANCE = c0; END");
@@ -155,20 +164,43 @@ TEST_F(Shortfalls, AnExpectationThatChecksNothingFails)
     for (const char* text : {"", "   ", "# only a comment", ";;", "# one\n# two\n"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), text));
-        EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), text, Strict()));
+        EXPECT_FALSE(MhsInclusion::IncludesStr(board.get(), text, Lax()));
         EXPECT_EQ("the expected description is empty: it checks nothing",
                   Str(MhsInclusion::ExplainStr(board.get(), text)));
+        EXPECT_EQ("the expected description is empty: it checks nothing",
+                  Str(MhsInclusion::ExplainStr(board.get(), text, Lax())));
         EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(board.get(), text));
     }
-    EXPECT_TRUE(MhsInclusion::Includes(board.get(), &empty));
-    EXPECT_TRUE(MhsInclusion::Explain(board.get(), &empty).IsEmpty());
-    EXPECT_FALSE(MhsInclusion::Includes(board.get(), &empty, Strict()));
-    const MhsShortfallList list = MhsInclusion::Shortfalls(board.get(), &empty, Strict());
-    ASSERT_EQ(1u, list.total);
-    EXPECT_EQ(MhsShortfall::EMPTY_EXPECTATION, list.shortfalls[0].what);
-    EXPECT_EQ("the expected description is empty: it checks nothing",
-              Str(MhsInclusion::DescribeShortfall(list.shortfalls[0])));
+    struct Case {
+        const char* what;
+        const Mhs* container;
+        const Mhs* contained;
+        MhsShortfall::What shortfall;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {"an empty expectation", board.get(), &empty, MhsShortfall::EMPTY_EXPECTATION,
+         "the expected description is empty: it checks nothing"},
+        {"an empty container", &empty, board.get(), MhsShortfall::EMPTY_CONTAINER,
+         "the container describes nothing: no instance and no entry"},
+        {"both empty", &empty, &empty, MhsShortfall::EMPTY_EXPECTATION,
+         "the expected description is empty: it checks nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const MhsCheckOptions& options : {Strict(), Lax()}) {
+            EXPECT_FALSE(MhsInclusion::Includes(c.container, c.contained, options));
+            EXPECT_EQ(c.explanation, Str(MhsInclusion::Explain(c.container, c.contained, options)));
+            const MhsShortfallList list = MhsInclusion::Shortfalls(c.container, c.contained, options);
+            ASSERT_EQ(1u, list.total);
+            EXPECT_EQ(c.shortfall, list.shortfalls[0].what);
+            EXPECT_EQ(c.explanation, Str(MhsInclusion::DescribeShortfall(list.shortfalls[0])));
+        }
+    }
     EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(board.get(), &empty));
+    EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeMhs(&empty, &empty));
+    // One shortfall for an empty container, not one per expected entry.
+    EXPECT_EQ(1u, MhsInclusion::Shortfalls(&empty, board.get(), Lax()).total);
 }
 
 // Where only a lax rule let the contained side pass, as a strict check
@@ -292,30 +324,43 @@ TEST_F(Shortfalls, AnExplanationListsAtMostTheShortfallsAskedFor)
               "      the container has PORT a = 1  (value differs)\n"
               "  and 2 more",
               Str(MhsInclusion::Explain(container.get(), contained.get(), options)));
+    // 0 is no limit.
     options.max_shortfalls = 0;
-    EXPECT_EQ("does not include 3 expected entries: 3 at system level\n  and 3 more",
+    EXPECT_EQ("does not include 3 expected entries: 3 at system level\n"
+              "  at system level:\n"
+              "    PORT a = 2\n"
+              "      the container has PORT a = 1  (value differs)\n"
+              "    PORT b = 2\n"
+              "      the container has PORT b = 1  (value differs)\n"
+              "    PORT c = 2\n"
+              "      the container has PORT c = 1  (value differs)",
               Str(MhsInclusion::Explain(container.get(), contained.get(), options)));
+    EXPECT_EQ(3u, MhsInclusion::Shortfalls(container.get(), contained.get(), options).shortfalls.size());
     const std::unique_ptr<Mhs> one = ParseClean("PORT a = 2");
-    EXPECT_EQ("does not include 1 expected entry: 1 at system level\n  and 1 more",
+    EXPECT_EQ("does not include, at system level: PORT a = 2\n"
+              "  the container has PORT a = 1  (value differs)",
               Str(MhsInclusion::Explain(container.get(), one.get(), options)));
 
     // Twenty by default; the places on the first line stop at eight.
     std::string many;
     for (int i = 0; i < 12; ++i) many += "BEGIN ip; PARAMETER INSTANCE = i" + std::to_string(i) + "; END;";
     const std::unique_ptr<Mhs> instances = ParseClean(many);
-    const std::unique_ptr<Mhs> empty = ParseClean("");
-    const std::string why = Str(MhsInclusion::Explain(empty.get(), instances.get()));
+    const std::unique_ptr<Mhs> unnamed_only = ParseClean("PORT z = 1");
+    const std::string why = Str(MhsInclusion::Explain(unnamed_only.get(), instances.get()));
     EXPECT_THAT(why, ::testing::StartsWith("does not include 12 expected entries: instance i0, instance i1, "
                                            "instance i2, instance i3, instance i4, instance i5, instance i6, "
                                            "instance i7 and 4 more places\n"
                                            "  instance i0: the container has no named instance\n"));
     EXPECT_THAT(why, ::testing::EndsWith("\n  instance i11: the container has no named instance"));
+    const std::unique_ptr<Mhs> empty = ParseClean("");
     const MhsShortfallList list = MhsInclusion::Shortfalls(instances.get(), empty.get());
-    EXPECT_EQ(list.total, 0u);
-    EXPECT_TRUE(list.shortfalls.empty());
+    EXPECT_EQ(list.total, 1u);
+    ASSERT_EQ(list.shortfalls.size(), 1u);
+    EXPECT_EQ(list.shortfalls[0].what, MhsShortfall::EMPTY_EXPECTATION);
 
     // The same instance twice in the contained text: two places.
-    const std::unique_ptr<Mhs> board = ParseClean("BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
+    const std::unique_ptr<Mhs> board =
+        ParseClean("PORT x = 1; BEGIN c; PARAMETER INSTANCE = c0; PORT p = 1; END");
     const std::unique_ptr<Mhs> twice = ParseClean(
         "BEGIN c; PARAMETER INSTANCE = c0; PORT p = 2; END; PORT x = 1; BEGIN c; PARAMETER INSTANCE = c0; "
         "PORT q = 1; END");
@@ -422,8 +467,8 @@ TEST_F(Shortfalls, ACopyIsTheSameDescription)
     Mhs copy;
     MhsInclusion::CopyMhs(original.get(), &copy);
     const std::string printed = Str(MhsInclusion::PrintMhs(original.get()));
-    EXPECT_TRUE(MhsInclusion::Includes(&copy, original.get()));
-    EXPECT_TRUE(MhsInclusion::Includes(original.get(), &copy));
+    EXPECT_TRUE(MhsInclusion::Includes(&copy, original.get(), Lax()));
+    EXPECT_TRUE(MhsInclusion::Includes(original.get(), &copy, Lax()));
     // Strictly, only the instance without a name falls short, either way.
     for (const MhsShortfallList& strict : {MhsInclusion::Shortfalls(&copy, original.get(), Strict()),
                                            MhsInclusion::Shortfalls(original.get(), &copy, Strict())}) {
@@ -465,7 +510,7 @@ TEST_F(Shortfalls, AShortfallOutlivesTheDescriptionsItCameFrom)
     const std::unique_ptr<Mhs> unnamed =
         Parse("PORT s = 9; BEGIN x; PARAMETER INSTANCE = \"\"; PORT p = 1; END");
     const std::unique_ptr<Mhs> empty_named =
-        Parse("PORT s = 1; BEGIN y; PARAMETER INSTANCE = \"\"; PORT p = 2; END");
+        Parse("PORT s = 1; BEGIN x; PARAMETER INSTANCE = \"\"; PORT p = 2; END");
     EXPECT_EQ("does not include 2 expected entries: 1 in instance , 1 at system level\n"
               "  in instance :\n"
               "    PORT p = 1\n"

@@ -218,6 +218,7 @@ TEST_F(Warnings, AnExpectedTextThatWarnsFailsUnlessAccepted)
               Str(MhsInclusion::ExplainStr(mhs.get(), typo)));
     MhsCheckOptions accept;
     accept.accept_warnings = true;
+    accept.strict = false;
     EXPECT_TRUE(MhsInclusion::IncludesStr(mhs.get(), typo, accept));
     EXPECT_TRUE(MhsInclusion::ExplainStr(mhs.get(), typo, accept).IsEmpty());
     // Strictly, the port named 'S x' is what the container lacks.

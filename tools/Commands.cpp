@@ -21,6 +21,7 @@ namespace {
 
 using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 using KestHardwareTestUtils::MhsCheckOptions;
+using KestHardwareTestUtils::MhsCheckReport;
 using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsShortfallList;
@@ -36,23 +37,24 @@ MhsCheckOptions CheckOptionsOf(const Options& options, const Description& contai
     return check;
 }
 
-// Under -q the answer alone is asked for; the explanation and the
-// shortfalls only when there is something to write.
+// Under -q the answer alone is asked for, which stops at the first
+// shortfall; otherwise one walk gives the answer, the explanation and the
+// shortfalls.
 int AnswerCheckInText(const Options& options, const std::vector<Description>& descriptions)
 {
     const Description& container = descriptions[0];
     const Description& contained = descriptions[1];
     const MhsCheckOptions check = CheckOptionsOf(options, contained, false);
-    if (MhsInclusion::Includes(container.mhs.get(), contained.mhs.get(), check)) {
-        if (!options.quiet) WriteIncluded(container, contained);
+    if (options.quiet)
+        return MhsInclusion::Includes(container.mhs.get(), contained.mhs.get(), check) ? STATUS_YES
+                                                                                       : STATUS_NO;
+    const MhsCheckReport report =
+        MhsInclusion::IncludesReport(container.mhs.get(), contained.mhs.get(), *contained.record, check);
+    if (report.shortfalls.total == 0) {
+        WriteIncluded(container, contained);
         return STATUS_YES;
     }
-    if (options.quiet) return STATUS_NO;
-    const StringBase why =
-        MhsInclusion::Explain(container.mhs.get(), contained.mhs.get(), *contained.record, check);
-    WriteNotIncluded(
-        container, contained, why,
-        MhsInclusion::Shortfalls(container.mhs.get(), contained.mhs.get(), *contained.record, check));
+    WriteNotIncluded(container, contained, report.explanation, report.shortfalls);
     return STATUS_NO;
 }
 

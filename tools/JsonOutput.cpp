@@ -192,6 +192,7 @@ const char* WhatName(MhsDifference::What what)
     switch (what) {
     case MhsDifference::ONLY_IN_FIRST: return "only_in_first";
     case MhsDifference::ONLY_IN_SECOND: return "only_in_second";
+    case MhsDifference::BROKEN_EXPECTATION: return "broken_expectation";
     case MhsDifference::CHANGED: break;
     }
     return "changed";

@@ -174,14 +174,15 @@ inline std::string WhichIs(const std::string& quoted, const char* text_expr)
     return shown ? std::string() : quoted;
 }
 
-// What a check states, and its negation: "includes ", "does not include ".
+// What a check states, and its negation: "includes ", "does not include ";
+// a lax check says so.
 inline const char* InclusionPhrase(const MhsCheckOptions& options)
 {
-    return options.strict ? "strictly includes " : "includes ";
+    return options.strict ? "includes " : "includes, by the lax rules, ";
 }
 inline const char* NegatedInclusionPhrase(const MhsCheckOptions& options)
 {
-    return options.strict ? "does not strictly include " : "does not include ";
+    return options.strict ? "does not include " : "does not include, by the lax rules, ";
 }
 
 inline ::testing::AssertionResult Failure(const char* container_expr, const std::string& what,
@@ -296,6 +297,8 @@ inline std::string LaxReason(const MhsShortfall& s)
     switch (s.what) {
     case MhsShortfall::MISSING_KIND: return holder + "no " + ToStd(s.keyword) + " at all";
     case MhsShortfall::UNNAMED_INSTANCE: return ToStd(s.expected) + " has no PARAMETER INSTANCE";
+    case MhsShortfall::DIFFERENT_IP:
+        return "the container's " + ToStd(s.instance) + " is a " + ToStd(s.found);
     default: return holder + ToStd(s.keyword) + " " + ToStd(s.name) + " without sub-properties";
     }
 }

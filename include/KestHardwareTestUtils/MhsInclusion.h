@@ -125,8 +125,12 @@ struct MhsDifference {
     enum What {
         ONLY_IN_FIRST,  // the first description holds it, the second does not
         ONLY_IN_SECOND, // the other way round
-        CHANGED         // an entry of one name and kind on both sides, with another value or
+        CHANGED,        // an entry of one name and kind on both sides, with another value or
                         // other sub-properties; or a named instance with another IP name
+        // With MhsCheckOptions::ignore or placeholders: an ignore rule that does
+        // not read or matches nothing, or an unknown placeholder; `second` says
+        // which. The comparison fails with it alone.
+        BROKEN_EXPECTATION
     };
     What what = ONLY_IN_FIRST;
     bool system_level = false; // an entry of the system level, not of an instance

@@ -50,15 +50,17 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         {{"check", "-", subset}, system_text, 0, "<stdin> includes " + subset + "\n"},
         {{"check", system, "-"}, ReadFile(subset), 0, system + " includes <stdin>\n"},
         // An expectation that describes nothing checks nothing, and is not
-        // included; an empty container includes no named instance, and a
-        // kind it lacks altogether only without --strict.
+        // included; an empty container includes nothing, strict or not.
         {{"check", system, "-e", ""},
          "",
          1,
          system + " does not include <text>: the expected description is empty: it checks nothing"},
         {{"check", system, "-e", "# nothing but a comment\n"}, "", 1, system + " does not include <text>: "},
         {{"check", "-e", "", subset}, "", 1, "<text> does not include"},
-        {{"check", "-e", "", "-e", "PORT p = q"}, "", 0, "<text 1> includes <text 2>\n"},
+        {{"check", "-e", "", "-e", "PORT p = q"},
+         "",
+         1,
+         "<text 1> does not include <text 2>: the container describes nothing: no instance and no entry\n"},
         {{"check", "--strict", "-e", "", "-e", "PORT p = q"}, "", 1, "<text 1> does not include"},
         {{"check", "--strict", system, subset}, "", 0, system + " includes " + subset + "\n"},
     };
@@ -106,7 +108,10 @@ TEST_F(Tool, CheckPrintsTheLibrarysExplanation)
         ASSERT_EQ(MhsPopulation::Populate(c.container, &container, MhsTextForm::Lines).ErrorCount(), 0);
         const MhsPopulation record = MhsPopulation::Populate(c.contained, &contained, MhsTextForm::Lines);
         ASSERT_EQ(record.ErrorCount(), 0);
-        const std::string why = MhsInclusion::Explain(&container, &contained, record).GetString();
+        // The check without --strict is the lax one.
+        KestHardwareTestUtils::MhsCheckOptions lax;
+        lax.strict = false;
+        const std::string why = MhsInclusion::Explain(&container, &contained, record, lax).GetString();
         ASSERT_FALSE(why.empty());
         ExpectResult(Run({"check", "-e", c.container, "-e", c.contained}), 1,
                      "<text 1> " + why + "\n" + c.lines, "");
@@ -637,7 +642,7 @@ TEST_F(Tool, StrictAndMaxShortfalls)
                  "<text 2>:1:1: error: expected at system level: PORT clk = x, DIR = I\n",
                  "");
     ExpectResult(Run({"check", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", "PORT a = 2\nPORT a = 3"}), 1,
-                 "<text 1> does not include 2 expected entries: 2 at system level\n"
+                 "<text 1> does not include, by the lax rules, 2 expected entries: 2 at system level\n"
                  "  at system level:\n"
                  "    line 1: PORT a = 2\n"
                  "      the container has PORT a = 1  (value differs)\n"
