@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sizes a reader can hold: no file of src/ or tools/ over 500 lines, and no
-# function over 60 lines outside the tests (clang-tidy's
+# function over 60 lines outside the tests, services/tests among them (clang-tidy's
 # readability-function-size, which counts a body's lines, blank and comment
 # lines included). Each source is checked on its own, with the include
 # folders of the stand-ins; the version header comes from a build folder's
@@ -24,7 +24,7 @@ cmake -S . -B "$build_dir" -G Ninja -DKEST_BUILD_TESTS=OFF -DKEST_BUILD_BENCH=OF
 includes=(-Iinclude "-I$build_dir/include" -Iservices/port/include -Iservices/base/include
           -Iservices/hardware/include)
 config='{CheckOptions: [{key: readability-function-size.LineThreshold, value: 60}]}'
-for file in $(git ls-files 'src/*.cpp' 'tools/*.cpp' 'services/*.cpp'); do
+for file in $(git ls-files 'src/*.cpp' 'tools/*.cpp' 'services/*.cpp' ':!:services/tests/*'); do
   if ! clang-tidy -quiet --checks='-*,readability-function-size' --config="$config" --warnings-as-errors='*' \
     "$file" -- -std=c++17 -DKEST_MHS_VERSION='"0"' "${includes[@]}" 2>/dev/null >"$build_dir/tidy.log"; then
     cat "$build_dir/tidy.log" >&2

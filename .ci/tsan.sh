@@ -14,8 +14,9 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CX
   -DKEST_WERROR=ON -DKEST_BUILD_BENCH=OFF -DKEST_BUILD_EXAMPLES=OFF -DKEST_BUILD_TOOLS=OFF -DKEST_INSTALL=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread"
-cmake --build "$build_dir" --target kest_tests
+cmake --build "$build_dir" --target kest_tests kest_services_tests
 
 unset QOR_VANT_ALLOW_ANY_MHS_PROPERTY
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 "$build_dir/bin/kest_tests" --gtest_brief=1
+"$build_dir/bin/kest_services_tests" --gtest_brief=1

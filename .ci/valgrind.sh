@@ -9,9 +9,9 @@ build_dir=${KEST_BUILD_DIR:-build-valgrind}
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEST_WERROR=ON \
   -DKEST_BUILD_BENCH=OFF -DKEST_BUILD_EXAMPLES=OFF -DKEST_BUILD_TOOLS=OFF -DKEST_INSTALL=OFF
-cmake --build "$build_dir" --target kest_tests
+cmake --build "$build_dir" --target kest_tests kest_services_tests
 
-# One process for the whole suite. The environment variable that the parser
+# One process for each test program. The environment variable that the parser
 # reads is removed so that the tests start from a clean process.
 unset QOR_VANT_ALLOW_ANY_MHS_PROPERTY
 memcheck() {
@@ -20,3 +20,4 @@ memcheck() {
     --error-exitcode=1 --track-origins=yes --num-callers=30 "$@"
 }
 memcheck "$build_dir/bin/kest_tests" --gtest_brief=1
+memcheck "$build_dir/bin/kest_services_tests" --gtest_brief=1

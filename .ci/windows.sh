@@ -46,7 +46,7 @@ pe_machine() {  # the machine field of a PE file's header, in hex
   offset=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
   od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' '
 }
-for program in kest_tests.exe kest-mhs.exe kest_tool_tests.exe libKestHardwareTestUtils.dll; do
+for program in kest_tests.exe kest_services_tests.exe kest-mhs.exe kest_tool_tests.exe libKestHardwareTestUtils.dll; do
   [[ $(pe_machine "$build_dir/bin/$program") == 014c ]] ||
     { echo "$program is not a 32-bit (i386) Windows file" >&2; exit 1; }
 done

@@ -26,60 +26,83 @@ using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsInclusion;
 using KestHardwareTestUtils::MhsShortfallList;
 
-// The check the options ask for. An expectation that describes nothing is
-// checked strictly, which fails it: a check that checks nothing is none.
-// The JSON document names every shortfall unless told how many.
-MhsCheckOptions CheckOptionsOf(const Options& options, const Description& contained, bool json)
+// How many shortfalls or differences an answer names: every one for 0, as
+// GCC's -fmax-errors=0, and in the JSON document unless told how many.
+std::size_t LimitOf(const Options& options, bool json)
+{
+    if (options.max_shortfalls == 0 || (json && !options.max_shortfalls_given)) return SIZE_MAX;
+    return options.max_shortfalls;
+}
+
+// The check the options ask for. An empty side fails it, strict or lax.
+MhsCheckOptions CheckOptionsOf(const Options& options, bool json)
 {
     MhsCheckOptions check;
-    check.strict = options.strict || MhsInclusion::DescribesNothing(contained.mhs.get());
-    check.max_shortfalls = json && !options.max_shortfalls_given ? SIZE_MAX : options.max_shortfalls;
+    check.strict = options.strict;
+    check.accept_warnings = options.accept_warnings;
+    check.max_shortfalls = LimitOf(options, json);
     return check;
 }
 
-// Under -q the answer alone is asked for, which stops at the first
-// shortfall; otherwise one walk gives the answer, the explanation and the
-// shortfalls.
-int AnswerCheckInText(const Options& options, const std::vector<Description>& descriptions)
+// Inclusion, or with --absent absence. Under -q the answer alone is asked
+// for, which stops at the first shortfall; otherwise one walk gives the
+// answer, the explanation and the shortfalls.
+int AnswerCheck(const Options& options, const std::vector<Description>& descriptions,
+                const std::vector<Problem>& problems)
 {
     const Description& container = descriptions[0];
-    const Description& contained = descriptions[1];
-    const MhsCheckOptions check = CheckOptionsOf(options, contained, false);
-    if (options.quiet)
-        return MhsInclusion::Includes(container.mhs.get(), contained.mhs.get(), check) ? STATUS_YES
-                                                                                       : STATUS_NO;
-    const MhsCheckReport report =
-        MhsInclusion::IncludesReport(container.mhs.get(), contained.mhs.get(), *contained.record, check);
-    if (report.shortfalls.total == 0) {
-        WriteIncluded(container, contained);
-        return STATUS_YES;
+    const Description& expected = descriptions[1];
+    const bool json = options.format == FORMAT_JSON;
+    const MhsCheckOptions check = CheckOptionsOf(options, json);
+    const Mhs* first = container.mhs.get();
+    const Mhs* second = expected.mhs.get();
+    if (options.quiet) {
+        const bool holds = options.absent ? MhsInclusion::Excludes(first, second, check)
+                                          : MhsInclusion::Includes(first, second, check);
+        return holds ? STATUS_YES : STATUS_NO;
     }
-    WriteNotIncluded(container, contained, report.explanation, report.shortfalls);
-    return STATUS_NO;
+    const MhsCheckReport report = options.absent
+                                      ? MhsInclusion::ExcludesReport(first, second, *expected.record, check)
+                                      : MhsInclusion::IncludesReport(first, second, *expected.record, check);
+    const bool holds = report.shortfalls.total == 0;
+    if (json)
+        WriteCheckDocument(options, &report.shortfalls, holds, &expected, problems);
+    else if (holds)
+        WriteIncluded(container, expected, options.absent);
+    else
+        WriteNotIncluded(container, expected, report.explanation, report.shortfalls, options.absent);
+    return holds ? STATUS_YES : STATUS_NO;
 }
 
-int AnswerCheckInJson(const Options& options, const std::vector<Description>& descriptions,
-                      const std::vector<Problem>& problems)
+// An expectation with a warning fails unchecked, unless warnings are
+// accepted: the GoogleTest text helpers answer so too. The JSON document
+// has no shortfall then; its errors hold the warnings.
+int AnswerWarnedExpectation(const Options& options, const std::vector<Description>& descriptions,
+                            const std::vector<Problem>& problems)
 {
-    const Description& contained = descriptions[1];
-    const MhsCheckOptions check = CheckOptionsOf(options, contained, true);
-    const MhsShortfallList list =
-        MhsInclusion::Shortfalls(descriptions[0].mhs.get(), contained.mhs.get(), *contained.record, check);
-    WriteCheckDocument(&list, &contained, problems, options.strict);
-    return list.total == 0 ? STATUS_YES : STATUS_NO;
+    if (options.quiet) return STATUS_NO;
+    if (options.format == FORMAT_TEXT) {
+        WriteWarnedExpectation(descriptions[0], descriptions[1], options.absent);
+    } else {
+        const MhsShortfallList none;
+        WriteCheckDocument(options, &none, false, &descriptions[1], problems);
+    }
+    return STATUS_NO;
 }
 
 // A description with errors (or, with --werror, warnings) has no answer: in
 // text they have been written already, in JSON the document holds them.
+// Warnings of the container change nothing.
 int RunCheck(const Options& options, std::vector<Description>& descriptions)
 {
     const std::vector<Problem> problems = PopulateAll(options, descriptions);
     if (Fails(problems, options.werror)) {
-        if (options.format == FORMAT_JSON) WriteCheckDocument(nullptr, nullptr, problems, options.strict);
+        if (options.format == FORMAT_JSON) WriteCheckDocument(options, nullptr, false, nullptr, problems);
         return STATUS_TROUBLE;
     }
-    if (options.format == FORMAT_TEXT) return AnswerCheckInText(options, descriptions);
-    return AnswerCheckInJson(options, descriptions, problems);
+    if (!options.accept_warnings && !descriptions[1].record->Warnings().empty())
+        return AnswerWarnedExpectation(options, descriptions, problems);
+    return AnswerCheck(options, descriptions, problems);
 }
 
 // As check: under -q the answer alone, the differences only when there is
@@ -90,16 +113,18 @@ int AnswerDiffInText(const Options& options, const std::vector<Description>& des
     const Mhs* second = descriptions[1].mhs.get();
     if (MhsInclusion::Equals(first, second)) return STATUS_YES;
     if (options.quiet) return STATUS_NO;
-    WriteDifferences(descriptions[0], descriptions[1], MhsInclusion::ExplainDifferences(first, second),
-                     MhsInclusion::Differences(first, second));
+    const std::size_t limit = LimitOf(options, false);
+    WriteDifferences(descriptions[0], descriptions[1], MhsInclusion::ExplainDifferences(first, second, limit),
+                     MhsInclusion::Differences(first, second, limit));
     return STATUS_NO;
 }
 
-// The document lists every difference, past the explanation's own bound.
-int AnswerDiffInJson(const std::vector<Description>& descriptions, const std::vector<Problem>& problems)
+// The document lists every difference unless told how many.
+int AnswerDiffInJson(const Options& options, const std::vector<Description>& descriptions,
+                     const std::vector<Problem>& problems)
 {
-    const MhsDifferenceList list =
-        MhsInclusion::Differences(descriptions[0].mhs.get(), descriptions[1].mhs.get(), SIZE_MAX);
+    const MhsDifferenceList list = MhsInclusion::Differences(
+        descriptions[0].mhs.get(), descriptions[1].mhs.get(), LimitOf(options, true));
     WriteDiffDocument(&list, &descriptions[0], &descriptions[1], problems);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
 }
@@ -112,7 +137,7 @@ int RunDiff(const Options& options, std::vector<Description>& descriptions)
         return STATUS_TROUBLE;
     }
     if (options.format == FORMAT_TEXT) return AnswerDiffInText(options, descriptions);
-    return AnswerDiffInJson(descriptions, problems);
+    return AnswerDiffInJson(options, descriptions, problems);
 }
 
 // The description is printed even when it reported errors: what did get in
@@ -129,7 +154,7 @@ int RunParse(const Options& options, std::vector<Description>& descriptions)
 
 void UnreadCheck(const Options& options, const std::vector<Problem>& problems)
 {
-    WriteCheckDocument(nullptr, nullptr, problems, options.strict);
+    WriteCheckDocument(options, nullptr, false, nullptr, problems);
 }
 
 void UnreadParse(const Options&, const std::vector<Problem>& problems)
@@ -142,13 +167,12 @@ void UnreadDiff(const Options&, const std::vector<Problem>& problems)
     WriteDiffDocument(nullptr, nullptr, nullptr, problems);
 }
 
-// One row per command; a command is added by adding a row.
+// One row per command; a command is added by adding a row, and its bit to
+// the options table of Options.cpp, which says which options it takes.
 struct Command {
     const char* name;
     std::size_t operands;
     const char* const* operand_names; // as a usage error names a missing one
-    // Whether -q holds: nothing on standard output, whatever the format.
-    bool quiet_applies;
     int (*run)(const Options&, std::vector<Description>&);
     // The JSON document of a run that ends before the command runs, a
     // description being unreadable, with the reason among its errors.
@@ -156,12 +180,14 @@ struct Command {
 };
 
 const char* const kCheckOperands[] = {"CONTAINER", "CONTAINED"};
+// check --absent names its second operand for what it holds.
+const char* const kAbsenceOperands[] = {"CONTAINER", "ABSENT"};
 const char* const kParseOperands[] = {"DESCRIPTION"};
 const char* const kDiffOperands[] = {"FIRST", "SECOND"};
 const Command kCommands[] = {
-    {"check", 2, kCheckOperands, true, RunCheck, UnreadCheck},
-    {"parse", 1, kParseOperands, false, RunParse, UnreadParse},
-    {"diff", 2, kDiffOperands, true, RunDiff, UnreadDiff},
+    {"check", 2, kCheckOperands, RunCheck, UnreadCheck},
+    {"parse", 1, kParseOperands, RunParse, UnreadParse},
+    {"diff", 2, kDiffOperands, RunDiff, UnreadDiff},
 };
 
 // -1 when the operands suit `command`, else the status of the usage error
@@ -170,7 +196,8 @@ int CheckOperands(const Options& options, const Command& command)
 {
     const std::size_t given = options.sources.size();
     if (given < command.operands)
-        return UsageError(options.command + ": missing " + command.operand_names[given] + " operand");
+        return UsageError(options.command + ": missing " +
+                          (options.absent ? kAbsenceOperands : command.operand_names)[given] + " operand");
     if (given > command.operands) {
         const Source& extra = options.sources[command.operands];
         return UsageError("extra operand '" +
@@ -192,6 +219,8 @@ int FindCommand(const Options& options, const Command*& command)
     for (const Command& candidate : kCommands)
         if (options.command == candidate.name) command = &candidate;
     if (command == nullptr) return UsageError("unknown command '" + options.command + "'");
+    const int refused = RefuseOptionsNotFor(options);
+    if (refused >= 0) return refused;
     return CheckOperands(options, *command);
 }
 
@@ -223,9 +252,10 @@ int Run(int argc, char** argv)
     const Command* command = nullptr;
     const int refused = FindCommand(options, command);
     if (refused >= 0) return refused;
-    // Nothing may go to standard output then, so the errors go where they
-    // go in text, to standard error.
-    if (options.quiet && command->quiet_applies) options.format = FORMAT_TEXT;
+    // Nothing may go to standard output under -q (which only the commands
+    // with an answer take), so the errors go where they go in text, to
+    // standard error.
+    if (options.quiet) options.format = FORMAT_TEXT;
 
     std::vector<Description> descriptions(options.sources.size());
     const int unread = ReadAll(options, *command, descriptions);

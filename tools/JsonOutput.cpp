@@ -183,6 +183,7 @@ Json Shortfall(const MhsShortfall& shortfall, const Description& contained)
     out["names"] = names;
     out["names_total"] = shortfall.names_total;
     out["nearest"] = TextOrNull(shortfall.nearest);
+    out["found"] = TextOrNull(shortfall.found);
     out["message"] = Text(KestHardwareTestUtils::MhsInclusion::DescribeShortfall(shortfall));
     return out;
 }
@@ -288,13 +289,17 @@ void WriteDescription(JsonWriter& out, const Description& description)
 
 } // namespace
 
-void WriteCheckDocument(const MhsShortfallList* shortfalls, const Description* contained,
-                        const std::vector<Problem>& problems, bool strict)
+void WriteCheckDocument(const Options& options, const MhsShortfallList* shortfalls, bool holds,
+                        const Description* contained, const std::vector<Problem>& problems)
 {
     JsonWriter out;
     out.Member("format", kFormatVersion);
-    out.Member("included", shortfalls != nullptr ? Json(shortfalls->total == 0) : Json());
-    out.Member("strict", strict);
+    // The answer's key says the question: inclusion, or with --absent
+    // absence.
+    out.Member(options.absent ? "excluded" : "included", shortfalls != nullptr ? Json(holds) : Json());
+    out.Member("strict", options.strict);
+    out.Member("absent", options.absent);
+    out.Member("total", shortfalls != nullptr ? Json(shortfalls->total) : Json());
     out.Key("shortfalls");
     out.Open('[');
     if (shortfalls != nullptr)
@@ -310,6 +315,7 @@ void WriteDiffDocument(const MhsDifferenceList* differences, const Description* 
     JsonWriter out;
     out.Member("format", kFormatVersion);
     out.Member("equal", differences != nullptr ? Json(differences->total == 0) : Json());
+    out.Member("total", differences != nullptr ? Json(differences->total) : Json());
     out.Key("differences");
     out.Open('[');
     if (differences != nullptr)

@@ -3,16 +3,18 @@
 #ifndef KEST_MHS_JSONOUTPUT_H
 #define KEST_MHS_JSONOUTPUT_H
 
+#include "Options.h"
 #include "Tool.h"
 
 #include <vector>
 
 namespace KestMhs {
 
-// check's document. Without shortfalls (and `contained`) there is no answer:
-// a description has errors or could not be read, `problems` says which.
-void WriteCheckDocument(const KestHardwareTestUtils::MhsShortfallList* shortfalls,
-                        const Description* contained, const std::vector<Problem>& problems, bool strict);
+// check's document, its answer `holds`. Without shortfalls (and
+// `contained`, the expectation) there is no answer: a description has errors
+// or could not be read, `problems` says which.
+void WriteCheckDocument(const Options& options, const KestHardwareTestUtils::MhsShortfallList* shortfalls,
+                        bool holds, const Description* contained, const std::vector<Problem>& problems);
 
 // diff's document. Without differences (and the descriptions) there is no
 // answer, as for check.

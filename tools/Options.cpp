@@ -1,5 +1,6 @@
-// The command line: the option table, getopt_long's refusals in glibc's
-// words whatever the C library, --help and --version.
+// The command line: the option table, with the commands that take each
+// option; getopt_long's refusals in glibc's words whatever the C library;
+// --help and --version.
 #include "Options.h"
 
 #include "Sources.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifndef KEST_MHS_VERSION
 #define KEST_MHS_VERSION "unknown"
@@ -27,12 +29,14 @@ using KestHardwareTestUtils::kAllowAnyPropertyVariable;
 // clang-format off
 const char* const kHelpBeforeVariable =
     "Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
+    "  or:  kest-mhs [OPTION]... check --absent CONTAINER ABSENT\n"
     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"
     "  or:  kest-mhs [OPTION]... diff FIRST SECOND\n"
-    "Check whether the CONTAINER description includes the CONTAINED one,\n"
-    "populate a DESCRIPTION and print it back in the statement syntax, or list\n"
-    "how the FIRST and SECOND descriptions differ ('-' only in FIRST, '+' only\n"
-    "in SECOND; order and spacing never differ).\n"
+    "Check whether the CONTAINER description includes the CONTAINED one (or,\n"
+    "with --absent, holds nothing of the ABSENT one), populate a DESCRIPTION and\n"
+    "print it back in the statement syntax, or list how the FIRST and SECOND\n"
+    "descriptions differ ('-' only in FIRST, '+' only in SECOND; order and\n"
+    "spacing never differ).\n"
     "\n"
     "Each description is a FILE, '-' for standard input, or -e TEXT. A line\n"
     "break ends a statement as ';' does; CR LF, LF and CR line ends are accepted,\n"
@@ -50,17 +54,33 @@ const char* const kHelpAfterVariable =
     "                          admits sub-properties on instance PARAMETER and PORT\n"
     "                          statements and system parameters other than VERSION\n"
     "      --trace             print the library's debug traces to standard error\n"
-    "      --strict            check: apply no lax rule: a kind the container lacks\n"
-    "                          entirely, or a container entry without sub-properties,\n"
-    "                          fails, and so does an expected instance without\n"
-    "                          PARAMETER INSTANCE\n"
-    "      --max-shortfalls=N  check: name at most N shortfalls (20 by default; the\n"
-    "                          JSON document names every one unless this is given)\n"
-    "      --werror            make warnings fail as errors do (exit status 2)\n"
+    "      --strict            check: apply no lax rule (the default): a kind the\n"
+    "                          container lacks entirely, a container entry without\n"
+    "                          sub-properties, an expected instance without\n"
+    "                          PARAMETER INSTANCE, and one whose container instance\n"
+    "                          has another IP name, each fail\n"
+    "      --lax               check: decide by the lax rules, under which those\n"
+    "                          pass; an empty side still fails. Of --strict and\n"
+    "                          --lax, the last one given wins\n"
+    "      --absent            check: whether CONTAINER holds no instance and no\n"
+    "                          entry of ABSENT (an instance of nothing but its\n"
+    "                          PARAMETER INSTANCE must be missing, an entry must\n"
+    "                          match none); --strict and --lax change nothing here\n"
+    "      --accept-warnings   check: check a CONTAINED (or ABSENT) that populates\n"
+    "                          with warnings; without it, one that does fails the\n"
+    "                          check (exit status 1)\n"
+    "      --max-shortfalls=N  check, diff: name at most N shortfalls or differences\n"
+    "                          (20 by default, 0 for every one; the JSON document\n"
+    "                          names every one unless this is given)\n"
+    "      --werror            make warnings fail as errors do (exit status 2),\n"
+    "                          --accept-warnings or not\n"
     "  -q, --quiet             check, diff: print nothing, in either format, and\n"
     "                          only set the exit status\n"
     "      --help              display this help and exit\n"
     "      --version           output version information and exit\n"
+    "\n"
+    "An option that the command does not take (--strict for diff) is a usage\n"
+    "error.\n"
     "\n"
     "Parse errors go to standard error as SOURCE:LINE:COLUMN: error: TEXT, SOURCE\n"
     "being the file name, <stdin> or <text> (<text 1>, <text 2>, ... when there\n"
@@ -70,15 +90,18 @@ const char* const kHelpAfterVariable =
     "SOURCE:LINE:COLUMN: note: TEXT after its error or warning. When check finds\n"
     "CONTAINED is not included, it ends the explanation with a line\n"
     "CONTAINED:LINE:COLUMN: error: expected ... for each statement it names (an\n"
-    "expectation that describes nothing is not included); diff ends its own with\n"
-    "a FILE:LINE: line for each side of each difference.\n"
+    "expectation that describes nothing is not included, nor is any expectation\n"
+    "in an empty CONTAINER), or with --absent ABSENT:LINE:COLUMN: error: not\n"
+    "expected ...; diff ends its own with a FILE:LINE: line for each side of each\n"
+    "difference. Warnings of CONTAINER, and of either side of diff, change no\n"
+    "answer but under --werror.\n"
     "\n"
-    "Exit status: check gives 0 if CONTAINER includes CONTAINED, 1 if not (the\n"
-    "reason on standard output); diff gives 0 if FIRST and SECOND are equal, 1 if\n"
-    "not (the differences on standard output); parse gives 0 when DESCRIPTION\n"
-    "populates without errors. All give 2 on a usage error, an unreadable or\n"
-    "binary file, or a description with parse errors (or, with --werror,\n"
-    "warnings).\n";
+    "Exit status: check gives 0 if CONTAINER includes CONTAINED (with --absent,\n"
+    "holds nothing of ABSENT), 1 if not (the reason on standard output); diff\n"
+    "gives 0 if FIRST and SECOND are equal, 1 if not (the differences on standard\n"
+    "output); parse gives 0 when DESCRIPTION populates without errors. All give 2\n"
+    "on a usage error, an unreadable or binary file, or a description with parse\n"
+    "errors (or, with --werror, warnings).\n";
 // clang-format on
 
 // Long options have codes of their own, apart from their short forms, so
@@ -87,9 +110,12 @@ enum OptionCode {
     SHORT_EXPRESSION = 'e',
     SHORT_QUIET = 'q',
     LONG_ALLOW_ANY_PROPERTY = 256,
+    LONG_ABSENT,
+    LONG_ACCEPT_WARNINGS,
     LONG_EXPRESSION,
     LONG_FORMAT,
     LONG_HELP,
+    LONG_LAX,
     LONG_MAX_SHORTFALLS,
     LONG_QUIET,
     LONG_STRICT,
@@ -98,19 +124,66 @@ enum OptionCode {
     LONG_WERROR,
 };
 
-const option kLongOptions[] = {
-    {"allow-any-property", no_argument, nullptr, LONG_ALLOW_ANY_PROPERTY},
-    {"expression", required_argument, nullptr, LONG_EXPRESSION},
-    {"format", required_argument, nullptr, LONG_FORMAT},
-    {"help", no_argument, nullptr, LONG_HELP},
-    {"max-shortfalls", required_argument, nullptr, LONG_MAX_SHORTFALLS},
-    {"quiet", no_argument, nullptr, LONG_QUIET},
-    {"strict", no_argument, nullptr, LONG_STRICT},
-    {"trace", no_argument, nullptr, LONG_TRACE},
-    {"version", no_argument, nullptr, LONG_VERSION},
-    {"werror", no_argument, nullptr, LONG_WERROR},
-    {nullptr, 0, nullptr, 0},
+// The commands, as the options table names them: one bit each.
+enum CommandBit : unsigned {
+    CHECK = 1u << 0,
+    PARSE = 1u << 1,
+    DIFF = 1u << 2,
+    EVERY_COMMAND = CHECK | PARSE | DIFF,
 };
+struct CommandName {
+    const char* name;
+    CommandBit bit;
+};
+const CommandName kCommandNames[] = {{"check", CHECK}, {"parse", PARSE}, {"diff", DIFF}};
+
+// One row per option: its forms, and the commands that take it. An option
+// is added by adding a row; given to a command outside its row, it is a
+// usage error, since an option that changes nothing would pass silently
+// for one that did.
+struct OptionRow {
+    const char* name; // the long form, without "--"
+    int has_arg;
+    int code;          // the long form's code
+    int letter;        // the short form's code, or 0
+    unsigned commands; // CommandBit, or'ed
+};
+const OptionRow kOptionRows[] = {
+    {"absent", no_argument, LONG_ABSENT, 0, CHECK},
+    {"accept-warnings", no_argument, LONG_ACCEPT_WARNINGS, 0, CHECK},
+    {"allow-any-property", no_argument, LONG_ALLOW_ANY_PROPERTY, 0, EVERY_COMMAND},
+    {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
+    {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND},
+    {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND},
+    {"lax", no_argument, LONG_LAX, 0, CHECK},
+    {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
+    {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
+    {"strict", no_argument, LONG_STRICT, 0, CHECK},
+    {"trace", no_argument, LONG_TRACE, 0, EVERY_COMMAND},
+    {"version", no_argument, LONG_VERSION, 0, EVERY_COMMAND},
+    {"werror", no_argument, LONG_WERROR, 0, EVERY_COMMAND},
+};
+
+// getopt_long's table, made from the rows once.
+const option* LongOptions()
+{
+    static const std::vector<option> table = [] {
+        std::vector<option> made;
+        for (const OptionRow& row : kOptionRows)
+            made.push_back(option{row.name, row.has_arg, nullptr, row.code});
+        made.push_back(option{nullptr, 0, nullptr, 0});
+        return made;
+    }();
+    return table.data();
+}
+
+// The row of a code getopt_long returned, long or short; null for none.
+const OptionRow* RowOf(int code)
+{
+    for (const OptionRow& row : kOptionRows)
+        if (row.code == code || (row.letter != 0 && row.letter == code)) return &row;
+    return nullptr;
+}
 
 // '-': operands come back in place (code 1), since the order of -e texts
 // and file operands decides which is the container. ':': a missing
@@ -130,7 +203,7 @@ void WriteHelp()
 // the BSD code of mingw-w64; the option's own has_arg tells either way.
 int OptionError(char* const* argv)
 {
-    for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    for (const option* o = LongOptions(); o->name != nullptr; ++o) {
         if (o->val != optopt) continue;
         const std::string name = std::string("'--") + o->name + "'";
         return UsageError(
@@ -202,6 +275,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_ALLOW_ANY_PROPERTY: options.allow_any_property = true; return -1;
     case LONG_TRACE: options.trace = true; return -1;
     case LONG_STRICT: options.strict = true; return -1;
+    case LONG_LAX: options.strict = false; return -1;
+    case LONG_ACCEPT_WARNINGS: options.accept_warnings = true; return -1;
+    case LONG_ABSENT: options.absent = true; return -1;
     case LONG_WERROR: options.werror = true; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
@@ -222,12 +298,29 @@ int UsageError(const std::string& message)
     return STATUS_TROUBLE;
 }
 
+int RefuseOptionsNotFor(const Options& options)
+{
+    unsigned command = 0;
+    for (const CommandName& candidate : kCommandNames)
+        if (options.command == candidate.name) command = candidate.bit;
+    if (command == 0) return -1;
+    for (int code : options.given) {
+        const OptionRow& row = *RowOf(code);
+        if ((row.commands & command) != 0) continue;
+        const std::string form =
+            code == row.letter ? std::string("-") + static_cast<char>(code) : std::string("--") + row.name;
+        return UsageError(form + " does not apply to " + options.command);
+    }
+    return -1;
+}
+
 int ParseArguments(int argc, char** argv, Options& options)
 {
     opterr = 0;
     for (;;) {
-        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+        const int code = getopt_long(argc, argv, kShortOptions, LongOptions(), nullptr);
         if (code == -1) break;
+        if (RowOf(code) != nullptr) options.given.push_back(code);
         const int status = TakeOption(code, argv, options);
         if (status >= 0) return status;
     }

@@ -15,15 +15,20 @@ struct Options {
     bool allow_any_property = false;
     bool trace = false;
     bool quiet = false;
-    bool strict = false; // check: no lax rule
-    bool werror = false; // a warning fails as an error does
-    // check: how many shortfalls the explanation names; the JSON document
-    // names every one unless given.
+    bool strict = true;           // check: no lax rule; --lax and --strict, the last one wins
+    bool accept_warnings = false; // check: a warning of CONTAINED fails it unless this is set
+    bool absent = false;          // check: whether nothing of the second is in the first
+    bool werror = false;          // a warning fails as an error does, whatever else is set
+    // check, diff: how many shortfalls (differences) the explanation names,
+    // 0 for every one; the JSON document names every one unless given.
     std::size_t max_shortfalls = 20;
     bool max_shortfalls_given = false;
     Format format = FORMAT_TEXT;
     std::string command; // the first operand, as typed
     std::vector<Source> sources;
+    // The options given, in order, by the code of the form typed: the
+    // command they are given to must take each.
+    std::vector<int> given;
 };
 
 // Options may stand anywhere; "--" ends them, and what follows it is
@@ -31,6 +36,10 @@ struct Options {
 // reports name them. Returns -1 to go on, or the exit status when the run
 // ends here (--help, --version, a usage error).
 int ParseArguments(int argc, char** argv, Options& options);
+
+// -1 when `options.command` takes every option given (or is no command), else
+// the status of the usage error that names the first it does not take.
+int RefuseOptionsNotFor(const Options& options);
 
 // Writes `message` and the pointer to --help on standard error, and returns
 // the status of a usage error.

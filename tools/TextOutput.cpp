@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace KestMhs {
 
@@ -15,6 +16,7 @@ namespace {
 using KestHardwareTestUtils::MhsDifference;
 using KestHardwareTestUtils::MhsDifferenceList;
 using KestHardwareTestUtils::MhsInclusion;
+using KestHardwareTestUtils::MhsParseReport;
 using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
 
@@ -23,19 +25,41 @@ void WriteOut(const StringBase& text)
     std::fwrite(text.GetString(), 1, text.GetLength(), stdout);
 }
 
-// What one shortfall line says after "error: ".
+// What one shortfall line says after "error: ": what was expected and is
+// not there, or under --absent what was not expected and is.
 std::string Shortfall(const MhsShortfall& shortfall)
 {
     const std::string expected = Text(shortfall.expected);
+    const bool present = shortfall.what == MhsShortfall::PRESENT;
+    const std::string opening = present ? "not expected " : "expected ";
     switch (shortfall.what) {
     case MhsShortfall::MISSING_INSTANCE:
-        return "expected instance " + Text(shortfall.instance) + ": " + expected;
+    case MhsShortfall::DIFFERENT_IP:
+        return opening + "instance " + Text(shortfall.instance) + ": " + expected;
     case MhsShortfall::UNNAMED_INSTANCE:
         return expected + " takes no part in the check: it has no PARAMETER INSTANCE";
     default: break;
     }
-    if (!shortfall.system_level) return "expected in instance " + Text(shortfall.instance) + ": " + expected;
-    return "expected at system level: " + expected;
+    if (present && Text(shortfall.keyword) == "BEGIN")
+        return opening + "instance " + Text(shortfall.name) + ": " + expected;
+    if (!shortfall.system_level) return opening + "in instance " + Text(shortfall.instance) + ": " + expected;
+    return opening + "at system level: " + expected;
+}
+
+// The words of a check's answer, as the library's explanations begin.
+std::string AnswerWords(bool holds, bool absent)
+{
+    const char* const words[2][2] = {{"does not include", "does not exclude"}, {"includes", "excludes"}};
+    return words[holds ? 1 : 0][absent ? 1 : 0];
+}
+
+// "statement 3" in a text on one line, "line 3" in one of several, as the
+// library's explanations place what they name.
+std::string WhereWritten(const Description& d, const MhsParseReport& report)
+{
+    if (d.content.find_first_of("\r\n") == std::string::npos)
+        return "statement " + std::to_string(report.statement);
+    return "line " + std::to_string(report.line);
 }
 
 // After the explanation, CONTAINED:LINE:COLUMN: error: of each statement it
@@ -88,24 +112,41 @@ void WriteProblem(const Problem& problem)
                      problem.hint.c_str());
 }
 
-void WriteIncluded(const Description& container, const Description& contained)
+void WriteIncluded(const Description& container, const Description& contained, bool absent)
 {
-    std::printf("%s includes %s\n", container.source->name.c_str(), contained.source->name.c_str());
+    std::printf("%s %s %s\n", container.source->name.c_str(), AnswerWords(true, absent).c_str(),
+                contained.source->name.c_str());
 }
 
 void WriteNotIncluded(const Description& container, const Description& contained, const StringBase& why,
-                      const MhsShortfallList& shortfalls)
+                      const MhsShortfallList& shortfalls, bool absent)
 {
     std::printf("%s ", container.source->name.c_str());
-    // The library's explanations open with "does not include", but for an
-    // expectation that checks nothing.
-    if (why.IsEmpty() || Text(why).compare(0, 16, "does not include") != 0) {
-        std::printf("does not include %s", contained.source->name.c_str());
+    // The library's explanations open with "does not include" (or
+    // "exclude"), but for an expectation that checks nothing.
+    const std::string fails = AnswerWords(false, absent);
+    if (why.IsEmpty() || Text(why).compare(0, fails.size(), fails) != 0) {
+        std::printf("%s %s", fails.c_str(), contained.source->name.c_str());
         if (!why.IsEmpty()) std::fputs(": ", stdout);
     }
     WriteOut(why);
     std::fputc('\n', stdout);
     WriteShortfallLines(contained, shortfalls);
+}
+
+// In the words of the GoogleTest text helpers, which fail an expected text
+// with a warning in the same way, and with this tool's way to accept it.
+void WriteWarnedExpectation(const Description& container, const Description& expected, bool absent)
+{
+    const std::vector<MhsParseReport>& warnings = expected.record->Warnings();
+    const std::string count =
+        std::to_string(warnings.size()) + (warnings.size() == 1 ? " warning" : " warnings");
+    std::printf("%s %s %s: it populates with %s", container.source->name.c_str(),
+                AnswerWords(false, absent).c_str(), expected.source->name.c_str(), count.c_str());
+    for (const MhsParseReport& warning : warnings)
+        std::printf("\n  %s: %s", WhereWritten(expected, warning).c_str(), Text(warning.message).c_str());
+    std::printf("\n  %s: write the statement so that it no longer warns, or pass --accept-warnings\n",
+                warnings.size() == 1 ? "to accept it" : "to accept them");
 }
 
 void WriteDifferences(const Description& first, const Description& second, const StringBase& why,

@@ -11,13 +11,19 @@ namespace KestMhs {
 // description that could not be read.
 void WriteProblem(const Problem& problem);
 
-// check's answer, "CONTAINER includes CONTAINED".
-void WriteIncluded(const Description& container, const Description& contained);
+// check's answer, "CONTAINER includes CONTAINED", or with --absent
+// "CONTAINER excludes ABSENT".
+void WriteIncluded(const Description& container, const Description& contained, bool absent);
 
 // check's answer when it does not hold: the explanation, or a plain "does not
-// include" when it has none, then a CONTAINED:LINE: line for each shortfall.
+// include" ("does not exclude") when it has none, then a CONTAINED:LINE:
+// line for each shortfall.
 void WriteNotIncluded(const Description& container, const Description& contained, const StringBase& why,
-                      const KestHardwareTestUtils::MhsShortfallList& shortfalls);
+                      const KestHardwareTestUtils::MhsShortfallList& shortfalls, bool absent);
+
+// check's answer for an expectation that populates with warnings, which
+// are not accepted: it fails, each warning named where it was written.
+void WriteWarnedExpectation(const Description& container, const Description& expected, bool absent);
 
 // diff's answer when the two differ: "--- FIRST" and "+++ SECOND", the
 // explanation, then a FILE:LINE: line for each side of each difference it

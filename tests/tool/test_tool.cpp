@@ -108,10 +108,8 @@ TEST_F(Tool, CheckPrintsTheLibrarysExplanation)
         ASSERT_EQ(MhsPopulation::Populate(c.container, &container, MhsTextForm::Lines).ErrorCount(), 0);
         const MhsPopulation record = MhsPopulation::Populate(c.contained, &contained, MhsTextForm::Lines);
         ASSERT_EQ(record.ErrorCount(), 0);
-        // The check without --strict is the lax one.
-        KestHardwareTestUtils::MhsCheckOptions lax;
-        lax.strict = false;
-        const std::string why = MhsInclusion::Explain(&container, &contained, record, lax).GetString();
+        // The tool's check is the library's, strict by default.
+        const std::string why = MhsInclusion::Explain(&container, &contained, record).GetString();
         ASSERT_FALSE(why.empty());
         ExpectResult(Run({"check", "-e", c.container, "-e", c.contained}), 1,
                      "<text 1> " + why + "\n" + c.lines, "");
@@ -434,6 +432,7 @@ TEST_F(Tool, HelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind(Native("Usage: kest-mhs [OPTION]... check CONTAINER CONTAINED\n"
+                                    "  or:  kest-mhs [OPTION]... check --absent CONTAINER ABSENT\n"
                                     "  or:  kest-mhs [OPTION]... parse DESCRIPTION\n"),
                              0),
               0u)
@@ -484,6 +483,7 @@ TEST_F(Tool, UsageErrors)
         {{"frobnicate", system}, "kest-mhs: unknown command 'frobnicate'\n"},
         {{"check"}, "kest-mhs: check: missing CONTAINER operand\n"},
         {{"check", system}, "kest-mhs: check: missing CONTAINED operand\n"},
+        {{"check", "--absent", system}, "kest-mhs: check: missing ABSENT operand\n"},
         {{"parse"}, "kest-mhs: parse: missing DESCRIPTION operand\n"},
         {{"parse", system, "other.mhs"}, "kest-mhs: extra operand 'other.mhs'\n"},
         {{"parse", system, "-e", "X"}, "kest-mhs: extra operand '<text>'\n"},
@@ -505,6 +505,25 @@ TEST_F(Tool, UsageErrors)
         {{"check", "-", "-"}, "kest-mhs: standard input ('-') can be read only once\n"},
         // The first problem met ends the run, --help after it included.
         {{"--frob", "--help"}, "kest-mhs: unrecognized option '--frob'\n"},
+        // An option the command does not take is refused, named as typed
+        // (a long one in full), wherever it stands, before the operands
+        // are looked at.
+        {{"diff", "--strict", system, system}, "kest-mhs: --strict does not apply to diff\n"},
+        {{"--stri", "diff", system}, "kest-mhs: --strict does not apply to diff\n"},
+        {{"parse", system, "--strict"}, "kest-mhs: --strict does not apply to parse\n"},
+        {{"parse", "--max-shortfalls=3", system}, "kest-mhs: --max-shortfalls does not apply to parse\n"},
+        {{"parse", "-q", system}, "kest-mhs: -q does not apply to parse\n"},
+        {{"parse", "--quiet", system}, "kest-mhs: --quiet does not apply to parse\n"},
+        {{"parse", "-qe", "X"}, "kest-mhs: -q does not apply to parse\n"},
+        {{"diff", "-q", "--strict", "--max-shortfalls=1", system},
+         "kest-mhs: --strict does not apply to diff\n"},
+        {{"diff", "--lax", system, system}, "kest-mhs: --lax does not apply to diff\n"},
+        {{"diff", "--absent", system, system}, "kest-mhs: --absent does not apply to diff\n"},
+        {{"diff", "--accept-warnings", system, system},
+         "kest-mhs: --accept-warnings does not apply to diff\n"},
+        {{"parse", "--lax", system}, "kest-mhs: --lax does not apply to parse\n"},
+        // The command is found before its options are weighed.
+        {{"--strict", "frobnicate"}, "kest-mhs: unknown command 'frobnicate'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -616,42 +635,286 @@ TEST_F(Tool, HugeFileIsReadInFull)
 namespace kest_test {
 namespace {
 
-// Warnings go to standard error as compilers write them and change no
-// answer; --werror makes them fail, as compilers do.
-TEST_F(Tool, WarningsAnswerNothingUnlessWerror)
+// Warnings go to standard error as compilers write them. A warning of the
+// expectation fails a check unless --accept-warnings, as the GoogleTest text
+// helpers fail it; a warning of the container, or of either side of diff,
+// changes no answer. --werror makes any warning fail, as compilers do, and
+// wins over --accept-warnings.
+TEST_F(Tool, WarningsFailTheExpectationOnly)
 {
     const std::string warning = "<text>:1:1: warning: 'PORTS' is read as the keyword PORT followed by 'S'\n";
     ExpectResult(Run({"parse", "-e", "PORTS a = b"}), 0, "PORT S a = b\n", warning);
     ExpectResult(Run({"parse", "--werror", "-e", "PORTS a = b"}), 2, "PORT S a = b\n", warning);
+
     const std::string board = "BEGIN ip; PARAMETER INSTANCE = u; END";
     const std::string wanted = "BEGIN ip; PARAMETER INSTANCE = u; BUS_INTERFACE b = c, POSITIONS = 1; END";
-    const std::string second = "<text 2>:1:35: warning: 'POSITIONS' is read as the sub-property POSITION\n";
-    ExpectResult(Run({"check", "-e", board, "-e", wanted}), 0, "<text 1> includes <text 2>\n", second);
-    ExpectResult(Run({"check", "--werror", "-e", board, "-e", wanted}), 2, "", second);
+    const std::string positions = ":1:35: warning: 'POSITIONS' is read as the sub-property POSITION\n";
+    const std::string ports = "warning: 'PORTSa' is read as the keyword PORT followed by 'Sa'\n";
+    const std::string accept = "write the statement so that it no longer warns, or pass --accept-warnings\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"check", "-e", board, "-e", wanted},
+         1,
+         "<text 1> does not include <text 2>: it populates with 1 warning\n"
+         "  statement 3: 'POSITIONS' is read as the sub-property POSITION\n"
+         "  to accept it: " +
+             accept,
+         "<text 2>" + positions},
+        {{"check", "-q", "-e", board, "-e", wanted}, 1, "", "<text 2>" + positions},
+        {{"check", "--accept-warnings", "-e", board, "-e", wanted},
+         1,
+         "<text 1> does not include, statement 3: in instance u: BUS_INTERFACE b = c, POSITIONS = 1\n"
+         "  the container's u has no BUS_INTERFACE at all\n"
+         "<text 2>:1:35: error: expected in instance u: BUS_INTERFACE b = c, POSITIONS = 1\n",
+         "<text 2>" + positions},
+        {{"check", "--accept-warnings", "-e", "PORT Sa = b", "-e", "PORTSa = b"},
+         0,
+         "<text 1> includes <text 2>\n",
+         "<text 2>:1:1: " + ports},
+        {{"check", "--accept-warnings", "--werror", "-e", board, "-e", wanted},
+         2,
+         "",
+         "<text 2>" + positions},
+        {{"check", "--werror", "--accept-warnings", "-e", board, "-e", wanted},
+         2,
+         "",
+         "<text 2>" + positions},
+        // Several, on several lines: each where it was written.
+        {{"check", "-e", "PORT Sa = b\nPORT Sc = d", "-e", "PORTSa = b\nPORTSc = d"},
+         1,
+         "<text 1> does not include <text 2>: it populates with 2 warnings\n"
+         "  line 1: 'PORTSa' is read as the keyword PORT followed by 'Sa'\n"
+         "  line 2: 'PORTSc' is read as the keyword PORT followed by 'Sc'\n"
+         "  to accept them: " +
+             accept,
+         "<text 2>:1:1: " + ports +
+             "<text 2>:2:1: warning: 'PORTSc' is read as the keyword PORT followed by 'Sc'\n"},
+        // The container's warnings are printed and change nothing.
+        {{"check", "-e", wanted, "-e", board}, 0, "<text 1> includes <text 2>\n", "<text 1>" + positions},
+        {{"check", "--werror", "-e", wanted, "-e", board}, 2, "", "<text 1>" + positions},
+        // --absent asks the same of its expectation.
+        {{"check", "--absent", "-e", board, "-e", "PORTSa = b"},
+         1,
+         "<text 1> does not exclude <text 2>: it populates with 1 warning\n"
+         "  statement 1: 'PORTSa' is read as the keyword PORT followed by 'Sa'\n"
+         "  to accept it: " +
+             accept,
+         "<text 2>:1:1: " + ports},
+        // diff: either side's warnings are printed, and only --werror makes
+        // them count.
+        {{"diff", "-e", "PORTSa = b", "-e", "PORT Sa = b"}, 0, "", "<text 1>:1:1: " + ports},
+        {{"diff", "-q", "-e", "PORT Sa = b", "-e", "PORTSa = b"}, 0, "", "<text 2>:1:1: " + ports},
+        {{"diff", "-e", "PORTSa = b", "-e", "PORTSa = c"},
+         1,
+         "--- <text 1>\n+++ <text 2>\n"
+         "differs in 1 entry: 1 at system level\n"
+         "  at system level:\n"
+         "    - PORT Sa = b\n"
+         "    + PORT Sa = c\n"
+         "<text 1>:1: - at system level: PORT Sa = b\n"
+         "<text 2>:1: + at system level: PORT Sa = c\n",
+         "<text 1>:1:1: " + ports + "<text 2>:1:1: " + ports},
+        {{"diff", "--werror", "-e", "PORTSa = b", "-e", "PORT Sa = b"}, 2, "", "<text 1>:1:1: " + ports},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ExpectResult(Run(c.args), c.status, c.out, c.err);
+    }
 }
 
-// --strict applies no lax rule; --max-shortfalls bounds what the explanation
-// names, and its lines with it.
-TEST_F(Tool, StrictAndMaxShortfalls)
+// The reports of the two lists of a record, merged in the order of their
+// statements: an error before a warning of the same statement, as a reader
+// of the first line wants the one that stopped the statement.
+TEST_F(Tool, ReportsComeInStatementOrderErrorsFirst)
 {
-    ExpectResult(Run({"check", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"}), 0,
-                 "<text 1> includes <text 2>\n", "");
-    ExpectResult(Run({"check", "--strict", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"}), 1,
-                 "<text 1> does not include, statement 1: at system level: PORT clk = x, DIR = I\n"
-                 "  the container has PORT clk = x  (lacks DIR = I)\n"
-                 "<text 2>:1:1: error: expected at system level: PORT clk = x, DIR = I\n",
-                 "");
-    ExpectResult(Run({"check", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", "PORT a = 2\nPORT a = 3"}), 1,
-                 "<text 1> does not include, by the lax rules, 2 expected entries: 2 at system level\n"
-                 "  at system level:\n"
-                 "    line 1: PORT a = 2\n"
-                 "      the container has PORT a = 1  (value differs)\n"
-                 "  and 1 more\n"
-                 "<text 2>:1:1: error: expected at system level: PORT a = 2\n",
-                 "");
+    const std::string end = "error: Using END without BEGINNING a component. Line ignored\n";
+    const std::string endx = "warning: 'ENDX' is read as the keyword END\n";
+    const std::string portx = "warning: 'PORTX' is read as the keyword PORT followed by 'X'\n";
+    struct Case {
+        std::string text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"ENDX", "<text>:1:1: " + end + "<text>:1:1: " + endx},
+        {"PORTX a = b\nENDX\nPORTX c = d",
+         "<text>:1:1: " + portx + "<text>:2:1: " + end + "<text>:2:1: " + endx + "<text>:3:1: " + portx},
+        {"END\nPORTX a = b\nEND", "<text>:1:1: " + end + "<text>:2:1: " + portx + "<text>:3:1: " + end},
+        {"ENDX; ENDX",
+         "<text>:1:1: " + end + "<text>:1:1: " + endx + "<text>:1:7: " + end + "<text>:1:7: " + endx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result got = Run({"parse", "-e", c.text});
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.err, c.err);
+    }
+}
+
+// check is strict unless --lax, the last of --strict and --lax winning;
+// --max-shortfalls bounds what the explanation of check or diff names, and
+// its lines with it, and 0 bounds nothing.
+TEST_F(Tool, StrictLaxAndMaxShortfalls)
+{
+    const std::string board = "PORT clk = x";
+    const std::string wanted = "PORT clk = x, DIR = I";
+    const std::string lacks =
+        "<text 1> does not include, statement 1: at system level: PORT clk = x, DIR = I\n"
+        "  the container has PORT clk = x  (lacks DIR = I)\n"
+        "<text 2>:1:1: error: expected at system level: PORT clk = x, DIR = I\n";
+    const std::string included = "<text 1> includes <text 2>\n";
+    const std::string two = "PORT a = 2\nPORT a = 3";
+    const std::string first_of_two = "<text 1> does not include 2 expected entries: 2 at system level\n"
+                                     "  at system level:\n"
+                                     "    line 1: PORT a = 2\n"
+                                     "      the container has PORT a = 1  (value differs)\n";
+    const std::string second_of_two = "    line 2: PORT a = 3\n"
+                                      "      the container has PORT a = 1  (value differs)\n";
+    const std::string first_line = "<text 2>:1:1: error: expected at system level: PORT a = 2\n";
+    const std::string second_line = "<text 2>:2:1: error: expected at system level: PORT a = 3\n";
+    const std::string differ = "--- <text 1>\n+++ <text 2>\n"
+                               "differs in 3 entries: 3 at system level\n"
+                               "  at system level:\n"
+                               "    - PORT a = 1\n";
+    const std::string rest = "    - PORT b = 2\n"
+                             "    + PORT c = 3\n";
+    const std::string a_line = "<text 1>:1: - at system level: PORT a = 1\n";
+    const std::string rest_lines = "<text 1>:2: - at system level: PORT b = 2\n"
+                                   "<text 2>:1: + at system level: PORT c = 3\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"check", "-e", board, "-e", wanted}, 1, lacks},
+        {{"check", "--strict", "-e", board, "-e", wanted}, 1, lacks},
+        {{"check", "--lax", "-e", board, "-e", wanted}, 0, included},
+        {{"check", "--strict", "--lax", "-e", board, "-e", wanted}, 0, included},
+        {{"check", "--lax", "-e", board, "--strict", "-e", wanted}, 1, lacks},
+        // A lax check that fails says whose rules decided.
+        {{"check", "--lax", "-e", "PORT a = 1", "-e", "PORT a = 2"},
+         1,
+         "<text 1> does not include, by the lax rules, statement 1: at system level: PORT a = 2\n"
+         "  the container has PORT a = 1  (value differs)\n"
+         "<text 2>:1:1: error: expected at system level: PORT a = 2\n"},
+        // The lax rules still fail an empty side.
+        {{"check", "--lax", "-e", "", "-e", wanted},
+         1,
+         "<text 1> does not include <text 2>: the container describes nothing: no instance and no entry\n"},
+        {{"check", "--lax", "-e", board, "-e", ""},
+         1,
+         "<text 1> does not include <text 2>: the expected description is empty: it checks nothing\n"},
+        {{"check", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", two},
+         1,
+         first_of_two + "  and 1 more\n" + first_line},
+        {{"check", "--max-shortfalls=2", "-e", "PORT a = 1", "-e", two},
+         1,
+         first_of_two + second_of_two + first_line + second_line},
+        {{"check", "--max-shortfalls=0", "-e", "PORT a = 1", "-e", two},
+         1,
+         first_of_two + second_of_two + first_line + second_line},
+        {{"diff", "-e", "PORT a = 1\nPORT b = 2", "-e", "PORT c = 3"},
+         1,
+         differ + rest + a_line + rest_lines},
+        {{"diff", "--max-shortfalls=1", "-e", "PORT a = 1\nPORT b = 2", "-e", "PORT c = 3"},
+         1,
+         differ + "  and 2 more\n" + a_line},
+        {{"diff", "--max-shortfalls=0", "-e", "PORT a = 1\nPORT b = 2", "-e", "PORT c = 3"},
+         1,
+         differ + rest + a_line + rest_lines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ExpectResult(Run(c.args), c.status, c.out, "");
+    }
     ExpectResult(Run({"check", "--max-shortfalls=x", "-e", "PORT a = 1", "-e", "PORT a = 2"}), 2, "",
                  "kest-mhs: invalid argument 'x' for '--max-shortfalls'\n"
                  "Try 'kest-mhs --help' for more information.\n");
+}
+
+// check --absent: nothing of the second description may be in the first.
+// An instance of nothing but its name must be missing, whatever its IP; an
+// entry must match none of its kind there, sub-properties narrowing it; an
+// instance the container lacks holds none of its entries.
+TEST_F(Tool, CheckAbsent)
+{
+    const std::string board = "BEGIN kest_uart\nPARAMETER INSTANCE = uart_1\nEND\n"
+                              "BEGIN kest_cpu\nPARAMETER INSTANCE = cpu_0\nPORT dbg_clk = clk\nEND\n"
+                              "PORT sys = sys, DIR = I\n";
+    const std::string excluded = "<text 1> excludes <text 2>\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"-e", board, "-e", "BEGIN kest_timer\nPARAMETER INSTANCE = uart_1\nEND"},
+         1,
+         "<text 1> does not exclude, line 1: instance uart_1 is present (BEGIN kest_uart)\n"
+         "<text 2>:1:1: error: not expected instance uart_1: BEGIN kest_timer\n"},
+        {{"-e", board, "-e", "BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; PORT dbg_clk = clk; END"},
+         1,
+         "<text 1> does not exclude, statement 3: in instance cpu_0: PORT dbg_clk = clk is present\n"
+         "<text 2>:1:45: error: not expected in instance cpu_0: PORT dbg_clk = clk\n"},
+        {{"-e", board, "-e", "PORT other = 1\nPORT sys = sys\nBEGIN x; PARAMETER INSTANCE = uart_1; END"},
+         1,
+         "<text 1> does not exclude 2 absent entries: 1 at system level, instance uart_1\n"
+         "  at system level:\n"
+         "    line 2: PORT sys = sys is present\n"
+         "  line 3: instance uart_1 is present (BEGIN kest_uart)\n"
+         "<text 2>:2:1: error: not expected at system level: PORT sys = sys\n"
+         "<text 2>:3:1: error: not expected instance uart_1: BEGIN x\n"},
+        // Sub-properties narrow an absence; another value is another entry.
+        {{"-e", board, "-e", "PORT sys = sys, DIR = O"}, 0, excluded},
+        {{"-e", board, "-e", "PORT sys = other"}, 0, excluded},
+        {{"-e", board, "-e", "BEGIN kest_cpu; PARAMETER INSTANCE = cpu_1; PORT dbg_clk = clk; END"},
+         0,
+         excluded},
+        // The lax rules play no part.
+        {{"--lax", "-e", board, "-e", "PORT sys = sys"},
+         1,
+         "<text 1> does not exclude, statement 1: at system level: PORT sys = sys is present\n"
+         "<text 2>:1:1: error: not expected at system level: PORT sys = sys\n"},
+        {{"-q", "-e", board, "-e", "PORT sys = sys"}, 1, ""},
+        {{"-q", "-e", board, "-e", "PORT sys = other"}, 0, ""},
+        // An empty side checks nothing.
+        {{"-e", "", "-e", "PORT sys = sys"},
+         1,
+         "<text 1> does not exclude <text 2>: the container describes nothing: no instance and no entry\n"},
+        {{"-e", board, "-e", "# nothing\n"},
+         1,
+         "<text 1> does not exclude <text 2>: the expected description is empty: it checks nothing\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"check", "--absent"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ExpectResult(Run(args), c.status, c.out, "");
+    }
+}
+
+// Under strict rules an instance is the IP its BEGIN names: another IP of
+// the same name is a shortfall, which the lax rules let pass.
+TEST_F(Tool, CheckComparesIpNamesUnlessLax)
+{
+    const std::string board = "BEGIN kest_uart; PARAMETER INSTANCE = u0; PORT tx = t; END";
+    const std::string timer = "BEGIN kest_timer; PARAMETER INSTANCE = u0; END";
+    ExpectResult(
+        Run({"check", "-e", board, "-e", timer}), 1,
+        "<text 1> does not include, statement 1: in instance u0: BEGIN kest_timer: the container's u0 is "
+        "a kest_uart\n"
+        "<text 2>:1:1: error: expected instance u0: BEGIN kest_timer\n",
+        "");
+    ExpectResult(Run({"check", "--lax", "-e", board, "-e", timer}), 0, "<text 1> includes <text 2>\n", "");
+    const Result json = Run({"check", "--format=json", "-e", board, "-e", timer});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"what\": \"different_ip\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"found\": \"kest_uart\""), std::string::npos) << json.out;
 }
 
 } // namespace

@@ -142,6 +142,7 @@ TEST_F(Tool, JsonDiffDocumentLayout)
                  "{\n"
                  "  \"format\": 1,\n"
                  "  \"equal\": false,\n"
+                 "  \"total\": 2,\n"
                  "  \"differences\": [\n"
                  "    {\n"
                  "      \"what\": \"only_in_first\",\n"
@@ -171,6 +172,7 @@ TEST_F(Tool, JsonDiffDocumentLayout)
                  "{\n"
                  "  \"format\": 1,\n"
                  "  \"equal\": true,\n"
+                 "  \"total\": 0,\n"
                  "  \"differences\": [],\n"
                  "  \"errors\": []\n"
                  "}\n",
@@ -197,13 +199,15 @@ TEST_F(Tool, JsonDiffGivesEveryDifferenceOrTheErrors)
     EXPECT_EQ(got.status, 2);
     EXPECT_EQ(got.err, "");
     ASSERT_NO_THROW(document = Json::parse(got.out)) << got.out;
-    EXPECT_EQ(document, Json::parse(R"({"format": 1, "equal": null, "differences": [], "errors": [
+    EXPECT_EQ(document,
+              Json::parse(R"({"format": 1, "equal": null, "total": null, "differences": [], "errors": [
         {"source": "<text>", "line": 2, "column": 1, "severity": "error", "message": "Syntax error. Unsupported keyword.", "hint": null}]})"));
 
     got = Run({"diff", "--format=json", first, "none.mhs"});
     EXPECT_EQ(got.status, 2);
     ASSERT_NO_THROW(document = Json::parse(got.out)) << got.out;
-    EXPECT_EQ(document, Json::parse(R"({"format": 1, "equal": null, "differences": [], "errors": [
+    EXPECT_EQ(document,
+              Json::parse(R"({"format": 1, "equal": null, "total": null, "differences": [], "errors": [
         {"source": "none.mhs", "line": null, "column": null, "severity": "error", "message": "No such file or directory", "hint": null}]})"));
 
     // Quiet wins over the format, as for check.

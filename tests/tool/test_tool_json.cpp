@@ -39,7 +39,9 @@ TEST_F(Tool, JsonCheckDocumentLayout)
         "{\n"
         "  \"format\": 1,\n"
         "  \"included\": false,\n"
-        "  \"strict\": false,\n"
+        "  \"strict\": true,\n"
+        "  \"absent\": false,\n"
+        "  \"total\": 1,\n"
         "  \"shortfalls\": [\n"
         "    {\n"
         "      \"what\": \"unmatched_entry\",\n"
@@ -59,6 +61,7 @@ TEST_F(Tool, JsonCheckDocumentLayout)
         "      \"names\": [],\n"
         "      \"names_total\": 0,\n"
         "      \"nearest\": null,\n"
+        "      \"found\": null,\n"
         "      \"message\": \"at system level: PORT p = q, SIGI = CLK\\n  the container has PORT p = q, "
         "DIR = I, SIGIS = CLK  (lacks SIGI = CLK; did you mean SIGIS?)\"\n"
         "    }\n"
@@ -82,20 +85,24 @@ TEST_F(Tool, JsonCheckGivesEveryShortfallWithItsLine)
     ASSERT_NO_THROW(document = Json::parse(got.out)) << got.out;
     EXPECT_EQ(got.status, 1);
     ASSERT_EQ(document["shortfalls"].size(), 28u);
+    EXPECT_EQ(document["total"], 28u);
     // The first three in full; of the ports, only where each stands.
     document["shortfalls"].erase(document["shortfalls"].begin() + 3, document["shortfalls"].end());
-    EXPECT_EQ(document, Json::parse(R"json({"format": 1, "included": false, "strict": false, "shortfalls": [
+    EXPECT_EQ(
+        document,
+        Json::parse(
+            R"json({"format": 1, "included": false, "strict": true, "absent": false, "total": 28, "shortfalls": [
       {"what": "unmatched_entry", "instance": "cpu_0", "kind": "PARAMETER", "expected": "PARAMETER C_WIDTH = 16", "source": "wanted.mhs",
        "line": 3, "column": 3,
        "candidates": [{"entry": "PARAMETER C_WIDTH = 32", "lacks": null, "nearest": null}],
-       "names": [], "names_total": 0, "nearest": null,
+       "names": [], "names_total": 0, "nearest": null, "found": null,
        "message": "in instance cpu_0: PARAMETER C_WIDTH = 16\n  the container's cpu_0 has PARAMETER C_WIDTH = 32  (value differs)"},
       {"what": "unmatched_entry", "instance": "cpu_0", "kind": "PARAMETER", "expected": "PARAMETER C_WIDTHS = 16", "source": "wanted.mhs",
        "line": 4, "column": 3, "candidates": [], "names": ["INSTANCE", "C_WIDTH"], "names_total": 2,
-       "nearest": "C_WIDTH",
+       "nearest": "C_WIDTH", "found": null,
        "message": "in instance cpu_0: PARAMETER C_WIDTHS = 16\n  the container's cpu_0 has no PARAMETER named C_WIDTHS, only INSTANCE, C_WIDTH; did you mean C_WIDTH?"},
       {"what": "missing_instance", "instance": "uart_0", "kind": "BEGIN", "expected": "BEGIN u", "source": "wanted.mhs", "line": 6, "column": 1,
-       "candidates": [], "names": ["cpu_0", "uart0"], "names_total": 2, "nearest": "uart0",
+       "candidates": [], "names": ["cpu_0", "uart0"], "names_total": 2, "nearest": "uart0", "found": null,
        "message": "instance uart_0: the container has no instance of that name, only cpu_0, uart0; did you mean uart0?"}
       ], "errors": []})json"))
         << document.dump(2);
@@ -125,22 +132,22 @@ TEST_F(Tool, JsonCheckAnswers)
          {board, "-"},
          "PORT p = q\n",
          0,
-         R"json({"format": 1, "included": true, "strict": false, "shortfalls": [], "errors": []})json"},
+         R"json({"format": 1, "included": true, "strict": true, "absent": false, "total": 0, "shortfalls": [], "errors": []})json"},
         // An expectation that describes nothing is not included.
         {"empty",
          {board, "-e", ""},
          "",
          1,
-         R"json({"format": 1, "included": false, "strict": false, "shortfalls": [
+         R"json({"format": 1, "included": false, "strict": true, "absent": false, "total": 1, "shortfalls": [
            {"what": "empty_expectation", "instance": null, "kind": null, "expected": null, "source": "<text>",
             "line": null, "column": null, "candidates": [], "names": [], "names_total": 0, "nearest": null,
-            "message": "the expected description is empty: it checks nothing"}], "errors": []})json"},
+            "found": null, "message": "the expected description is empty: it checks nothing"}], "errors": []})json"},
         // Errors of both sides, and no answer.
         {"parse errors",
          {"-e", "PORT p = q; END", "-"},
          "\n  FOO = 1\n",
          2,
-         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
+         R"json({"format": 1, "included": null, "strict": true, "absent": false, "total": null, "shortfalls": [], "errors": [
            {"source": "<text>", "line": 1, "column": 13,
             "severity": "error", "message": "Using END without BEGINNING a component. Line ignored", "hint": null},
            {"source": "<stdin>", "line": 2, "column": 3, "severity": "error", "message": "Syntax error. Unsupported keyword.", "hint": null}]})json"},
@@ -148,7 +155,7 @@ TEST_F(Tool, JsonCheckAnswers)
          {"-e", "END", "-e", "PORT a = b\nEND"},
          "",
          2,
-         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
+         R"json({"format": 1, "included": null, "strict": true, "absent": false, "total": null, "shortfalls": [], "errors": [
            {"source": "<text 1>", "line": 1, "column": 1,
             "severity": "error", "message": "Using END without BEGINNING a component. Line ignored", "hint": null},
            {"source": "<text 2>", "line": 2, "column": 1,
@@ -159,13 +166,13 @@ TEST_F(Tool, JsonCheckAnswers)
          {board, "none.mhs"},
          "",
          2,
-         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
+         R"json({"format": 1, "included": null, "strict": true, "absent": false, "total": null, "shortfalls": [], "errors": [
            {"source": "none.mhs", "line": null, "column": null, "severity": "error", "message": "No such file or directory", "hint": null}]})json"},
         {"binary input",
          {"-", board},
          std::string("PORT a = b\r\n  x\0", 16),
          2,
-         R"json({"format": 1, "included": null, "strict": false, "shortfalls": [], "errors": [
+         R"json({"format": 1, "included": null, "strict": true, "absent": false, "total": null, "shortfalls": [], "errors": [
            {"source": "<stdin>", "line": 2, "column": 4,
             "severity": "error", "message": "binary file (NUL byte on line 2), not a description", "hint": null}]})json"},
     };
@@ -324,8 +331,9 @@ namespace {
 using namespace kest_test;
 typedef nlohmann::ordered_json Json;
 
-// Warnings stand in the errors list with their severity; --strict stands in
-// the check document, and --max-shortfalls bounds its list.
+// Warnings stand in the errors list with their severity; strict (true
+// unless --lax) stands in the check document; --max-shortfalls bounds the
+// list of check and diff, whose total counts every one.
 TEST_F(Tool, JsonWarningsStrictAndMaxShortfalls)
 {
     const Result parse = Run({"parse", "--format=json", "-e", "PORTS a = b"});
@@ -333,17 +341,84 @@ TEST_F(Tool, JsonWarningsStrictAndMaxShortfalls)
     EXPECT_EQ(Json::parse(parse.out)["errors"],
               Json::parse(R"json([{"source": "<text>", "line": 1, "column": 1, "severity": "warning",
                 "message": "'PORTS' is read as the keyword PORT followed by 'S'", "hint": null}])json"));
-    const Result strict =
-        Run({"check", "--format=json", "--strict", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"});
-    EXPECT_EQ(strict.status, 1);
-    const Json document = Json::parse(strict.out);
-    EXPECT_EQ(document["strict"], true);
-    EXPECT_EQ(document["shortfalls"][0]["candidates"][0]["lacks"], "DIR = I");
-    const Result bounded = Run(
-        {"check", "--format=json", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", "PORT a = 2; PORT a = 3"});
-    EXPECT_EQ(Json::parse(bounded.out)["shortfalls"].size(), 1u);
     const Result hint = Run({"parse", "--format=json", "-e", "PROT a = b"});
     EXPECT_EQ(Json::parse(hint.out)["errors"][0]["hint"], "did you mean PORT?");
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* key; // the answer's
+        bool answer;
+        bool strict;
+        std::size_t total;
+        std::size_t listed;
+    };
+    const std::string many = "PORT a = 2; PORT a = 3; PORT a = 4";
+    const Case cases[] = {
+        {{"check", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"}, 1, "included", false, true, 1, 1},
+        {{"check", "--lax", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"},
+         0,
+         "included",
+         true,
+         false,
+         0,
+         0},
+        {{"check", "--lax", "--strict", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"},
+         1,
+         "included",
+         false,
+         true,
+         1,
+         1},
+        {{"check", "-e", "PORT a = 1", "-e", many}, 1, "included", false, true, 3, 3},
+        {{"check", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", many}, 1, "included", false, true, 3, 1},
+        {{"check", "--max-shortfalls=0", "-e", "PORT a = 1", "-e", many}, 1, "included", false, true, 3, 3},
+        {{"check", "--absent", "-e", "PORT a = 2; PORT a = 3", "-e", many}, 1, "excluded", false, true, 2, 2},
+        {{"check", "--absent", "--max-shortfalls=1", "-e", "PORT a = 2; PORT a = 3", "-e", many},
+         1,
+         "excluded",
+         false,
+         true,
+         2,
+         1},
+        {{"check", "--absent", "--lax", "-e", "PORT a = 1", "-e", many}, 0, "excluded", true, false, 0, 0},
+        // A warning of the expectation fails it with no shortfall: the
+        // errors say why.
+        {{"check", "-e", "PORT Sa = b", "-e", "PORTSa = b"}, 1, "included", false, true, 0, 0},
+        {{"check", "--accept-warnings", "-e", "PORT Sa = b", "-e", "PORTSa = b"},
+         0,
+         "included",
+         true,
+         true,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.push_back("--format=json");
+        const Result got = Run(args);
+        EXPECT_EQ(got.status, c.status);
+        Json document;
+        ASSERT_NO_THROW(document = Json::parse(got.out)) << got.out;
+        EXPECT_EQ(document[c.key], c.answer) << got.out;
+        EXPECT_EQ(document["strict"], c.strict);
+        EXPECT_EQ(document["absent"], std::string(c.key) == "excluded");
+        EXPECT_EQ(document["total"], c.total);
+        EXPECT_EQ(document["shortfalls"].size(), c.listed);
+        // format, the answer, strict, absent, total and the two lists: the
+        // other answer's key is not there (indexing above would add it).
+        EXPECT_EQ(document.size(), 7u) << got.out;
+    }
+
+    std::string ports;
+    for (int i = 0; i < 5; ++i) ports += "PORT p" + std::to_string(i) + " = q\n";
+    const Result diff = Run({"diff", "--format=json", "--max-shortfalls=2", "-e", ports, "-e", ""});
+    EXPECT_EQ(diff.status, 1);
+    const Json document = Json::parse(diff.out);
+    EXPECT_EQ(document["total"], 5u);
+    ASSERT_EQ(document["differences"].size(), 2u);
+    EXPECT_EQ(document["differences"][1]["first"], "PORT p1 = q");
 }
 
 } // namespace

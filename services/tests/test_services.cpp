@@ -2,7 +2,6 @@
 // parser services and the hardware model.
 #include <KestBase/Base.h>
 #include <KestHardware/Hardware.h>
-#include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestPort/Port.h>
 
 #include <gtest/gtest.h>
@@ -316,13 +315,13 @@ TEST_F(ServicesTest, EnvironmentSetUnsetAndRead)
 TEST_F(ServicesTest, DebugStubKeepsFormattedLinesInOrder)
 {
     const std::string big(200000, 'q');
-    Port_MsgManData::debugStub("%s=%s\n", KestHardwareTestUtils::kAllowAnyPropertyVariable, "");
+    Port_MsgManData::debugStub("%s=%s\n", kTestVariable, "");
     Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", big.c_str());
     Port_MsgManData::debugStub("\nDealing with %s\n", "50%s");
 
     const std::vector<std::string>& lines = Port_MsgManData::GetDebugLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], std::string(KestHardwareTestUtils::kAllowAnyPropertyVariable) + "=\n");
+    EXPECT_EQ(lines[0], std::string(kTestVariable) + "=\n");
     EXPECT_EQ(lines[1], "\nDealing with IP param sub-attribute:" + big + "\n");
     EXPECT_EQ(lines[2], "\nDealing with 50%s\n");
 
