@@ -272,4 +272,142 @@ TEST_F(CheckRules, IgnoreRulesInInclusion)
           *one_port);
 }
 
+struct EqualityCase {
+    const char* what;
+    std::string first;
+    std::string second; // the expected side: placeholders stand here
+    MhsCheckOptions options;
+    bool equals;
+    std::string explanation; // exactly
+};
+
+// Equality, and a golden file: the golden text is read in the Lines form and
+// compared as the second side, as MatchesGoldenMhs compares it.
+void CheckEquality(const std::vector<EqualityCase>& cases)
+{
+    for (const EqualityCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.first + " | " + c.second);
+        bool clean = false;
+        const std::unique_ptr<Mhs> first = Parse(c.first, &clean);
+        ASSERT_TRUE(clean);
+        const std::unique_ptr<Mhs> second = Parse(c.second, &clean);
+        ASSERT_TRUE(clean);
+        EXPECT_EQ(c.equals, MhsInclusion::Equals(first.get(), second.get(), c.options));
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainDifferences(first.get(), second.get(), c.options)));
+        EXPECT_EQ(c.equals, MhsInclusion::Differences(first.get(), second.get(), c.options).total == 0);
+
+        std::string golden_text;
+        for (char ch : c.second) golden_text += ch == ';' ? '\n' : ch;
+        Mhs golden;
+        const KestHardwareTestUtils::MhsPopulation record = KestHardwareTestUtils::MhsPopulation::Populate(
+            StringBase(golden_text.c_str()), &golden, KestHardwareTestUtils::MhsTextForm::Lines);
+        ASSERT_EQ(0, record.ErrorCount());
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainDifferences(first.get(), &golden, c.options)));
+    }
+}
+
+const std::string kSys = "PARAMETER VERSION = 2.1.0; ";
+
+TEST_F(CheckRules, EachOptionInEqualityAndGoldenFiles)
+{
+    const std::string cpu = "BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; ";
+    const std::string c16 = kSys + cpu + "PARAMETER C = 16; END";
+    const std::string c0x10 = kSys + cpu + "PARAMETER C = 0x10; END";
+    const std::string c0x11 = kSys + cpu + "PARAMETER C = 0x11; END";
+    const std::string changed16 = "differs in 1 entry: 1 in instance cpu_0\n  in instance cpu_0:\n"
+                                  "    - PARAMETER C = 16\n    + PARAMETER C = ";
+    const std::string stamp = kSys + cpu + "PARAMETER C = 16; PARAMETER C_BUILD_STAMP = 1; END";
+    const std::string stamp2 = kSys + cpu + "PARAMETER C = 16; PARAMETER C_BUILD_STAMP = 2; END";
+    const std::vector<EqualityCase> cases = {
+        {"off: bytes", c16, c0x10, MhsCheckOptions{}, false, changed16 + "0x10"},
+        {"numbers by value", c16, c0x10, Numeric(), true, ""},
+        {"another value", c16, c0x11, Numeric(), false, changed16 + "0x11"},
+        {"numbers in sub-properties", kSys + "PORT p = 1, CLK_FREQ = 100",
+         kSys + "PORT p = 0x1, CLK_FREQ = 0b1100100", Numeric(), true, ""},
+        {"the instance name is bytes", kSys + "BEGIN kest_cpu; PARAMETER INSTANCE = 10; END",
+         kSys + "BEGIN kest_cpu; PARAMETER INSTANCE = 0xA; END", Numeric(), false,
+         "differs in 2 entries: instance 10, instance 0xA\n  instance 10:\n    - BEGIN kest_cpu\n"
+         "  instance 0xA:\n    + BEGIN kest_cpu"},
+        {"any", c16, kSys + cpu + "PARAMETER C = ${any}; END", Placeholders(), true, ""},
+        {"glob", c16, kSys + cpu + "PARAMETER C = ${glob:1?}; END", Placeholders(), true, ""},
+        {"a placeholder of the first side is bytes", kSys + cpu + "PARAMETER C = ${any}; END", c16,
+         Placeholders(), false,
+         "differs in 1 entry: 1 in instance cpu_0\n  in instance cpu_0:\n    - PARAMETER C = ${any}\n    + "
+         "PARAMETER C = 16"},
+        {"the IP name after BEGIN", c16,
+         kSys + "BEGIN ${glob:kest_*}; PARAMETER INSTANCE = cpu_0; PARAMETER C = 16; END", Placeholders(),
+         true, ""},
+        {"off: placeholders are bytes", c16, kSys + cpu + "PARAMETER C = ${any}; END", MhsCheckOptions{},
+         false, changed16 + "${any}"},
+        // Exact matches pair first: the placeholder takes the entry left over.
+        {"exact before placeholders", kSys + "PORT p = 1; PORT p = 2", kSys + "PORT p = ${any}; PORT p = 1",
+         Placeholders(), true, ""},
+        {"unknown placeholder", c16, kSys + cpu + "PARAMETER C = ${whatever}; END", Placeholders(), false,
+         "PARAMETER C = ${whatever}: ${whatever} is no placeholder: one of ${any}, ${number} or "
+         "${glob:PATTERN} was meant"},
+        {"ignored entries", stamp, stamp2, Ignoring({"PARAMETER C_BUILD_STAMP"}), true, ""},
+        {"ignored on one side only", stamp, c16, Ignoring({"PARAMETER C_BUILD_STAMP"}), true, ""},
+        {"an ignored sub-property", kSys + "PORT p = 1, CLK_FREQ = 5", kSys + "PORT p = 1",
+         Ignoring({"PORT p, CLK_FREQ"}), true, ""},
+        {"ignored whole instances", kSys + "BEGIN kest_debug; PARAMETER INSTANCE = dbg; END", kSys,
+         Ignoring({"BEGIN kest_deb*"}), true, ""},
+        {"a difference ends with the count", stamp, c0x11, Ignoring({"PARAMETER C_BUILD_STAMP"}), false,
+         changed16 + "0x11\n  1 entry ignored by 1 rule: 1 in the first, 0 in the second"},
+        {"a rule that matches nothing", c16, c16, Ignoring({"PARAMETER C_BUILD_STAMP"}), false,
+         "ignore rule 'PARAMETER C_BUILD_STAMP' matched nothing"},
+        {"a rule that does not read", c16, c16, Ignoring({"PORT p, "}), false,
+         "ignore rule 'PORT p, ' does not read as [INSTANCE: ]BEGIN IPNAME or [INSTANCE: ]KEYWORD NAME[, "
+         "SUBNAME]"},
+        {"every option at once", stamp,
+         kSys + "BEGIN ${any}; PARAMETER INSTANCE = cpu_0; PARAMETER C = 0x10; END",
+         [] {
+             MhsCheckOptions all = Ignoring({"PARAMETER C_BUILD_*"});
+             all.numeric_values = true;
+             all.placeholders = true;
+             return all;
+         }(),
+         true, ""},
+    };
+    CheckEquality(cases);
+}
+
+struct AbsenceCase {
+    const char* what;
+    std::string absent;
+    MhsCheckOptions options;
+    bool excludes;
+    std::string explanation; // exactly
+};
+
+TEST_F(CheckRules, EachOptionInAbsence)
+{
+    const std::vector<AbsenceCase> cases = {
+        {"off: bytes, so absent", kCpu + "PARAMETER C_DATA_WIDTH = 0x10; END", MhsCheckOptions{}, true, ""},
+        {"numbers: present", kCpu + "PARAMETER C_DATA_WIDTH = 0x10; END", Numeric(), false,
+         "does not exclude, in instance cpu_0: PARAMETER C_DATA_WIDTH = 0x10 is present"},
+        {"any: present whatever its value", kCpu + "PARAMETER C_BUILD_STAMP = ${any}; END", Placeholders(),
+         false, "does not exclude, in instance cpu_0: PARAMETER C_BUILD_STAMP = ${any} is present"},
+        {"glob: absent", kCpu + "PARAMETER C_BASEADDR = ${glob:0x4*}; END", Placeholders(), true, ""},
+        {"an ignored entry is not present", kCpu + "PORT dbg_clk = clk; END", Ignoring({"PORT dbg_*"}), true,
+         ""},
+        {"an ignored instance is not present",
+         "BEGIN kest_dbg; PARAMETER INSTANCE = dbg_0; END; PORT sys_rst = r", Ignoring({"BEGIN kest_debug"}),
+         true, ""},
+        {"nor are its entries",
+         "BEGIN kest_debug; PARAMETER INSTANCE = dbg_0; PORT tck = jtag_tck; END; PORT sys_rst = r",
+         Ignoring({"dbg_0: PORT tck"}), true, ""},
+        {"a rule that matches nothing", kCpu + "PORT x = y; END", Ignoring({"PORT nothing_*"}), false,
+         "ignore rule 'PORT nothing_*' matched nothing"},
+    };
+    for (const AbsenceCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.absent);
+        bool clean = false;
+        const std::unique_ptr<Mhs> absent = Parse(c.absent, &clean);
+        ASSERT_TRUE(clean);
+        EXPECT_EQ(c.excludes, MhsInclusion::Excludes(board.get(), absent.get(), c.options));
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainPresences(board.get(), absent.get(), c.options)));
+        EXPECT_EQ(c.excludes, MhsInclusion::Presences(board.get(), absent.get(), c.options).total == 0);
+    }
+}
+
 } // namespace
