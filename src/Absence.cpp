@@ -15,9 +15,13 @@ namespace {
 // instance as a whole.
 bool HoldsOnlyItsName(const MhsInst* inst)
 {
+    const bool ignoring = internal::IgnoresAnything();
     for (MhsInst::NodeType kind : internal::kInstanceKinds) {
         const std::size_t own = kind == MhsInst::NODE_PARAMETER ? 1 : 0;
-        if (inst->GetPropSeqRef(kind).size() > own) return false;
+        // What the ignore rules leave out is not held.
+        const std::size_t held =
+            ignoring ? internal::Kept(inst->GetPropSeqRef(kind)).size() : inst->GetPropSeqRef(kind).size();
+        if (held > own) return false;
     }
     return true;
 }

@@ -388,14 +388,20 @@ TEST_F(CheckRules, EachOptionInAbsence)
         {"any: present whatever its value", kCpu + "PARAMETER C_BUILD_STAMP = ${any}; END", Placeholders(),
          false, "does not exclude, in instance cpu_0: PARAMETER C_BUILD_STAMP = ${any} is present"},
         {"glob: absent", kCpu + "PARAMETER C_BASEADDR = ${glob:0x4*}; END", Placeholders(), true, ""},
-        {"an ignored entry is not present", kCpu + "PORT dbg_clk = clk; END", Ignoring({"PORT dbg_*"}), true,
-         ""},
+        {"an ignored entry is not present", kCpu + "PORT dbg_clk = clk; PORT other = 1; END",
+         Ignoring({"PORT dbg_*"}), true, ""},
         {"an ignored instance is not present",
          "BEGIN kest_dbg; PARAMETER INSTANCE = dbg_0; END; PORT sys_rst = r", Ignoring({"BEGIN kest_debug"}),
          true, ""},
         {"nor are its entries",
-         "BEGIN kest_debug; PARAMETER INSTANCE = dbg_0; PORT tck = jtag_tck; END; PORT sys_rst = r",
+         "BEGIN kest_debug; PARAMETER INSTANCE = dbg_0; PORT tck = jtag_tck; PORT other = 1; END; PORT "
+         "sys_rst = r",
          Ignoring({"dbg_0: PORT tck"}), true, ""},
+        {"an instance left with only its name stands for the whole",
+         "BEGIN kest_debug; PARAMETER INSTANCE = dbg_0; PARAMETER C_X = 1; END",
+         Ignoring({"dbg_0: PARAMETER C_X"}), false,
+         "does not exclude, instance dbg_0 is present (BEGIN kest_debug)\n"
+         "  1 entry ignored by 1 rule: 0 in the container, 1 in the absent description"},
         {"a rule that matches nothing", kCpu + "PORT x = y; END", Ignoring({"PORT nothing_*"}), false,
          "ignore rule 'PORT nothing_*' matched nothing"},
     };
