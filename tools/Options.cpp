@@ -72,6 +72,16 @@ const char* const kHelpAfterVariable =
     "      --max-shortfalls=N  check, diff: name at most N shortfalls or differences\n"
     "                          (20 by default, 0 for every one; the JSON document\n"
     "                          names every one unless this is given)\n"
+    "      --ignore=PATTERN    check, diff: leave out of both sides what PATTERN\n"
+    "                          names, '[INSTANCE: ]BEGIN IPNAME' or\n"
+    "                          '[INSTANCE: ]KEYWORD NAME[, SUBNAME]', with '*' and\n"
+    "                          '?' in names ('PARAMETER C_BUILD_*', 'cpu_*: PORT\n"
+    "                          dbg_*', 'PORT *, CLK_FREQ'); repeatable. A pattern\n"
+    "                          that does not read so, or matches nothing, fails\n"
+    "      --placeholders      check, diff: a value of CONTAINED (ABSENT, SECOND)\n"
+    "                          may be ${any}, ${number} or ${glob:PATTERN}\n"
+    "      --numeric           check, diff: values that both read as integers\n"
+    "                          (decimal, 0x hex, 0b binary) compare by value\n"
     "      --werror            make warnings fail as errors do (exit status 2),\n"
     "                          --accept-warnings or not\n"
     "  -q, --quiet             check, diff: print nothing, in either format, and\n"
@@ -115,8 +125,11 @@ enum OptionCode {
     LONG_EXPRESSION,
     LONG_FORMAT,
     LONG_HELP,
+    LONG_IGNORE,
     LONG_LAX,
     LONG_MAX_SHORTFALLS,
+    LONG_NUMERIC,
+    LONG_PLACEHOLDERS,
     LONG_QUIET,
     LONG_STRICT,
     LONG_TRACE,
@@ -155,8 +168,11 @@ const OptionRow kOptionRows[] = {
     {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
     {"format", required_argument, LONG_FORMAT, 0, EVERY_COMMAND},
     {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND},
+    {"ignore", required_argument, LONG_IGNORE, 0, CHECK | DIFF},
     {"lax", no_argument, LONG_LAX, 0, CHECK},
     {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
+    {"numeric", no_argument, LONG_NUMERIC, 0, CHECK | DIFF},
+    {"placeholders", no_argument, LONG_PLACEHOLDERS, 0, CHECK | DIFF},
     {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
     {"strict", no_argument, LONG_STRICT, 0, CHECK},
     {"trace", no_argument, LONG_TRACE, 0, EVERY_COMMAND},
@@ -279,6 +295,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_ACCEPT_WARNINGS: options.accept_warnings = true; return -1;
     case LONG_ABSENT: options.absent = true; return -1;
     case LONG_WERROR: options.werror = true; return -1;
+    case LONG_IGNORE: options.ignore.push_back(optarg); return -1;
+    case LONG_PLACEHOLDERS: options.placeholders = true; return -1;
+    case LONG_NUMERIC: options.numeric = true; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
     case LONG_HELP: WriteHelp(); return STATUS_YES;
