@@ -90,6 +90,7 @@ private:
     // the instance's own name takes no part.
     template <class List> bool EntriesAbsent(const List& absent, const List& container, internal::Finding at)
     {
+        const internal::RulesSuspended plain(internal::UntouchedByRules(&absent, &container));
         bool none = true;
         for (const auto* item : absent) {
             const Property* p = internal::AsProperty(item);

@@ -35,11 +35,14 @@ CheckRules::CheckRules(const MhsCheckOptions& options, const Mhs* found, const M
     if (options.placeholders && m_broken.IsEmpty() && expected != nullptr) FindUnknownPlaceholders(expected);
     m_outer = t_active;
     t_active = this;
+    g_checks_with_rules.fetch_add(1, std::memory_order_relaxed);
 }
 
 CheckRules::~CheckRules()
 {
-    if (m_active) t_active = m_outer;
+    if (!m_active) return;
+    t_active = m_outer;
+    g_checks_with_rules.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
@@ -119,32 +122,53 @@ void CheckRules::FindUnknownPlaceholders(const Mhs* expected)
     }
 }
 
-const CheckRules* ActiveRules()
+std::atomic<unsigned> g_checks_with_rules{0};
+
+RulesSuspended::RulesSuspended(bool suspend) : m_suspended(suspend ? t_active : nullptr)
+{
+    if (suspend) t_active = nullptr;
+}
+
+RulesSuspended::~RulesSuspended()
+{
+    if (m_suspended != nullptr) t_active = m_suspended;
+}
+
+const CheckRules* ThreadRules()
 {
     return t_active;
+}
+
+bool LeavesInstanceOf(const Mhs* mhs)
+{
+    const CheckRules* rules = ActiveRules();
+    return rules != nullptr && rules->LeaveMemberOf(&mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE));
 }
 
 std::vector<KestBase::PsfComp*> KeptInstances(const Mhs* mhs)
 {
     std::vector<KestBase::PsfComp*> out;
-    if (!IgnoresAnything()) return out;
-    for (KestBase::PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+    const CheckRules* rules = ActiveRules();
+    const std::vector<KestBase::PsfComp*>& all = mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+    if (rules == nullptr || !rules->LeaveMemberOf(&all)) return out;
+    for (KestBase::PsfComp* comp : all)
         if (!IsIgnored(comp)) out.push_back(comp);
     return out;
 }
 
 bool LeftEmpty(const Mhs* mhs)
 {
-    if (!KeptInstances(mhs).empty()) return false;
+    for (const KestBase::PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+        if (!IsIgnored(comp)) return false;
     for (Mhs::NodeType kind : kSystemKinds)
         if (!Kept(mhs->GetPsfCompSeqRef(kind)).empty()) return false;
     return true;
 }
 
-bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeholders)
+namespace {
+
+template <class X, class Y> bool SameSubLists(const X& x, const Y& y, bool placeholders)
 {
-    const std::vector<const NameValue*> x = Kept(a->GetPsfCompSeqRef());
-    const std::vector<const NameValue*> y = Kept(b->GetPsfCompSeqRef());
     if (x.size() != y.size()) return false;
     // Sub-property names are unique within an entry: each has one partner.
     for (const NameValue* c : x) {
@@ -156,6 +180,29 @@ bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeho
         if (std::none_of(y.begin(), y.end(), partner)) return false;
     }
     return true;
+}
+
+} // namespace
+
+bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeholders)
+{
+    const std::vector<NameValue*>& x = a->GetPsfCompSeqRef();
+    const std::vector<NameValue*>& y = b->GetPsfCompSeqRef();
+    const CheckRules* rules = ActiveRules();
+    if (rules != nullptr && (rules->LeaveMemberOf(&x) || rules->LeaveMemberOf(&y)))
+        return SameSubLists(Kept(x), Kept(y), placeholders);
+    return SameSubLists(x, y, placeholders);
+}
+
+// `a` is the first's, `b` the second's, whose values may be placeholders:
+// with `placeholders` false they are read as written.
+__attribute__((noinline)) bool SameEntryByRules(const Property* a, const Property* b, int kind,
+                                                bool placeholders)
+{
+    const StringBase name = a->GetName();
+    return name == b->GetName() &&
+           ValueMatches(b->GetValueStr(), a->GetValueStr(), kind, name, placeholders) &&
+           SameSubPropertiesByRules(a, b, placeholders);
 }
 
 MhsDifferenceList BrokenDifferences(const CheckRules& rules)

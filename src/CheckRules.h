@@ -12,6 +12,7 @@
 
 #include <KestHardwareTestUtils/MhsInclusion.h>
 
+#include <atomic>
 #include <memory>
 
 namespace KestHardwareTestUtils {
@@ -39,6 +40,19 @@ public:
     const ValueRules& Values() const { return m_values; }
     const IgnoredSet* Ignored() const { return m_ignored.get(); }
 
+    // Whether the rules leave out a member of the list at that address.
+    bool LeaveMemberOf(const void* list) const
+    {
+        return m_ignored != nullptr && m_ignored->LeavesMember(list);
+    }
+    // Whether the list compares as it would without rules: values as bytes,
+    // and nothing of it, nor of its entries' sub-properties, left out.
+    bool Untouched(const void* list) const
+    {
+        return m_values.Bytes() &&
+               (m_ignored == nullptr || (!m_ignored->LeavesMember(list) && !m_ignored->LeavesSubOf(list)));
+    }
+
 private:
     void ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected);
     void FindUnknownPlaceholders(const Mhs* expected);
@@ -50,9 +64,39 @@ private:
     const CheckRules* m_outer = nullptr;
 };
 
+// How many checks with rules are in progress, on any thread. While there is
+// none, which is every check that sets no option, the walks learn so from
+// one load of this, not from the thread's record.
+extern std::atomic<unsigned> g_checks_with_rules;
+const CheckRules* ThreadRules();
+
 // The rules of the check in progress on this thread; null when it asks for
 // none.
-const CheckRules* ActiveRules();
+inline const CheckRules* ActiveRules()
+{
+    return g_checks_with_rules.load(std::memory_order_relaxed) == 0 ? nullptr : ThreadRules();
+}
+
+// While it lives, the walk on this thread compares as without rules: for
+// lists that the rules do not touch, so that those cost what they always
+// have. With `suspend` false it does nothing.
+class RulesSuspended {
+public:
+    explicit RulesSuspended(bool suspend);
+    ~RulesSuspended();
+    RulesSuspended(const RulesSuspended&) = delete;
+    RulesSuspended& operator=(const RulesSuspended&) = delete;
+
+private:
+    const CheckRules* m_suspended;
+};
+
+// Whether two lists of the check in progress compare as without rules.
+inline bool UntouchedByRules(const void* a, const void* b)
+{
+    const CheckRules* rules = ActiveRules();
+    return rules != nullptr && rules->Untouched(a) && rules->Untouched(b);
+}
 
 // Whether a value found satisfies the expected one of an entry of that kind
 // and name (or a sub-property of that name, or an IP name). With
@@ -104,6 +148,11 @@ MhsDifferenceList BrokenDifferences(const CheckRules& rules);
 // of the first's with a partner of its name whose value the second's
 // (perhaps a placeholder, when `placeholders`) is satisfied by.
 bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeholders);
+// Equality's entries under the rules: `a` the first's, `b` the second's,
+// whose values may be placeholders (read as written unless `placeholders`).
+// In a unit of its own, so that the comparison of a check without rules
+// stays as small as it was.
+bool SameEntryByRules(const Property* a, const Property* b, int kind, bool placeholders);
 
 // Whether the check in progress leaves anything out.
 inline bool IgnoresAnything()
@@ -138,6 +187,8 @@ inline std::vector<const KestBase::NameValue*> Kept(const std::vector<KestBase::
 {
     return KeptAs<KestBase::NameValue, KestBase::NameValue>(list);
 }
+// Whether the rules leave out an instance of `mhs`.
+bool LeavesInstanceOf(const Mhs* mhs);
 // A description's instances that the rules leave in; none without rules.
 std::vector<KestBase::PsfComp*> KeptInstances(const Mhs* mhs);
 // Whether the rules leave nothing of `mhs`: no instance, no entry.

@@ -27,9 +27,8 @@ std::string StdText(const StringBase& text)
 
 // Two sub-property lists hold the same sub-properties, each matched once,
 // whatever their order. In order first, as population and copies leave them.
-bool SameSubProperties(const Property* a, const Property* b, bool placeholders)
+bool SameSubProperties(const Property* a, const Property* b)
 {
-    if (internal::ActiveRules() != nullptr) return internal::SameSubPropertiesByRules(a, b, placeholders);
     const std::vector<NameValue*>& x = a->GetPsfCompSeqRef();
     const std::vector<NameValue*>& y = b->GetPsfCompSeqRef();
     if (x.size() != y.size()) return false;
@@ -49,14 +48,13 @@ bool SameSubProperties(const Property* a, const Property* b, bool placeholders)
     return true;
 }
 
-// `a` is the first's, `b` the second's, whose values may be placeholders:
-// with `placeholders` false they are read as written.
-bool SameEntry(const Property* a, const Property* b, int kind, bool placeholders = false)
+// Every call in it inlined, the one to the rules' comparison aside: the
+// byte comparisons of a check without rules are the walk's inner loop.
+__attribute__((flatten)) bool SameEntry(const Property* a, const Property* b, int kind,
+                                        bool placeholders = false)
 {
-    const StringBase name = a->GetName();
-    return name == b->GetName() &&
-           internal::ValueMatches(b->GetValueStr(), a->GetValueStr(), kind, name, placeholders) &&
-           SameSubProperties(a, b, placeholders);
+    if (internal::ActiveRules() != nullptr) return internal::SameEntryByRules(a, b, kind, placeholders);
+    return a->GetName() == b->GetName() && a->GetValueStr() == b->GetValueStr() && SameSubProperties(a, b);
 }
 
 // The entries of one kind of the two sides, each of the first's paired with
@@ -144,7 +142,7 @@ std::string GroupKey(const InstanceKey& key)
 struct InstanceSide {
     explicit InstanceSide(const Mhs* mhs)
         : kept(internal::KeptInstances(mhs)),
-          list(internal::IgnoresAnything() ? kept : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+          list(internal::LeavesInstanceOf(mhs) ? kept : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
     {
         keys.reserve(list.size());
         ordinals.reserve(list.size());
@@ -348,11 +346,16 @@ private:
     template <class List>
     bool EntriesEqual(const List& a, const List& b, int kind, const internal::DifferencePlace& place)
     {
-        if (internal::IgnoresAnything()) {
-            const std::vector<const Property*> kept_a = internal::Kept(a), kept_b = internal::Kept(b);
-            if (kept_a.size() != a.size() || kept_b.size() != b.size())
-                return EntriesEqual(kept_a, kept_b, kind, place);
-        }
+        const internal::CheckRules* rules = internal::ActiveRules();
+        if (rules != nullptr && (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b)))
+            return EntriesCompared(internal::Kept(a), internal::Kept(b), kind, place);
+        const internal::RulesSuspended plain(internal::UntouchedByRules(&a, &b));
+        return EntriesCompared(a, b, kind, place);
+    }
+
+    template <class List>
+    bool EntriesCompared(const List& a, const List& b, int kind, const internal::DifferencePlace& place)
+    {
         if (a.size() == b.size()) {
             std::size_t i = 0;
             while (i < a.size() && SameEntry(internal::AsProperty(a[i]), internal::AsProperty(b[i]), kind))

@@ -86,6 +86,8 @@ bool ReadIgnoreRule(const std::string& text, IgnoreRule* rule, StringBase* why)
         *why = Complaint(text, kShape);
         return false;
     }
+    rule->name_plain = rule->name.find_first_of("*?") == std::string::npos;
+    rule->sub_plain = rule->sub_name.find_first_of("*?") == std::string::npos;
     if (rule->kind == Mhs::NODE_PARAMETER && !rule->sub && rule->name == "INSTANCE") {
         *why = Complaint(text, kInstanceName);
         return false;
@@ -98,19 +100,24 @@ IgnoredSet::IgnoredSet(std::vector<IgnoreRule> rules)
 {
 }
 
-void IgnoredSet::Leave(const void* comp, int side)
+void IgnoredSet::Leave(const void* comp, const void* list, int side)
 {
+    if (list != m_last_list) m_lists_left.insert(list);
+    m_last_list = list;
     if (m_left_out.insert(comp).second) ++m_count[side];
 }
 
 void IgnoredSet::Mark(const Mhs* mhs, int side)
 {
-    for (const KestBase::PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
-        MarkInstance(static_cast<const MhsInst*>(comp), side);
+    const std::vector<KestBase::PsfComp*>& instances = mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+    for (const KestBase::PsfComp* comp : instances)
+        if (MarkInstance(static_cast<const MhsInst*>(comp), side)) Leave(comp, &instances, side);
     for (Mhs::NodeType kind : kSystemKinds) MarkEntries(mhs->GetPsfCompSeqRef(kind), kind, nullptr, side);
 }
 
-void IgnoredSet::MarkInstance(const MhsInst* inst, int side)
+// True when a rule leaves out the instance as a whole; else its entries are
+// marked.
+bool IgnoredSet::MarkInstance(const MhsInst* inst, int side)
 {
     const StringBase name = inst->GetName();
     const StringBase ipname = inst->GetValueStr();
@@ -122,15 +129,14 @@ void IgnoredSet::MarkInstance(const MhsInst* inst, int side)
         m_matched[r] = true;
         whole = true;
     }
-    if (whole) {
-        Leave(inst, side);
-        return;
-    }
+    if (whole) return true;
     for (MhsInst::NodeType kind : kInstanceKinds) MarkEntries(inst->GetPropSeqRef(kind), kind, &name, side);
+    return false;
 }
 
 // An instance's own PARAMETER INSTANCE is never left out: it names the
-// instance that the other entries are compared in.
+// instance that the other entries are compared in. Names are read where the
+// model keeps them: this pass reads every name of both sides once per rule.
 template <class List>
 void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* instance, int side)
 {
@@ -140,18 +146,23 @@ void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* in
         if (rule.in_instances_only && (instance == nullptr || !Matches(rule.instance, *instance))) continue;
         for (const auto* item : entries) {
             const Property* entry = AsProperty(item);
-            const StringBase name = entry->GetName();
-            if (!Matches(rule.name, name)) continue;
-            if (instance != nullptr && kind == Mhs::NODE_PARAMETER && ViewOf(name) == "INSTANCE") continue;
+            const std::string_view name = ViewOf(entry->NameRef());
+            if (rule.name_plain ? rule.name != name : !GlobMatches(rule.name, name)) continue;
+            if (instance != nullptr && kind == Mhs::NODE_PARAMETER && name == "INSTANCE") continue;
             if (!rule.sub) {
                 m_matched[r] = true;
-                Leave(entry, side);
+                Leave(entry, &entries, side);
                 continue;
             }
-            for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) {
-                if (!Matches(rule.sub_name, sub->GetName())) continue;
+            const std::vector<KestBase::NameValue*>& subs = entry->GetPsfCompSeqRef();
+            for (const KestBase::NameValue* sub : subs) {
+                const std::string_view sub_name = ViewOf(sub->NameRef());
+                if (rule.sub_plain ? rule.sub_name != sub_name : !GlobMatches(rule.sub_name, sub_name))
+                    continue;
                 m_matched[r] = true;
-                Leave(sub, side);
+                Leave(sub, &subs, side);
+                if (&entries != m_last_list_with_subs) m_lists_with_subs_left.insert(&entries);
+                m_last_list_with_subs = &entries;
             }
         }
     }

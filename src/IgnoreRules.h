@@ -25,6 +25,9 @@ struct IgnoreRule {
     std::string name;               // IPGLOB or NAMEGLOB
     bool sub = false;               // a SUBGLOB was given
     std::string sub_name;
+    // Without '*' or '?': compared as bytes.
+    bool name_plain = false;
+    bool sub_plain = false;
 };
 
 // Reads `text` into `rule`; false, with the complaint in `why`, for a text
@@ -41,6 +44,12 @@ public:
 
     bool Has(const void* comp) const { return !m_left_out.empty() && m_left_out.count(comp) != 0; }
     bool Any() const { return !m_left_out.empty(); }
+    // Whether the rules leave out a member of the list at that address (an
+    // entry list, a description's instance list, an entry's sub-properties);
+    // and whether they leave out any sub-property of the list's entries.
+    // Lists of neither kind compare as without rules.
+    bool LeavesMember(const void* list) const { return m_lists_left.count(list) != 0; }
+    bool LeavesSubOf(const void* list) const { return m_lists_with_subs_left.count(list) != 0; }
 
     // "ignore rule '...' matched nothing" for the first rule that matched
     // nothing on either side; empty when every rule matched something.
@@ -49,15 +58,20 @@ public:
     StringBase Tally(const char* first_side, const char* second_side) const;
 
 private:
-    void MarkInstance(const MhsInst* inst, int side);
+    bool MarkInstance(const MhsInst* inst, int side);
     template <class List>
     void MarkEntries(const List& entries, int kind, const StringBase* instance, int side);
-    void Leave(const void* comp, int side);
+    void Leave(const void* comp, const void* list, int side);
 
     std::vector<IgnoreRule> m_rules;
     std::vector<bool> m_matched;
     std::size_t m_count[2] = {0, 0};
     std::unordered_set<const void*> m_left_out;
+    std::unordered_set<const void*> m_lists_left;
+    std::unordered_set<const void*> m_lists_with_subs_left;
+    // The lists inserted last: what is left out of one list comes together.
+    const void* m_last_list = nullptr;
+    const void* m_last_list_with_subs = nullptr;
 };
 
 } // namespace internal

@@ -64,10 +64,12 @@ public:
     bool EntriesIncluded(const List& contained, const List& container, const EntryPlace& place)
     {
         if (container.empty()) return KindMissing(contained, place);
+        const internal::RulesSuspended plain(internal::UntouchedByRules(&contained, &container));
         bool all = true;
+        const bool ignoring = internal::IgnoresAnything();
         for (const auto* item : contained) {
             const Property* p = internal::AsProperty(item);
-            if (internal::IsIgnored(p)) continue;
+            if (ignoring && internal::IsIgnored(p)) continue;
             const Property* q = internal::Matched(p, container, m_strict, place.kind);
             if (q != nullptr) {
                 if (m_lax != nullptr && q->GetPsfCompSeqRef().empty() && !p->GetPsfCompSeqRef().empty() &&
@@ -189,6 +191,23 @@ private:
     internal::ShortfallLog* m_lax;
 };
 
+// FirstUnmatchedSub under the check's rules: what they ignore left out of
+// both sides, values compared by them.
+const NameValue* FirstUnmatchedSubByRules(const Property* contained, const std::vector<NameValue*>& theirs)
+{
+    for (const NameValue* c : contained->GetPsfCompSeqRef()) {
+        if (internal::IsIgnored(c)) continue;
+        const StringBase name = c->GetName();
+        const StringBase value = c->GetValueStr();
+        const auto same = [&](const NameValue* d) {
+            return d->GetName() == name && internal::SubValueMatches(value, d->GetValueStr(), name) &&
+                   !internal::IsIgnored(d);
+        };
+        if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 namespace internal {
@@ -197,14 +216,14 @@ const NameValue* FirstUnmatchedSub(const Property* contained, const Property* co
 {
     const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
     if (theirs.empty() && !strict) return nullptr;
+    if (ActiveRules() != nullptr) return FirstUnmatchedSubByRules(contained, theirs);
     for (const NameValue* c : contained->GetPsfCompSeqRef()) {
-        if (IsIgnored(c)) continue;
         // The model hands out copies; the contained side's are taken once
         // per sub-property, not once per candidate.
         const StringBase name = c->GetName();
         const StringBase value = c->GetValueStr();
         const auto same = [&](const NameValue* d) {
-            return d->GetName() == name && SubValueMatches(value, d->GetValueStr(), name) && !IsIgnored(d);
+            return d->GetName() == name && d->GetValueStr() == value;
         };
         if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
     }

@@ -93,17 +93,31 @@ const KestBase::NameValue* FirstUnmatchedSub(const Property* contained, const Pr
 // `kind`) whose sub-properties include its own; null when there is none.
 // Values compare by the check's rules, and an entry it ignores matches
 // nothing.
-template <class List> const Property* Matched(const Property* p, const List& container, bool strict, int kind)
+template <class List, class Accepts>
+const Property* MatchedBy(const Property* p, const List& container, bool strict, Accepts accepts)
 {
     const StringBase name = p->GetName();
     const StringBase value = p->GetValueStr();
     for (const auto* item : container) {
         const Property* q = AsProperty(item);
-        if (q->GetName() == name && ValueMatches(value, q->GetValueStr(), kind, name) && !IsIgnored(q) &&
-            FirstUnmatchedSub(p, q, strict) == nullptr)
+        if (q->GetName() == name && accepts(q, name, value) && FirstUnmatchedSub(p, q, strict) == nullptr)
             return q;
     }
     return nullptr;
+}
+// A check without rules compares the value's bytes and nothing more: the
+// one test of the rules is made once per entry, not once per candidate.
+template <class List> const Property* Matched(const Property* p, const List& container, bool strict, int kind)
+{
+    if (ActiveRules() == nullptr)
+        return MatchedBy(p, container, strict,
+                         [](const Property* q, const StringBase&, const StringBase& value) {
+                             return q->GetValueStr() == value;
+                         });
+    return MatchedBy(p, container, strict,
+                     [kind](const Property* q, const StringBase& name, const StringBase& value) {
+                         return ValueMatches(value, q->GetValueStr(), kind, name) && !IsIgnored(q);
+                     });
 }
 
 // The instance's name, and whether it has one.

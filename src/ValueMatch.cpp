@@ -113,6 +113,8 @@ Placeholder ReadPlaceholder(std::string_view text)
 // at most once per '*', so no pattern makes it exponential.
 bool GlobMatches(std::string_view pattern, std::string_view text)
 {
+    if (pattern.find_first_of("*?") == std::string_view::npos) return pattern == text;
+    if (pattern == "*") return true;
     std::size_t p = 0, t = 0;
     std::size_t star = std::string_view::npos, resume = 0;
     while (t < text.size()) {
