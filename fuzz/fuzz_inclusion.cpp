@@ -7,8 +7,15 @@
 //
 // Checked on every input, aborting on the first violation:
 //  - every result is 0 or 1;
-//  - an explanation is empty exactly when its check gives 1, with the strict
-//    option too, and a strict check holds only where the plain one does;
+//  - Includes with strict = false answers as DoesMhsIncludeMhs where
+//    neither side describes nothing, and an explanation is empty exactly when
+//    its check holds, strict or lax; a strict check holds only where the
+//    rule's does;
+//  - an empty container fails every expectation of ours that describes
+//    something, inclusion and absence, strict or lax;
+//  - Excludes holds exactly when no instance or entry of the absent side is
+//    present by the absence rule, read here on its own (see PresentByRule),
+//    and neither side is empty nor an absent instance unnamed;
 //  - the text check gives what the description check gives for the same
 //    text, or 0 when that text's population reports an error;
 //  - a description whose instance names are unique includes itself;
@@ -90,8 +97,23 @@ void CheckPair(const Mhs& container, const Populated& contained, const std::stri
     const StringBase text(contained_text.data(), contained_text.size());
     const unsigned char by_mhs = MhsTestUtil::DoesMhsIncludeMhs(&container, contained.mhs.get());
     Require(by_mhs == 0 || by_mhs == 1, "DoesMhsIncludeMhs gives 0 or 1");
-    Require(MhsInclusion::Explain(&container, contained.mhs.get()).IsEmpty() == (by_mhs == 1),
-            "Explain is empty exactly when DoesMhsIncludeMhs gives 1");
+    const bool a_side_empty = ChecksNothing(container) || ChecksNothing(*contained.mhs);
+    MhsCheckOptions lax;
+    lax.strict = false;
+    const bool by_mhs_lax = MhsInclusion::Includes(&container, contained.mhs.get(), lax);
+    Require(by_mhs_lax == (by_mhs == 1 && !a_side_empty),
+            "a lax Includes answers as DoesMhsIncludeMhs, but fails where a side describes nothing");
+    Require(MhsInclusion::Explain(&container, contained.mhs.get(), lax).IsEmpty() == by_mhs_lax,
+            "a lax Explain is empty exactly when the lax check holds");
+    Require(MhsInclusion::Explain(&container, contained.mhs.get()).IsEmpty() ==
+                MhsInclusion::Includes(&container, contained.mhs.get()),
+            "Explain is empty exactly when Includes holds, with the default options");
+    if (ChecksNothing(container) && !ChecksNothing(*contained.mhs)) {
+        Require(!by_mhs_lax && !MhsInclusion::Includes(&container, contained.mhs.get()),
+                "an empty container includes no expectation that describes something");
+        Require(!MhsInclusion::Excludes(&container, contained.mhs.get()),
+                "an empty container fails every absence that describes something");
+    }
 
     // The text populates the same way again: the variable is the same and
     // nothing else that a population reads has changed.
@@ -103,13 +125,14 @@ void CheckPair(const Mhs& container, const Populated& contained, const std::stri
     // warnings accepted, answers as the rule but for an expectation that
     // checks nothing.
     MhsCheckOptions as_rule;
+    as_rule.strict = false;
     as_rule.form = KestHardwareTestUtils::MhsTextForm::Statements;
     as_rule.accept_warnings = true;
     const bool by_text_checked = MhsInclusion::IncludesStr(&container, text, as_rule);
     Require(MhsInclusion::ExplainStr(&container, text, as_rule).IsEmpty() == by_text_checked,
             "ExplainStr is empty exactly when IncludesStr holds");
-    Require(by_text_checked == (by_text == 1 && !ChecksNothing(*contained.mhs)),
-            "IncludesStr answers as DoesMhsIncludeStr, but fails an expectation that checks nothing");
+    Require(by_text_checked == (by_text == 1 && !a_side_empty),
+            "a lax IncludesStr answers as DoesMhsIncludeStr, but fails where a side describes nothing");
     Require(MhsInclusion::ExplainStr(&container, text).IsEmpty() ==
                 MhsInclusion::IncludesStr(&container, text),
             "ExplainStr is empty exactly when IncludesStr holds, with the default options");
@@ -122,7 +145,7 @@ void CheckPair(const Mhs& container, const Populated& contained, const std::stri
             "a strict Explain is empty exactly when the strict check holds");
     Require((MhsInclusion::Shortfalls(&container, contained.mhs.get(), strict).total == 0) == by_mhs_strict,
             "a strict check has no shortfall exactly when it holds");
-    if (by_mhs == 1 && !ChecksNothing(*contained.mhs))
+    if (by_mhs == 1 && !a_side_empty)
         Require(MhsInclusion::LaxPasses(&container, contained.mhs.get()).total ==
                     MhsInclusion::Shortfalls(&container, contained.mhs.get(), strict).total,
                 "a passing check falls short strictly exactly where only a lax rule let it pass");
@@ -130,6 +153,93 @@ void CheckPair(const Mhs& container, const Populated& contained, const std::stri
     Require(MhsInclusion::ExplainStr(&container, text, strict).IsEmpty() ==
                 MhsInclusion::IncludesStr(&container, text, strict),
             "a strict ExplainStr of the Lines form is empty exactly when its check holds");
+}
+
+// The container's instance that the lookup by name returns: the first that
+// bears the name.
+const KestHardware::MhsInst* FirstNamed(const Mhs& container, const StringBase& name)
+{
+    for (const PsfComp* comp : container.GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+        if (comp->GetName() == name) return static_cast<const KestHardware::MhsInst*>(comp);
+    return nullptr;
+}
+
+// An entry matches one of the list by the strict entry rule: the same name
+// and value, each of its sub-properties among the other's.
+template <class List> bool MatchesOne(const KestBase::Property* p, const List& list)
+{
+    for (const auto* item : list) {
+        const auto* q = static_cast<const KestBase::Property*>(item);
+        if (q->GetName() != p->GetName() || q->GetValueStr() != p->GetValueStr()) continue;
+        bool all = true;
+        for (const KestBase::NameValue* c : p->GetPsfCompSeqRef()) {
+            bool found = false;
+            for (const KestBase::NameValue* d : q->GetPsfCompSeqRef())
+                found = found || (d->GetName() == c->GetName() && d->GetValueStr() == c->GetValueStr());
+            all = all && found;
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+bool IsInstanceParameter(const KestBase::Property* p, KestHardware::MhsInst::NodeType kind)
+{
+    return kind == KestHardware::MhsInst::NODE_PARAMETER && p->GetName() == StringBase("INSTANCE");
+}
+
+// The absence rule read on its own: whether anything of `absent` is present
+// in `container`, an instance that holds only its name as a whole, any
+// other entry by the strict entry rule where the container has its
+// instance; `unnamed` tells of an absent instance without a name.
+bool PresentByRule(const Mhs& container, const Mhs& absent, bool* unnamed)
+{
+    using KestHardware::MhsInst;
+    const MhsInst::NodeType kinds[] = {MhsInst::NODE_PARAMETER, MhsInst::NODE_BUS_INTERFACE,
+                                       MhsInst::NODE_IO_INTERFACE, MhsInst::NODE_PORT};
+    bool present = false;
+    *unnamed = false;
+    for (const PsfComp* comp : absent.GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+        const auto* inst = static_cast<const MhsInst*>(comp);
+        const KestBase::Property* name = inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE");
+        if (name == nullptr) {
+            *unnamed = true;
+            continue;
+        }
+        const MhsInst* there = FirstNamed(container, name->GetValueStr());
+        if (there == nullptr) continue;
+        bool only_name = true;
+        for (MhsInst::NodeType kind : kinds) {
+            for (const KestBase::Property* p : inst->GetPropSeqRef(kind)) {
+                if (IsInstanceParameter(p, kind)) continue;
+                only_name = false;
+                present = present || MatchesOne(p, there->GetPropSeqRef(kind));
+            }
+        }
+        present = present || only_name;
+    }
+    for (Mhs::NodeType kind : {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT})
+        for (const PsfComp* comp : absent.GetPsfCompSeqRef(kind))
+            present = present || MatchesOne(static_cast<const KestBase::Property*>(comp),
+                                            container.GetPsfCompSeqRef(kind));
+    return present;
+}
+
+void CheckAbsence(const Mhs& container, const Mhs& absent)
+{
+    bool unnamed = false;
+    const bool present = PresentByRule(container, absent, &unnamed);
+    const bool broken = ChecksNothing(container) || ChecksNothing(absent) || unnamed;
+    MhsCheckOptions lax;
+    lax.strict = false;
+    const bool excludes = MhsInclusion::Excludes(&container, &absent);
+    Require(excludes == (!broken && !present),
+            "Excludes holds exactly when nothing of the absent side is present by the rule");
+    Require(MhsInclusion::Excludes(&container, &absent, lax) == excludes, "absence reads no strict option");
+    Require(MhsInclusion::ExplainPresences(&container, &absent).IsEmpty() == excludes,
+            "ExplainPresences is empty exactly when Excludes holds");
+    Require((MhsInclusion::Presences(&container, &absent).total == 0) == excludes,
+            "there are presences exactly when Excludes does not hold");
 }
 
 // The driver's own preparation of a statement, as far as telling an END
@@ -256,6 +366,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPair(*second.mhs, first, first_text);
     CheckEquality(*first.mhs, *second.mhs);
     CheckEquality(*second.mhs, *first.mhs);
+    CheckAbsence(*first.mhs, *second.mhs);
+    CheckAbsence(*second.mhs, *first.mhs);
+    CheckAbsence(*first.mhs, *first.mhs);
 
     if (InstanceNamesUnique(*first.mhs)) {
         CheckPair(*first.mhs, first, first_text);

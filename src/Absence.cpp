@@ -11,24 +11,20 @@ using KestHardware::MhsInstUtil;
 
 namespace {
 
+bool IsInstanceName(const Property* p, MhsInst::NodeType kind)
+{
+    return kind == MhsInst::NODE_PARAMETER && p->GetName() == StringBase("INSTANCE");
+}
+
 // An instance that holds nothing but its PARAMETER INSTANCE stands for the
 // instance as a whole.
 bool HoldsOnlyItsName(const MhsInst* inst)
 {
-    const bool ignoring = internal::IgnoresAnything();
-    for (MhsInst::NodeType kind : internal::kInstanceKinds) {
-        const std::size_t own = kind == MhsInst::NODE_PARAMETER ? 1 : 0;
-        // What the ignore rules leave out is not held.
-        const std::size_t held =
-            ignoring ? internal::Kept(inst->GetPropSeqRef(kind)).size() : inst->GetPropSeqRef(kind).size();
-        if (held > own) return false;
-    }
+    // What the ignore rules leave out is not held.
+    for (MhsInst::NodeType kind : internal::kInstanceKinds)
+        for (const Property* p : inst->GetPropSeqRef(kind))
+            if (!IsInstanceName(p, kind) && !internal::IsIgnored(p)) return false;
     return true;
-}
-
-bool IsInstanceName(const Property* p, MhsInst::NodeType kind)
-{
-    return kind == MhsInst::NODE_PARAMETER && p->GetName() == StringBase("INSTANCE");
 }
 
 // Without a log it only answers, and stops at the first presence; with one
@@ -68,14 +64,15 @@ private:
     {
         StringBase name;
         if (!internal::InstanceName(inst, &name))
-            return Found(
-                internal::Finding{MhsShortfall::UNNAMED_INSTANCE, 0, inst, nullptr, nullptr, nullptr});
+            return Found(internal::Finding{MhsShortfall::UNNAMED_INSTANCE, Mhs::NODE_INSTANCE, inst, nullptr,
+                                           nullptr, nullptr});
         const MhsInst* match =
             MhsInstUtil::GetMhsInstByName(container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE), name);
         // An instance the rules leave out of the container holds nothing.
         if (match == nullptr || internal::IsIgnored(match)) return true;
         if (HoldsOnlyItsName(inst))
-            return Found(internal::Finding{MhsShortfall::PRESENT, 0, inst, inst, match, nullptr});
+            return Found(
+                internal::Finding{MhsShortfall::PRESENT, Mhs::NODE_INSTANCE, inst, inst, match, nullptr});
         bool none = true;
         for (MhsInst::NodeType kind : internal::kInstanceKinds) {
             const internal::Finding at{MhsShortfall::PRESENT, kind, nullptr, inst, match, nullptr};
@@ -94,8 +91,7 @@ private:
         bool none = true;
         for (const auto* item : absent) {
             const Property* p = internal::AsProperty(item);
-            if (at.instance != nullptr && IsInstanceName(p, static_cast<MhsInst::NodeType>(at.kind)))
-                continue;
+            if (at.instance != nullptr && IsInstanceName(p, at.kind)) continue;
             if (internal::IsIgnored(p)) continue;
             const Property* q = internal::Matched(p, container, true, at.kind);
             if (q == nullptr) continue;

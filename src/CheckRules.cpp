@@ -92,7 +92,8 @@ StringBase UnknownIn(const ValueRules& values, const char* keyword, int kind, co
 template <class List> StringBase UnknownInList(const ValueRules& values, const List& entries, int kind)
 {
     for (const auto* item : entries) {
-        StringBase found = UnknownIn(values, KindKeyword(kind), kind, AsProperty(item));
+        StringBase found =
+            UnknownIn(values, KindKeyword(static_cast<Mhs::NodeType>(kind)), kind, AsProperty(item));
         if (!found.IsEmpty()) return found;
     }
     return StringBase();

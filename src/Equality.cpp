@@ -219,8 +219,9 @@ MhsDifference DifferenceAt(MhsDifference::What what, const internal::DifferenceP
     return out;
 }
 
-MhsDifference DescribeEntryDifference(MhsDifference::What what, int kind, const Property* first,
-                                      const Property* second, const internal::DifferencePlace& place)
+MhsDifference DescribeEntryDifference(MhsDifference::What what, KestHardware::NodeKinds::NodeType kind,
+                                      const Property* first, const Property* second,
+                                      const internal::DifferencePlace& place)
 {
     MhsDifference out = DifferenceAt(what, place);
     const char* keyword = internal::KindKeyword(kind);
@@ -344,7 +345,8 @@ private:
     // In order first: two descriptions that are equal most often list their
     // entries alike.
     template <class List>
-    bool EntriesEqual(const List& a, const List& b, int kind, const internal::DifferencePlace& place)
+    bool EntriesEqual(const List& a, const List& b, KestHardware::NodeKinds::NodeType kind,
+                      const internal::DifferencePlace& place)
     {
         const internal::CheckRules* rules = internal::ActiveRules();
         if (rules != nullptr && (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b)))
@@ -354,7 +356,8 @@ private:
     }
 
     template <class List>
-    bool EntriesCompared(const List& a, const List& b, int kind, const internal::DifferencePlace& place)
+    bool EntriesCompared(const List& a, const List& b, Mhs::NodeType kind,
+                         const internal::DifferencePlace& place)
     {
         if (a.size() == b.size()) {
             std::size_t i = 0;
@@ -371,8 +374,8 @@ private:
     // The first's entries left over, each CHANGED against the second's first
     // leftover of its name, or ONLY_IN_FIRST; then the second's left over.
     template <class List>
-    void NoteEntryDifferences(const EntryPairing& pairing, const List& a, const List& b, int kind,
-                              const internal::DifferencePlace& place)
+    void NoteEntryDifferences(const EntryPairing& pairing, const List& a, const List& b,
+                              KestHardware::NodeKinds::NodeType kind, const internal::DifferencePlace& place)
     {
         std::vector<bool> used = pairing.taken;
         for (std::size_t i = 0; i < a.size(); ++i) {

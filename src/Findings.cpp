@@ -27,7 +27,7 @@ StringBase InstanceLabelOf(const MhsInst* inst)
 MhsShortfall DescribeEntry(const internal::Finding& f)
 {
     const Property* entry = static_cast<const Property*>(f.source);
-    const char* keyword = internal::KindKeyword(static_cast<Mhs::NodeType>(f.kind));
+    const char* keyword = internal::KindKeyword(f.kind);
     MhsShortfall out;
     out.what = f.what;
     out.system_level = f.instance == nullptr;
@@ -96,7 +96,7 @@ MhsShortfall DescribeUnmatched(const internal::Finding& f, const List& container
 {
     MhsShortfall out = DescribeEntry(f);
     const Property* entry = static_cast<const Property*>(f.source);
-    const char* keyword = internal::KindKeyword(static_cast<Mhs::NodeType>(f.kind));
+    const char* keyword = internal::KindKeyword(f.kind);
     const StringBase value = entry->GetValueStr();
     for (const auto* item : container) {
         const Property* q = internal::AsProperty(item);
@@ -151,7 +151,7 @@ Place PlaceOf(const Finding& f)
     case MhsShortfall::IGNORED_INSTANCE: return Place{Place::OF_ITS_OWN, InstanceLabelOf(f.instance), 0};
     default: break;
     }
-    if (f.what == MhsShortfall::PRESENT && f.kind == 0)
+    if (f.what == MhsShortfall::PRESENT && f.kind == Mhs::NODE_INSTANCE)
         return Place{Place::OF_ITS_OWN, InstanceLabelOf(f.instance), 0};
     if (f.instance == nullptr) return Place{Place::AT_SYSTEM_LEVEL, StringBase(), 0};
     return Place{Place::IN_INSTANCE, InstanceLabelOf(f.instance), 0};
@@ -161,11 +161,8 @@ MhsShortfall Describe(const Finding& f, const Mhs* container, bool strict)
 {
     switch (f.what) {
     case MhsShortfall::UNMATCHED_ENTRY:
-        if (f.instance == nullptr)
-            return DescribeUnmatched(f, container->GetPsfCompSeqRef(static_cast<Mhs::NodeType>(f.kind)),
-                                     strict);
-        return DescribeUnmatched(f, f.container_inst->GetPropSeqRef(static_cast<MhsInst::NodeType>(f.kind)),
-                                 strict);
+        if (f.instance == nullptr) return DescribeUnmatched(f, container->GetPsfCompSeqRef(f.kind), strict);
+        return DescribeUnmatched(f, f.container_inst->GetPropSeqRef(f.kind), strict);
     case MhsShortfall::MISSING_INSTANCE: return DescribeMissingInstance(f, container);
     case MhsShortfall::UNNAMED_INSTANCE:
     case MhsShortfall::IGNORED_INSTANCE:
@@ -178,7 +175,7 @@ MhsShortfall Describe(const Finding& f, const Mhs* container, bool strict)
         out.system_level = true;
         return out;
     }
-    case MhsShortfall::PRESENT: return f.kind == 0 ? DescribeInstance(f) : DescribeEntry(f);
+    case MhsShortfall::PRESENT: return f.kind == Mhs::NODE_INSTANCE ? DescribeInstance(f) : DescribeEntry(f);
     case MhsShortfall::MISSING_KIND: break;
     }
     return DescribeEntry(f);

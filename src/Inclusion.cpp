@@ -20,7 +20,7 @@ namespace {
 struct EntryPlace {
     const MhsInst* instance;       // the contained instance; null at system level
     const MhsInst* container_inst; // null at system level
-    int kind;
+    KestHardware::NodeKinds::NodeType kind;
 };
 
 internal::Finding FindingAt(MhsShortfall::What what, const PsfComp* source, const EntryPlace& place)
@@ -30,8 +30,9 @@ internal::Finding FindingAt(MhsShortfall::What what, const PsfComp* source, cons
 
 internal::Finding InstanceFinding(MhsShortfall::What what, const MhsInst* inst, const MhsInst* container_inst)
 {
-    return internal::Finding{
-        what, 0, inst, what == MhsShortfall::UNNAMED_INSTANCE ? nullptr : inst, container_inst, nullptr};
+    return internal::Finding{what,           Mhs::NODE_INSTANCE,
+                             inst,           what == MhsShortfall::UNNAMED_INSTANCE ? nullptr : inst,
+                             container_inst, nullptr};
 }
 
 void Note(internal::ShortfallLog* log, const internal::Finding& finding)
@@ -249,7 +250,7 @@ bool BothSidesDescribe(const Mhs* container, const Mhs* expected, ShortfallLog* 
 {
     for (const MhsShortfall::What side : {MhsShortfall::EMPTY_EXPECTATION, MhsShortfall::EMPTY_CONTAINER}) {
         if (!DescribesNothing(side == MhsShortfall::EMPTY_EXPECTATION ? expected : container)) continue;
-        if (log != nullptr) Note(log, Finding{side, 0, nullptr, nullptr, nullptr, nullptr});
+        if (log != nullptr) Note(log, Finding{side, Mhs::NODE_INSTANCE, nullptr, nullptr, nullptr, nullptr});
         return false;
     }
     return true;

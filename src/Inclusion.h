@@ -21,7 +21,8 @@ namespace internal {
 // takes copies and, for "did you mean", a look at every name of the kind.
 struct Finding {
     MhsShortfall::What what;
-    int kind;                        // of the entry; 0 for an instance as a whole or a side
+    // Of the entry; NODE_INSTANCE for an instance as a whole, or a side.
+    KestHardware::NodeKinds::NodeType kind;
     const KestBase::PsfComp* source; // the expected entry or instance; null for a side
     const MhsInst* instance;         // the expected instance it stands in; null at system level
     const MhsInst* container_inst;   // the container's instance of that name, when there is one

@@ -15,7 +15,7 @@ constexpr MhsInst::NodeType kInstanceKinds[] = {MhsInst::NODE_PARAMETER, MhsInst
 // The system level's kinds, likewise: it has no bus interfaces.
 constexpr Mhs::NodeType kSystemKinds[] = {Mhs::NODE_PARAMETER, Mhs::NODE_IO_INTERFACE, Mhs::NODE_PORT};
 
-inline const char* KindKeyword(int kind)
+inline const char* KindKeyword(KestHardware::NodeKinds::NodeType kind)
 {
     switch (kind) {
     case Mhs::NODE_PARAMETER: return "PARAMETER";

@@ -227,6 +227,17 @@ protected:
     std::unique_ptr<Mhs> mhs;
 };
 
+// MhsFixture with the variable set, so that every kind takes sub-properties:
+// the checks' tests compare them at every level.
+class AnyPropertyFixture : public MhsFixture {
+protected:
+    void SetUp() override
+    {
+        MhsFixture::SetUp();
+        AllowAnyProperty();
+    }
+};
+
 } // namespace kest_test
 
 #endif // KEST_TESTS_TESTSUPPORT_H

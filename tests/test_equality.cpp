@@ -16,15 +16,7 @@ using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsDifference;
 using KestHardwareTestUtils::MhsDifferenceList;
 
-class Equality : public MhsFixture {
-protected:
-    // Sub-properties on every kind need the variable.
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-};
+class Equality : public AnyPropertyFixture {};
 
 // A difference on one line: "-", "+" or "~" (changed), where, the keyword
 // and name, then the two sides.
@@ -271,6 +263,49 @@ TEST_F(Equality, ExplanationNamesInstancesAsWholes)
         "    + BEGIN v\n"
         "  unnamed instance 1 without an IP name:\n"
         "    + BEGIN");
+}
+
+// A named instance and an unnamed one are never paired, even where the
+// name of the one is the IP name of the other and the lists are in step:
+// each is a place of its own, whichever side it stands on.
+TEST_F(Equality, ANamedInstanceIsNeverPairedWithAnUnnamedOne)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {"BEGIN x; PORT p = 1; END", "BEGIN y; PARAMETER INSTANCE = x; PORT p = 1; END",
+         "differs in 2 entries: unnamed instance 1 of x, instance x\n"
+         "  unnamed instance 1 of x:\n"
+         "    - BEGIN x\n"
+         "  instance x:\n"
+         "    + BEGIN y"},
+        {"BEGIN y; PARAMETER INSTANCE = x; PORT p = 1; END", "BEGIN x; PORT p = 1; END",
+         "differs in 2 entries: instance x, unnamed instance 1 of x\n"
+         "  instance x:\n"
+         "    - BEGIN y\n"
+         "  unnamed instance 1 of x:\n"
+         "    + BEGIN x"},
+        {"BEGIN x; END", "BEGIN x; PARAMETER INSTANCE = x; END",
+         "differs in 2 entries: unnamed instance 1 of x, instance x\n"
+         "  unnamed instance 1 of x:\n"
+         "    - BEGIN x\n"
+         "  instance x:\n"
+         "    + BEGIN x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+        const std::unique_ptr<Mhs> first = Parse(c.first);
+        const std::unique_ptr<Mhs> second = Parse(c.second);
+        EXPECT_FALSE(MhsInclusion::Equals(first.get(), second.get()));
+        EXPECT_EQ(c.explanation, Str(MhsInclusion::ExplainDifferences(first.get(), second.get())));
+        const MhsDifferenceList list = MhsInclusion::Differences(first.get(), second.get());
+        ASSERT_EQ(list.differences.size(), 2u);
+        EXPECT_EQ(list.differences[0].what, MhsDifference::ONLY_IN_FIRST);
+        EXPECT_EQ(list.differences[1].what, MhsDifference::ONLY_IN_SECOND);
+    }
 }
 
 TEST_F(Equality, OneDifferenceReadsInTheSameForm)

@@ -13,14 +13,7 @@ using namespace kest_test;
 using KestHardwareTestUtils::MhsCheckOptions;
 using KestHardwareTestUtils::MhsTextForm;
 
-class Explanation : public MhsFixture {
-protected:
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-};
+class Explanation : public AnyPropertyFixture {};
 
 struct Case {
     const char* what;
@@ -329,6 +322,43 @@ TEST_F(Explanation, ATextCheckListsShortfallsWhereTheyWereWritten)
               Str(MhsInclusion::Explain(mhs.get(), expected.get())));
 }
 
+// The report of one walk is what Explain and Shortfalls give for the same
+// record, whatever the bound: the first shortfalls in the text's order,
+// the same ones in words and as data, every one counted.
+TEST_F(Explanation, AReportIsTheExplanationAndTheShortfallsOfOneWalk)
+{
+    Populate("PORT clk = c; BEGIN cpu; PARAMETER INSTANCE = cpu_0; PORT p = 1; END");
+    Mhs expected;
+    const MhsPopulation record = MhsPopulation::Populate(
+        "PORT clk = d\nBEGIN cpu\nPARAMETER INSTANCE = cpu_0\nPORT p = 2\nPORT q = 1\nEND\n", &expected,
+        MhsTextForm::Lines);
+    ASSERT_EQ(0, record.ErrorCount());
+    for (const std::size_t bound : {1u, 2u, 3u, 0u}) {
+        SCOPED_TRACE(bound);
+        MhsCheckOptions options;
+        options.max_shortfalls = bound;
+        const KestHardwareTestUtils::MhsCheckReport report =
+            MhsInclusion::IncludesReport(mhs.get(), &expected, record, options);
+        EXPECT_EQ(Str(MhsInclusion::Explain(mhs.get(), &expected, record, options)), Str(report.explanation));
+        const KestHardwareTestUtils::MhsShortfallList list =
+            MhsInclusion::Shortfalls(mhs.get(), &expected, record, options);
+        EXPECT_EQ(3u, report.shortfalls.total);
+        ASSERT_EQ(bound == 0 ? 3u : bound, report.shortfalls.shortfalls.size());
+        ASSERT_EQ(list.shortfalls.size(), report.shortfalls.shortfalls.size());
+        for (std::size_t i = 0; i < list.shortfalls.size(); ++i) {
+            const auto& s = report.shortfalls.shortfalls[i];
+            EXPECT_EQ(static_cast<int>(i) + (i == 0 ? 1 : 3), s.line); // lines 1, 4, 5
+            EXPECT_EQ(list.shortfalls[i].line, s.line);
+            EXPECT_EQ(Str(MhsInclusion::DescribeShortfall(list.shortfalls[i])),
+                      Str(MhsInclusion::DescribeShortfall(s)));
+        }
+    }
+    const KestHardwareTestUtils::MhsCheckReport held =
+        MhsInclusion::IncludesReport(mhs.get(), mhs.get(), record);
+    EXPECT_EQ(0u, held.shortfalls.total);
+    EXPECT_TRUE(held.explanation.IsEmpty());
+}
+
 // Every report is listed, each at its own statement, however many there are.
 TEST_F(Explanation, ManyReportsAreEachListed)
 {
@@ -347,6 +377,37 @@ TEST_F(Explanation, ManyReportsAreEachListed)
 
 // ---------------------------------------------------------------------------
 // Printing
+
+// The first line names eight places at most, then counts the others: 7, 8
+// and 9 places, for inclusion and for equality.
+TEST_F(Explanation, TheFirstLineNamesEightPlacesThenCountsTheRest)
+{
+    struct Case {
+        int places;
+        const char* tail; // after the eighth place named, or the last
+    };
+    const Case cases[] = {{7, ""}, {8, ""}, {9, " and 1 more places"}};
+    MhsCheckOptions one;
+    one.max_shortfalls = 1;
+    const std::unique_ptr<Mhs> other = Parse("PORT z = 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.places);
+        std::string text;
+        std::string named;
+        for (int i = 0; i < c.places; ++i) {
+            text += "BEGIN ip; PARAMETER INSTANCE = i" + std::to_string(i) + "; END;";
+            if (i < 8) named += (i == 0 ? "instance i" : ", instance i") + std::to_string(i);
+        }
+        const std::unique_ptr<Mhs> instances = Parse(text);
+        const std::string count = std::to_string(c.places);
+        const std::string included = Str(MhsInclusion::Explain(other.get(), instances.get(), one));
+        EXPECT_EQ("does not include " + count + " expected entries: " + named + c.tail,
+                  included.substr(0, included.find('\n')));
+        const Mhs empty;
+        const std::string equal = Str(MhsInclusion::ExplainDifferences(instances.get(), &empty, one));
+        EXPECT_EQ("differs in " + count + " entries: " + named + c.tail, equal.substr(0, equal.find('\n')));
+    }
+}
 
 TEST_F(Explanation, PrintsADescriptionInTheStatementSyntax)
 {

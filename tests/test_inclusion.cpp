@@ -16,15 +16,7 @@ using namespace kest_test;
 using KestHardwareTestUtils::IncludesMhsStr;
 using KestHardwareTestUtils::MhsIncludesStr;
 
-class Inclusion : public MhsFixture {
-protected:
-    // Sub-properties on ports and parameters need the variable.
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-};
+class Inclusion : public AnyPropertyFixture {};
 
 // container includes contained (forward), and the other way round
 // (backward, when it tells something).

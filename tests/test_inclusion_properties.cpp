@@ -253,15 +253,8 @@ bool AllNamed(const GenDescription& d)
     return true;
 }
 
-class InclusionProperties : public MhsFixture {
+class InclusionProperties : public AnyPropertyFixture {
 protected:
-    // Every statement kind takes sub-properties then.
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-
     static MhsCheckOptions Lax()
     {
         MhsCheckOptions lax;

@@ -19,14 +19,8 @@ using KestHardwareTestUtils::MhsShortfall;
 using KestHardwareTestUtils::MhsShortfallList;
 using KestHardwareTestUtils::MhsTextForm;
 
-class Shortfalls : public MhsFixture {
+class Shortfalls : public AnyPropertyFixture {
 protected:
-    void SetUp() override
-    {
-        MhsFixture::SetUp();
-        AllowAnyProperty();
-    }
-
     // Every description these tests compare populates without an error.
     static std::unique_ptr<Mhs> ParseClean(const std::string& text)
     {
@@ -153,6 +147,62 @@ TEST_F(Shortfalls, StrictShortfallsSayWhatTheContainerLacks)
         EXPECT_TRUE(MhsInclusion::Includes(container.get(), contained.get(), Lax()));
     }
     EXPECT_EQ(1, MhsTestUtil::DoesMhsIncludeStr(ParseClean("PORT clk = x").get(), "PORT clk = x, DIR = I"));
+}
+
+// Strictly, a named instance must be of the container's IP, and its
+// entries are compared as well; the lax rules ignore IP names, and say so
+// among their lax passes.
+TEST_F(Shortfalls, AStrictCheckComparesIpNames)
+{
+    struct Case {
+        const char* what;
+        const char* contained;
+        const char* strict; // empty: included
+        bool lax;
+    };
+    const Case cases[] = {
+        {"the same IP", "BEGIN kest_uart; PARAMETER INSTANCE = u0; END", "", true},
+        {"another IP", "BEGIN kest_timer; PARAMETER INSTANCE = u0; END",
+         "does not include, in instance u0: BEGIN kest_timer: the container's u0 is a kest_uart", true},
+        {"another IP and an entry", "BEGIN kest_timer; PARAMETER INSTANCE = u0; PORT tx = r; END",
+         "does not include 2 expected entries: 2 in instance u0\n"
+         "  in instance u0:\n"
+         "    BEGIN kest_timer: the container's u0 is a kest_uart\n"
+         "    PORT tx = r\n"
+         "      the container's u0 has PORT tx = t  (value differs)",
+         false},
+        {"a missing instance is no other IP", "BEGIN kest_timer; PARAMETER INSTANCE = u1; END",
+         "does not include instance u1: the container has no instance of that name, only u0", false},
+    };
+    const std::unique_ptr<Mhs> container =
+        ParseClean("BEGIN kest_uart; PARAMETER INSTANCE = u0; PORT tx = t; END");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Mhs> contained = ParseClean(c.contained);
+        EXPECT_EQ(c.strict, Str(MhsInclusion::Explain(container.get(), contained.get())));
+        EXPECT_EQ(*c.strict == '\0', MhsInclusion::Includes(container.get(), contained.get()));
+        EXPECT_EQ(c.lax, MhsInclusion::Includes(container.get(), contained.get(), Lax()));
+        EXPECT_EQ(c.lax, MhsTestUtil::DoesMhsIncludeMhs(container.get(), contained.get()) == 1);
+    }
+    const std::unique_ptr<Mhs> timer = ParseClean("BEGIN kest_timer; PARAMETER INSTANCE = u0; END");
+    const MhsShortfallList list = MhsInclusion::Shortfalls(container.get(), timer.get());
+    ASSERT_EQ(1u, list.shortfalls.size());
+    const MhsShortfall& s = list.shortfalls[0];
+    EXPECT_EQ(MhsShortfall::DIFFERENT_IP, s.what);
+    EXPECT_EQ("u0", Str(s.instance));
+    EXPECT_EQ("u0", Str(s.name));
+    EXPECT_EQ("BEGIN", Str(s.keyword));
+    EXPECT_EQ("BEGIN kest_timer", Str(s.expected));
+    EXPECT_EQ("kest_uart", Str(s.found));
+    EXPECT_EQ(Instances(*timer)[0], s.source);
+    const MhsShortfallList lax = MhsInclusion::LaxPasses(container.get(), timer.get());
+    ASSERT_EQ(1u, lax.shortfalls.size());
+    EXPECT_EQ(MhsShortfall::DIFFERENT_IP, lax.shortfalls[0].what);
+    EXPECT_EQ("does not include, by the lax rules, in instance u0: PORT tx = r\n"
+              "  the container's u0 has PORT tx = t  (value differs)",
+              Str(MhsInclusion::Explain(
+                  container.get(),
+                  ParseClean("BEGIN kest_timer; PARAMETER INSTANCE = u0; PORT tx = r; END").get(), Lax())));
 }
 
 // The checks of our own fail an expectation that describes nothing, and an

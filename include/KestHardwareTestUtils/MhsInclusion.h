@@ -1,6 +1,7 @@
 // Whether one description includes another, with options, why not;
-// whether two descriptions are equal, and how they differ; and the
-// statement syntax printer that the explanations are written in.
+// whether nothing of one is present in another, and what is; whether two
+// descriptions are equal, and how they differ; and the statement syntax
+// printer that the explanations are written in.
 #ifndef KESTHARDWARETESTUTILS_MHSINCLUSION_H
 #define KESTHARDWARETESTUTILS_MHSINCLUSION_H
 

@@ -60,7 +60,7 @@ TEST_F(Tool, CheckAnswersWithItsExitStatus)
         {{"check", "-e", "", "-e", "PORT p = q"},
          "",
          1,
-         "<text 1> does not include <text 2>: the container describes nothing: no instance and no entry\n"},
+         "<text 1> does not include <text 2>: the container describes nothing: no instance and no entry"},
         {{"check", "--strict", "-e", "", "-e", "PORT p = q"}, "", 1, "<text 1> does not include"},
         {{"check", "--strict", system, subset}, "", 0, system + " includes " + subset + "\n"},
     };
