@@ -168,17 +168,25 @@ bool LeftEmpty(const Mhs* mhs)
 
 namespace {
 
+// As equality compares sub-property lists, in order first; names are
+// unique within an entry, so each sub-property has one partner at most.
 template <class X, class Y> bool SameSubLists(const X& x, const Y& y, bool placeholders)
 {
     if (x.size() != y.size()) return false;
-    // Sub-property names are unique within an entry: each has one partner.
-    for (const NameValue* c : x) {
+    const auto same = [placeholders](const NameValue* c, const NameValue* d) {
         const StringBase name = c->GetName();
-        const auto partner = [&](const NameValue* d) {
-            return d->GetName() == name &&
-                   SubValueMatches(d->GetValueStr(), c->GetValueStr(), name, placeholders);
-        };
-        if (std::none_of(y.begin(), y.end(), partner)) return false;
+        return name == d->GetName() &&
+               SubValueMatches(d->GetValueStr(), c->GetValueStr(), name, placeholders);
+    };
+    std::size_t start = 0;
+    while (start < x.size() && same(x[start], y[start])) ++start;
+    if (start == x.size()) return true;
+    std::vector<bool> used(y.size(), false);
+    for (std::size_t i = start; i < x.size(); ++i) {
+        std::size_t j = start;
+        while (j < y.size() && (used[j] || !same(x[i], y[j]))) ++j;
+        if (j == y.size()) return false;
+        used[j] = true;
     }
     return true;
 }

@@ -100,11 +100,33 @@ IgnoredSet::IgnoredSet(std::vector<IgnoreRule> rules)
 {
 }
 
+bool AddressSet::Insert(const void* p)
+{
+    if ((m_size + 1) * 2 > m_slots.size()) Grow();
+    std::size_t i = Slot(p);
+    for (; m_slots[i] != nullptr; i = (i + 1) & m_mask)
+        if (m_slots[i] == p) return false;
+    m_slots[i] = p;
+    ++m_size;
+    return true;
+}
+
+void AddressSet::Grow()
+{
+    std::vector<const void*> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+    m_mask = m_slots.size() - 1;
+    m_size = 0;
+    for (const void* p : old)
+        if (p != nullptr) Insert(p);
+}
+
 void IgnoredSet::Leave(const void* comp, const void* list, int side)
 {
-    if (list != m_last_list) m_lists_left.insert(list);
+    if (list != m_last_list) m_lists_left.Insert(list);
     m_last_list = list;
-    if (m_left_out.insert(comp).second) ++m_count[side];
+    if (m_left_out.Insert(comp)) ++m_count[side];
 }
 
 void IgnoredSet::Mark(const Mhs* mhs, int side)
@@ -161,7 +183,7 @@ void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* in
                     continue;
                 m_matched[r] = true;
                 Leave(sub, &subs, side);
-                if (&entries != m_last_list_with_subs) m_lists_with_subs_left.insert(&entries);
+                if (&entries != m_last_list_with_subs) m_lists_with_subs_left.Insert(&entries);
                 m_last_list_with_subs = &entries;
             }
         }
