@@ -48,8 +48,7 @@ bool SameSubProperties(const Property* a, const Property* b)
     return true;
 }
 
-// Every call in it inlined, the one to the rules' comparison aside: the
-// byte comparisons of a check without rules are the walk's inner loop.
+// Every call inlined but the rules' one: without rules, the inner loop.
 __attribute__((flatten)) bool SameEntry(const Property* a, const Property* b, int kind,
                                         bool placeholders = false)
 {
