@@ -177,6 +177,12 @@ TEST_F(CheckRules, PlaceholdersInInclusion)
                    "value differs)" + note.substr(0, note.size() - 1))},
         {"off: a placeholder written as the value still matches its bytes",
          kCpu + "PARAMETER C_DATA_WIDTH = 16; END", MhsCheckOptions{}, true, ""},
+        {"the IP name after BEGIN",
+         "BEGIN ${glob:kest_c*}; PARAMETER INSTANCE = cpu_0; PARAMETER C_DATA_WIDTH = 16; END",
+         Placeholders(), true, ""},
+        {"an IP name that does not match", "BEGIN ${glob:kest_u*}; PARAMETER INSTANCE = cpu_0; END",
+         Placeholders(), false,
+         "does not include, in instance cpu_0: BEGIN ${glob:kest_u*}: the container's cpu_0 is a kest_cpu"},
         {"unknown placeholder", kCpu + "PARAMETER C_BUILD_STAMP = ${date}; END", Placeholders(), false,
          "PARAMETER C_BUILD_STAMP = ${date}: ${date} is no placeholder: one of ${any}, ${number} or "
          "${glob:PATTERN} was meant"},
