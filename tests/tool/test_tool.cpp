@@ -751,7 +751,7 @@ TEST_F(Tool, ReportsComeInStatementOrderErrorsFirst)
         SCOPED_TRACE(c.text);
         const Result got = Run({"parse", "-e", c.text});
         EXPECT_EQ(got.status, 2);
-        EXPECT_EQ(got.err, c.err);
+        EXPECT_EQ(got.err, Native(c.err));
     }
 }
 
