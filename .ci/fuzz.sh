@@ -30,18 +30,21 @@ unset QOR_VANT_ALLOW_ANY_MHS_PROPERTY
 # The targets at once; each grows a corpus of its own in the build folder
 # and only reads the committed seeds.
 pids=()
-for target in populate inclusion format; do
+# check_rules reads the inputs of inclusion, and its seeds.
+for target in populate inclusion format check_rules; do
   corpus=$build_dir/fuzz-corpus/$target
+  seeds=fuzz/corpus/$target
+  [ -d "$seeds" ] || seeds=fuzz/corpus/inclusion
   mkdir -p "$corpus"
   "$build_dir/bin/kest_fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -max_len=8192 -dict=fuzz/kest_mhs.dict -print_final_stats=1 \
-    -artifact_prefix="$artifacts/$target-" "$corpus" "fuzz/corpus/$target" \
+    -artifact_prefix="$artifacts/$target-" "$corpus" "$seeds" \
     >"$build_dir/fuzz-$target.log" 2>&1 &
   pids+=($!)
 done
 
 status=0
-targets=(populate inclusion format)
+targets=(populate inclusion format check_rules)
 for i in "${!pids[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then

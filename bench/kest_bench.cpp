@@ -693,6 +693,84 @@ void BM_EqualsLastInstanceDiffers(benchmark::State& state)
 }
 BENCHMARK(BM_EqualsLastInstanceDiffers)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// The options that say what matters, on the 16 MB equality and inclusion
+// of a description with another populated from the same text: 0, the call
+// without options as before them; 1, the same with MhsCheckOptions{} (every
+// option off); 2, ten ignore rules, each of which matches; 3, numbers by
+// value and placeholders on. Row 1 against row 0 is the cost of options
+// off; row 2 against row 1 the cost of the rules.
+const std::vector<std::string> kTenIgnoreRules = {"PARAMETER HW_VER",
+                                                  "PORT *, CLK_FREQ",
+                                                  "block_1*: PORT IRQ",
+                                                  "BEGIN axi_block_6",
+                                                  "PARAMETER C_OPTION_7",
+                                                  "PORT *, SENSITIVITY",
+                                                  "block_2*: PARAMETER C_HIGHADDR",
+                                                  "BUS_INTERFACE M_AXI, POSITION",
+                                                  "IO_INTERFACE IO_IF_0",
+                                                  "PORT DATA_8"};
+
+KestHardwareTestUtils::MhsCheckOptions OptionsOfRow(int row)
+{
+    KestHardwareTestUtils::MhsCheckOptions options;
+    if (row == 2) options.ignore = kTenIgnoreRules;
+    options.numeric_values = row == 3;
+    options.placeholders = row == 3;
+    return options;
+}
+
+void BM_EqualsWithOptions(benchmark::State& state)
+{
+    const Description& d = DescriptionOfSize(static_cast<std::size_t>(state.range(0)));
+    ClearLogs();
+    Mhs first;
+    Mhs second;
+    Populate(d.text, first, state);
+    Populate(d.text, second, state);
+    ClearLogs();
+    const int row = static_cast<int>(state.range(1));
+    const KestHardwareTestUtils::MhsCheckOptions options = OptionsOfRow(row);
+    const auto equal = [&] {
+        return row == 0 ? MhsInclusion::Equals(&first, &second)
+                        : MhsInclusion::Equals(&first, &second, options);
+    };
+    benchmark::DoNotOptimize(equal());
+    for (auto _ : state) {
+        if (!equal()) {
+            state.SkipWithError("unexpected equality result");
+            break;
+        }
+    }
+    SetPerByte(state, d);
+}
+BENCHMARK(BM_EqualsWithOptions)->ArgsProduct({{16}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
+void BM_IncludesWithOptions(benchmark::State& state)
+{
+    const Description& d = DescriptionOfSize(static_cast<std::size_t>(state.range(0)));
+    ClearLogs();
+    Mhs container;
+    Mhs contained;
+    Populate(d.text, container, state);
+    Populate(d.text, contained, state);
+    ClearLogs();
+    const int row = static_cast<int>(state.range(1));
+    const KestHardwareTestUtils::MhsCheckOptions options = OptionsOfRow(row);
+    const auto includes = [&] {
+        return row == 0 ? MhsInclusion::Includes(&container, &contained)
+                        : MhsInclusion::Includes(&container, &contained, options);
+    };
+    benchmark::DoNotOptimize(includes());
+    for (auto _ : state) {
+        if (!includes()) {
+            state.SkipWithError("unexpected inclusion result");
+            break;
+        }
+    }
+    SetPerByte(state, d);
+}
+BENCHMARK(BM_IncludesWithOptions)->ArgsProduct({{16}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
 // One population with the heap accounted: the highest heap use above the
 // starting point while populating (the statement list and the trace lines
 // included), and what the populated description keeps once the logs are

@@ -20,9 +20,10 @@ bool IsInstanceName(const Property* p, MhsInst::NodeType kind)
 // instance as a whole.
 bool HoldsOnlyItsName(const MhsInst* inst)
 {
+    // What the ignore rules leave out is not held.
     for (MhsInst::NodeType kind : internal::kInstanceKinds)
         for (const Property* p : inst->GetPropSeqRef(kind))
-            if (!IsInstanceName(p, kind)) return false;
+            if (!IsInstanceName(p, kind) && !internal::IsIgnored(p)) return false;
     return true;
 }
 
@@ -36,6 +37,7 @@ public:
     {
         bool none = true;
         for (const PsfComp* comp : absent->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+            if (internal::IsIgnored(comp)) continue;
             if (InstanceAbsent(static_cast<const MhsInst*>(comp), container)) continue;
             if (m_log == nullptr) return false;
             none = false;
@@ -66,7 +68,8 @@ private:
                                            nullptr, nullptr});
         const MhsInst* match =
             MhsInstUtil::GetMhsInstByName(container->GetPsfCompSeqRef(Mhs::NODE_INSTANCE), name);
-        if (match == nullptr) return true;
+        // An instance the rules leave out of the container holds nothing.
+        if (match == nullptr || internal::IsIgnored(match)) return true;
         if (HoldsOnlyItsName(inst))
             return Found(
                 internal::Finding{MhsShortfall::PRESENT, Mhs::NODE_INSTANCE, inst, inst, match, nullptr});
@@ -84,11 +87,13 @@ private:
     // the instance's own name takes no part.
     template <class List> bool EntriesAbsent(const List& absent, const List& container, internal::Finding at)
     {
+        const internal::RulesSuspended plain(internal::UntouchedByRules(&absent, &container));
         bool none = true;
         for (const auto* item : absent) {
             const Property* p = internal::AsProperty(item);
             if (at.instance != nullptr && IsInstanceName(p, at.kind)) continue;
-            const Property* q = internal::Matched(p, container, true);
+            if (internal::IsIgnored(p)) continue;
+            const Property* q = internal::Matched(p, container, true, at.kind);
             if (q == nullptr) continue;
             at.source = p;
             at.present = q;
@@ -113,14 +118,18 @@ bool CheckAbsence(const Mhs* container, const Mhs* absent, ShortfallLog* log)
 
 } // namespace internal
 
-bool MhsInclusion::Excludes(const Mhs* container, const Mhs* absent, const MhsCheckOptions&)
+bool MhsInclusion::Excludes(const Mhs* container, const Mhs* absent, const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, absent);
+    if (rules.Broken()) return false;
     return internal::CheckAbsence(container, absent, nullptr);
 }
 
 MhsShortfallList MhsInclusion::Presences(const Mhs* container, const Mhs* absent,
                                          const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, absent);
+    if (rules.Broken()) return internal::BrokenList(rules);
     return internal::ListOf(internal::ShownInWalkOrder(internal::Check::ABSENCE, container, absent, options));
 }
 

@@ -2,9 +2,11 @@
 // differences as data and their explanation.
 #include "Equality.h"
 
+#include "CheckRules.h"
 #include "ModelKinds.h"
 #include "Printer.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -46,8 +48,11 @@ bool SameSubProperties(const Property* a, const Property* b)
     return true;
 }
 
-bool SameEntry(const Property* a, const Property* b)
+// Every call inlined but the rules' one: without rules, the inner loop.
+__attribute__((flatten)) bool SameEntry(const Property* a, const Property* b, int kind,
+                                        bool placeholders = false)
 {
+    if (internal::ActiveRules() != nullptr) return internal::SameEntryByRules(a, b, kind, placeholders);
     return a->GetName() == b->GetName() && a->GetValueStr() == b->GetValueStr() && SameSubProperties(a, b);
 }
 
@@ -55,32 +60,24 @@ bool SameEntry(const Property* a, const Property* b)
 // an equal one of the second's, each used once. Equality of entries is an
 // equivalence, so pairing greedily finds as many pairs as there can be: the
 // lists are equal exactly when every entry is paired. The entries left over
-// are looked up by name, for the differences.
+// are looked up by name, for the differences. A placeholder pairs only after
+// every exact match, in order, so that it never takes the partner that an
+// exact entry needs.
 class EntryPairing {
 public:
-    template <class List> EntryPairing(const List& first, const List& second)
+    template <class List> EntryPairing(const List& first, const List& second, int kind)
     {
         partner.assign(first.size(), kUnpaired);
         taken.assign(second.size(), false);
         for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
-            if (!SameEntry(internal::AsProperty(first[i]), internal::AsProperty(second[i]))) continue;
+            if (!SameEntry(internal::AsProperty(first[i]), internal::AsProperty(second[i]), kind)) continue;
             partner[i] = i;
             taken[i] = true;
         }
         for (std::size_t j = 0; j < second.size(); ++j)
             if (!taken[j]) m_by_name[StdText(internal::AsProperty(second[j])->GetName())].push_back(j);
-        for (std::size_t i = 0; i < first.size(); ++i) {
-            if (partner[i] != kUnpaired) continue;
-            const Property* p = internal::AsProperty(first[i]);
-            const std::vector<std::size_t>* named = SecondNamed(p);
-            if (named == nullptr) continue;
-            for (std::size_t j : *named) {
-                if (taken[j] || !SameEntry(p, internal::AsProperty(second[j]))) continue;
-                partner[i] = j;
-                taken[j] = true;
-                break;
-            }
-        }
+        PairByName(first, second, kind, false);
+        if (internal::PlaceholdersAsked()) PairByName(first, second, kind, true);
     }
 
     bool Complete() const
@@ -102,6 +99,22 @@ public:
     std::vector<bool> taken;          // of each of the second's
 
 private:
+    template <class List> void PairByName(const List& first, const List& second, int kind, bool placeholders)
+    {
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            if (partner[i] != kUnpaired) continue;
+            const Property* p = internal::AsProperty(first[i]);
+            const std::vector<std::size_t>* named = SecondNamed(p);
+            if (named == nullptr) continue;
+            for (std::size_t j : *named) {
+                if (taken[j] || !SameEntry(p, internal::AsProperty(second[j]), kind, placeholders)) continue;
+                partner[i] = j;
+                taken[j] = true;
+                break;
+            }
+        }
+    }
+
     std::unordered_map<std::string, std::vector<std::size_t>> m_by_name;
 };
 
@@ -126,7 +139,9 @@ std::string GroupKey(const InstanceKey& key)
 // The instances of one side, with the key of each and its order among
 // those of that key, from 1.
 struct InstanceSide {
-    explicit InstanceSide(const Mhs* mhs) : list(mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
+    explicit InstanceSide(const Mhs* mhs)
+        : kept(internal::KeptInstances(mhs)),
+          list(internal::LeavesInstanceOf(mhs) ? kept : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
     {
         keys.reserve(list.size());
         ordinals.reserve(list.size());
@@ -141,6 +156,7 @@ struct InstanceSide {
 
     const MhsInst* At(std::size_t i) const { return static_cast<const MhsInst*>(list[i]); }
 
+    std::vector<PsfComp*> kept; // with ignore rules: the instances they leave in
     const std::vector<PsfComp*>& list;
     std::vector<InstanceKey> keys;
     std::vector<std::size_t> ordinals;
@@ -311,7 +327,7 @@ private:
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
     {
         bool all = true;
-        if (a->GetValueStr() != b->GetValueStr()) {
+        if (!internal::IpNameMatches(b->GetValueStr(), a->GetValueStr())) {
             if (m_log == nullptr) return false;
             all = false;
             m_log->Note(place.place,
@@ -331,13 +347,25 @@ private:
     bool EntriesEqual(const List& a, const List& b, KestHardware::NodeKinds::NodeType kind,
                       const internal::DifferencePlace& place)
     {
+        const internal::CheckRules* rules = internal::ActiveRules();
+        if (rules != nullptr && (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b)))
+            return EntriesCompared(internal::Kept(a), internal::Kept(b), kind, place);
+        const internal::RulesSuspended plain(internal::UntouchedByRules(&a, &b));
+        return EntriesCompared(a, b, kind, place);
+    }
+
+    template <class List>
+    bool EntriesCompared(const List& a, const List& b, Mhs::NodeType kind,
+                         const internal::DifferencePlace& place)
+    {
         if (a.size() == b.size()) {
             std::size_t i = 0;
-            while (i < a.size() && SameEntry(internal::AsProperty(a[i]), internal::AsProperty(b[i]))) ++i;
+            while (i < a.size() && SameEntry(internal::AsProperty(a[i]), internal::AsProperty(b[i]), kind))
+                ++i;
             if (i == a.size()) return true;
         }
-        if (m_log == nullptr) return a.size() == b.size() && EntryPairing(a, b).Complete();
-        const EntryPairing pairing(a, b);
+        if (m_log == nullptr) return a.size() == b.size() && EntryPairing(a, b, kind).Complete();
+        const EntryPairing pairing(a, b, kind);
         NoteEntryDifferences(pairing, a, b, kind, place);
         return pairing.Complete();
     }
@@ -428,9 +456,10 @@ bool MhsInclusion::Equals(const Mhs* first, const Mhs* second)
     return internal::WalkEquality(first, second, nullptr);
 }
 
-bool MhsInclusion::Equals(const Mhs* first, const Mhs* second, const MhsCheckOptions&)
+bool MhsInclusion::Equals(const Mhs* first, const Mhs* second, const MhsCheckOptions& options)
 {
-    return Equals(first, second);
+    const internal::CheckRules rules(options, first, second);
+    return !rules.Broken() && Equals(first, second);
 }
 
 MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second, std::size_t max_differences)
@@ -446,6 +475,8 @@ MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second,
 MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second,
                                             const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, first, second);
+    if (rules.Broken()) return internal::BrokenDifferences(rules);
     return Differences(first, second, options.max_shortfalls);
 }
 
@@ -459,7 +490,11 @@ StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,
 StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,
                                             const MhsCheckOptions& options)
 {
-    return ExplainDifferences(first, second, options.max_shortfalls);
+    const internal::CheckRules rules(options, first, second);
+    if (rules.Broken()) return rules.BrokenWhy();
+    StringBase out = ExplainDifferences(first, second, options.max_shortfalls);
+    if (!out.IsEmpty()) out += rules.Tally("the first", "the second");
+    return out;
 }
 
 } // namespace KestHardwareTestUtils

@@ -95,7 +95,7 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
         out += holder;
         out += candidate.entry;
         if (candidate.lacks.IsEmpty()) {
-            out += "  (value differs)";
+            out += candidate.differs.IsEmpty() ? StringBase("  (value differs)") : candidate.differs;
             continue;
         }
         out += "  (lacks ";
@@ -118,6 +118,17 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
 
 const char kEmptyExpectation[] = "the expected description is empty: it checks nothing";
 const char kEmptyContainer[] = "the container describes nothing: no instance and no entry";
+
+void AppendIgnoredInstance(StringBase& out, const MhsShortfall& s)
+{
+    out += "instance ";
+    out += s.instance;
+    out += ": the container's ";
+    out += s.instance;
+    out += " is ignored (";
+    out += s.found;
+    out += ')';
+}
 
 void AppendUnnamedInstance(StringBase& out, const MhsShortfall& s)
 {
@@ -147,6 +158,8 @@ bool AppendWholeInstance(StringBase& out, const MhsShortfall& s)
     case MhsShortfall::UNNAMED_INSTANCE: AppendUnnamedInstance(out, s); return true;
     case MhsShortfall::EMPTY_EXPECTATION: out += kEmptyExpectation; return true;
     case MhsShortfall::EMPTY_CONTAINER: out += kEmptyContainer; return true;
+    case MhsShortfall::IGNORED_INSTANCE: AppendIgnoredInstance(out, s); return true;
+    case MhsShortfall::BROKEN_EXPECTATION: out += s.expected; return true;
     default: break;
     }
     if (!IsWholePresence(s)) return false;
@@ -177,6 +190,7 @@ bool IsEntry(const MhsShortfall& s)
 // How an explanation opens: what does not hold, what follows it when one
 // shortfall is a place of its own, or when several are counted.
 struct Opening {
+    const char* expected_side; // as the count of what the ignore rules left out names it
     const char* words;
     const char* before_whole;
     const char* before_count;
@@ -184,10 +198,13 @@ struct Opening {
     const char* many;
 };
 
-const Opening kNotIncluded = {"does not include", " ", " ", " expected entry: ", " expected entries: "};
-const Opening kNotIncludedByLaxRules = {"does not include, by the lax rules", ", ", ", ",
-                                        " expected entry: ", " expected entries: "};
-const Opening kNotExcluded = {"does not exclude", ", ", " ", " absent entry: ", " absent entries: "};
+const Opening kNotIncluded = {"the contained description", "does not include",   " ", " ",
+                              " expected entry: ",         " expected entries: "};
+const Opening kNotIncludedByLaxRules = {
+    "the contained description", "does not include, by the lax rules", ", ", ", ", " expected entry: ",
+    " expected entries: "};
+const Opening kNotExcluded = {"the absent description", "does not exclude", ", ", " ",
+                              " absent entry: ",        " absent entries: "};
 
 const Opening& InclusionOpening(const MhsCheckOptions& options)
 {
@@ -322,9 +339,20 @@ std::vector<StringBase> WherePrefixes(const ShownShortfalls& log, const MhsPopul
     return prefixes;
 }
 
-StringBase Explained(const ShownShortfalls& shown, const Opening& opening)
+const char kContainerSide[] = "the container";
+
+// A check in the walk's order, in words, ending with what the ignore rules
+// left out; the rules' complaint when they are broken.
+StringBase Explained(internal::Check check, const Mhs* container, const Mhs* other,
+                     const MhsCheckOptions& options, const Opening& opening)
 {
-    return shown.total == 0 ? StringBase() : DescribeLog(shown, std::vector<StringBase>(), opening);
+    const internal::CheckRules rules(options, container, other);
+    if (rules.Broken()) return rules.BrokenWhy();
+    const ShownShortfalls shown = internal::ShownInWalkOrder(check, container, other, options);
+    if (shown.total == 0) return StringBase();
+    StringBase out = DescribeLog(shown, std::vector<StringBase>(), opening);
+    out += rules.Tally(kContainerSide, opening.expected_side);
+    return out;
 }
 
 // One walk in the order of the text: the data and the words of what it shows.
@@ -332,9 +360,18 @@ MhsCheckReport ReportInTextOrder(internal::Check check, const Mhs* container, co
                                  const MhsPopulation& record, const MhsCheckOptions& options,
                                  const Opening& opening)
 {
-    const ShownShortfalls shown = internal::ShownInTextOrder(check, container, other, record, options);
     MhsCheckReport report;
-    if (shown.total != 0) report.explanation = DescribeLog(shown, WherePrefixes(shown, record), opening);
+    const internal::CheckRules rules(options, container, other);
+    if (rules.Broken()) {
+        report.shortfalls = internal::BrokenList(rules);
+        report.explanation = rules.BrokenWhy();
+        return report;
+    }
+    const ShownShortfalls shown = internal::ShownInTextOrder(check, container, other, record, options);
+    if (shown.total != 0) {
+        report.explanation = DescribeLog(shown, WherePrefixes(shown, record), opening);
+        report.explanation += rules.Tally(kContainerSide, opening.expected_side);
+    }
     report.shortfalls = internal::ListOf(shown);
     return report;
 }
@@ -343,8 +380,7 @@ MhsCheckReport ReportInTextOrder(internal::Check check, const Mhs* container, co
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
-    return Explained(internal::ShownInWalkOrder(internal::Check::INCLUSION, container, contained, options),
-                     InclusionOpening(options));
+    return Explained(internal::Check::INCLUSION, container, contained, options, InclusionOpening(options));
 }
 
 StringBase MhsInclusion::Explain(const Mhs* container, const Mhs* contained, const MhsPopulation& record,
@@ -381,8 +417,7 @@ StringBase MhsInclusion::DescribeShortfall(const MhsShortfall& shortfall)
 StringBase MhsInclusion::ExplainPresences(const Mhs* container, const Mhs* absent,
                                           const MhsCheckOptions& options)
 {
-    return Explained(internal::ShownInWalkOrder(internal::Check::ABSENCE, container, absent, options),
-                     kNotExcluded);
+    return Explained(internal::Check::ABSENCE, container, absent, options, kNotExcluded);
 }
 
 MhsCheckReport MhsInclusion::ExcludesReport(const Mhs* container, const Mhs* absent,

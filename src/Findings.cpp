@@ -53,7 +53,8 @@ MhsShortfall DescribeInstance(const internal::Finding& f)
     internal::InstanceName(inst, &out.instance);
     out.name = out.instance;
     if (f.what == MhsShortfall::DIFFERENT_IP) out.found = f.container_inst->GetValueStr();
-    if (f.what == MhsShortfall::PRESENT) out.found = internal::BeginStatement(f.container_inst);
+    if (f.what == MhsShortfall::PRESENT || f.what == MhsShortfall::IGNORED_INSTANCE)
+        out.found = internal::BeginStatement(f.container_inst);
     return out;
 }
 
@@ -99,10 +100,12 @@ MhsShortfall DescribeUnmatched(const internal::Finding& f, const List& container
     const StringBase value = entry->GetValueStr();
     for (const auto* item : container) {
         const Property* q = internal::AsProperty(item);
-        if (q->GetName() != out.name) continue;
+        if (q->GetName() != out.name || internal::IsIgnored(q)) continue;
         MhsCandidate candidate;
         internal::AppendEntry(candidate.entry, keyword, q);
-        if (q->GetValueStr() == value) {
+        if (!internal::ValueMatches(value, q->GetValueStr(), f.kind, out.name)) {
+            candidate.differs = internal::ValueDiffers(value, q->GetValueStr(), f.kind, out.name);
+        } else {
             if (const NameValue* lacked = internal::FirstUnmatchedSub(entry, q, strict)) {
                 internal::AppendPair(candidate.lacks, lacked->GetName(), lacked->GetValueStr());
                 candidate.nearest = NearestSubName(lacked, q);
@@ -116,6 +119,7 @@ MhsShortfall DescribeUnmatched(const internal::Finding& f, const List& container
     held.reserve(container.size());
     internal::NameList names(out.name);
     for (const auto* item : container) {
+        if (internal::IsIgnored(item)) continue;
         held.push_back(internal::AsProperty(item)->GetName());
         names.Add(held.back());
     }
@@ -143,7 +147,8 @@ Place PlaceOf(const Finding& f)
     case MhsShortfall::EMPTY_EXPECTATION:
         return Place{Place::OF_ITS_OWN, StringBase("an empty expectation"), 0};
     case MhsShortfall::EMPTY_CONTAINER: return Place{Place::OF_ITS_OWN, StringBase("an empty container"), 0};
-    case MhsShortfall::MISSING_INSTANCE: return Place{Place::OF_ITS_OWN, InstanceLabelOf(f.instance), 0};
+    case MhsShortfall::MISSING_INSTANCE:
+    case MhsShortfall::IGNORED_INSTANCE: return Place{Place::OF_ITS_OWN, InstanceLabelOf(f.instance), 0};
     default: break;
     }
     if (f.what == MhsShortfall::PRESENT && f.kind == Mhs::NODE_INSTANCE)
@@ -160,8 +165,10 @@ MhsShortfall Describe(const Finding& f, const Mhs* container, bool strict)
         return DescribeUnmatched(f, f.container_inst->GetPropSeqRef(f.kind), strict);
     case MhsShortfall::MISSING_INSTANCE: return DescribeMissingInstance(f, container);
     case MhsShortfall::UNNAMED_INSTANCE:
+    case MhsShortfall::IGNORED_INSTANCE:
     case MhsShortfall::DIFFERENT_IP: return DescribeInstance(f);
     case MhsShortfall::EMPTY_EXPECTATION:
+    case MhsShortfall::BROKEN_EXPECTATION:
     case MhsShortfall::EMPTY_CONTAINER: {
         MhsShortfall out;
         out.what = f.what;

@@ -65,13 +65,16 @@ public:
     bool EntriesIncluded(const List& contained, const List& container, const EntryPlace& place)
     {
         if (container.empty()) return KindMissing(contained, place);
+        const internal::RulesSuspended plain(internal::UntouchedByRules(&contained, &container));
         bool all = true;
+        const bool ignoring = internal::IgnoresAnything();
         for (const auto* item : contained) {
             const Property* p = internal::AsProperty(item);
-            const Property* q = internal::Matched(p, container, m_strict);
+            if (ignoring && internal::IsIgnored(p)) continue;
+            const Property* q = internal::Matched(p, container, m_strict, place.kind);
             if (q != nullptr) {
                 if (m_lax != nullptr && q->GetPsfCompSeqRef().empty() && !p->GetPsfCompSeqRef().empty() &&
-                    internal::Matched(p, container, true) == nullptr)
+                    internal::Matched(p, container, true, place.kind) == nullptr)
                     Note(m_lax, FindingAt(MhsShortfall::UNMATCHED_ENTRY, p, place));
                 continue;
             }
@@ -129,7 +132,7 @@ private:
     // The lax rules compare instances by name alone.
     bool SameIp(const MhsInst* contained, const MhsInst* match)
     {
-        if (contained->GetValueStr() == match->GetValueStr()) return true;
+        if (internal::IpNameMatches(contained->GetValueStr(), match->GetValueStr())) return true;
         internal::ShortfallLog* log = LaxRuleLog();
         if (log != nullptr) Note(log, InstanceFinding(MhsShortfall::DIFFERENT_IP, contained, match));
         return !m_strict;
@@ -148,6 +151,13 @@ private:
         if (match == nullptr) {
             if (m_log != nullptr)
                 Note(m_log, InstanceFinding(MhsShortfall::MISSING_INSTANCE, item.inst, nullptr));
+            return false;
+        }
+        // The container's instance of that name is one the ignore rules
+        // leave out: said so, not as missing.
+        if (internal::IsIgnored(match)) {
+            if (m_log != nullptr)
+                Note(m_log, InstanceFinding(MhsShortfall::IGNORED_INSTANCE, item.inst, match));
             return false;
         }
         bool all = SameIp(item.inst, match);
@@ -169,6 +179,7 @@ private:
         all.reserve(ours.size());
         for (const PsfComp* comp : ours) {
             const MhsInst* inst = static_cast<const MhsInst*>(comp);
+            if (internal::IsIgnored(inst)) continue;
             ContainedInstance item{StringBase(), inst, false};
             item.named = internal::InstanceName(inst, &item.name);
             all.push_back(std::move(item));
@@ -181,6 +192,23 @@ private:
     internal::ShortfallLog* m_lax;
 };
 
+// FirstUnmatchedSub under the check's rules: what they ignore left out of
+// both sides, values compared by them.
+const NameValue* FirstUnmatchedSubByRules(const Property* contained, const std::vector<NameValue*>& theirs)
+{
+    for (const NameValue* c : contained->GetPsfCompSeqRef()) {
+        if (internal::IsIgnored(c)) continue;
+        const StringBase name = c->GetName();
+        const StringBase value = c->GetValueStr();
+        const auto same = [&](const NameValue* d) {
+            return d->GetName() == name && internal::SubValueMatches(value, d->GetValueStr(), name) &&
+                   !internal::IsIgnored(d);
+        };
+        if (std::none_of(theirs.begin(), theirs.end(), same)) return c;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 namespace internal {
@@ -189,6 +217,7 @@ const NameValue* FirstUnmatchedSub(const Property* contained, const Property* co
 {
     const std::vector<NameValue*>& theirs = container->GetPsfCompSeqRef();
     if (theirs.empty() && !strict) return nullptr;
+    if (ActiveRules() != nullptr) return FirstUnmatchedSubByRules(contained, theirs);
     for (const NameValue* c : contained->GetPsfCompSeqRef()) {
         // The model hands out copies; the contained side's are taken once
         // per sub-property, not once per candidate.
@@ -204,6 +233,8 @@ const NameValue* FirstUnmatchedSub(const Property* contained, const Property* co
 
 bool DescribesNothing(const Mhs* mhs)
 {
+    // A side the ignore rules leave empty describes nothing, as any empty side.
+    if (IgnoresAnything()) return LeftEmpty(mhs);
     if (!mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE).empty()) return false;
     for (Mhs::NodeType kind : kSystemKinds)
         if (!mhs->GetPsfCompSeqRef(kind).empty()) return false;
@@ -304,6 +335,8 @@ unsigned char MhsTestUtil::DoesMhsIncludeStr(const Mhs* container, StringBase te
 
 bool MhsInclusion::Includes(const Mhs* container, const Mhs* contained, const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return false;
     return internal::CheckInclusion(container, contained, options.strict, nullptr);
 }
 
@@ -319,6 +352,8 @@ bool MhsInclusion::IncludesStr(const Mhs* container, StringBase text, const MhsC
 MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
                                           const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return internal::BrokenList(rules);
     return internal::ListOf(
         internal::ShownInWalkOrder(internal::Check::INCLUSION, container, contained, options));
 }
@@ -326,6 +361,8 @@ MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* conta
 MhsShortfallList MhsInclusion::Shortfalls(const Mhs* container, const Mhs* contained,
                                           const MhsPopulation& record, const MhsCheckOptions& options)
 {
+    const internal::CheckRules rules(options, container, contained);
+    if (rules.Broken()) return internal::BrokenList(rules);
     return internal::ListOf(
         internal::ShownInTextOrder(internal::Check::INCLUSION, container, contained, record, options));
 }

@@ -4,6 +4,7 @@
 #ifndef KESTHARDWARETESTUTILS_INCLUSION_H
 #define KESTHARDWARETESTUTILS_INCLUSION_H
 
+#include "CheckRules.h"
 #include "ModelKinds.h"
 #include "PlaceLog.h"
 
@@ -89,18 +90,35 @@ bool SystemKindIncluded(const Mhs* contained, const Mhs* container, Mhs::NodeTyp
 // them all, unless `strict`.
 const KestBase::NameValue* FirstUnmatchedSub(const Property* contained, const Property* container,
                                              bool strict);
-// The first entry of `container` of the name and value of `p` whose
-// sub-properties include its own; null when there is none.
-template <class List> const Property* Matched(const Property* p, const List& container, bool strict)
+// The first entry of `container` of the name and value of `p` (an entry of
+// `kind`) whose sub-properties include its own; null when there is none.
+// Values compare by the check's rules, and an entry it ignores matches
+// nothing.
+template <class List, class Accepts>
+const Property* MatchedBy(const Property* p, const List& container, bool strict, Accepts accepts)
 {
     const StringBase name = p->GetName();
     const StringBase value = p->GetValueStr();
     for (const auto* item : container) {
         const Property* q = AsProperty(item);
-        if (q->GetName() == name && q->GetValueStr() == value && FirstUnmatchedSub(p, q, strict) == nullptr)
+        if (q->GetName() == name && accepts(q, name, value) && FirstUnmatchedSub(p, q, strict) == nullptr)
             return q;
     }
     return nullptr;
+}
+// A check without rules compares the value's bytes and nothing more: the
+// one test of the rules is made once per entry, not once per candidate.
+template <class List> const Property* Matched(const Property* p, const List& container, bool strict, int kind)
+{
+    if (ActiveRules() == nullptr)
+        return MatchedBy(p, container, strict,
+                         [](const Property* q, const StringBase&, const StringBase& value) {
+                             return q->GetValueStr() == value;
+                         });
+    return MatchedBy(p, container, strict,
+                     [kind](const Property* q, const StringBase& name, const StringBase& value) {
+                         return ValueMatches(value, q->GetValueStr(), kind, name) && !IsIgnored(q);
+                     });
 }
 
 // The instance's name, and whether it has one.

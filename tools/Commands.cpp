@@ -45,6 +45,9 @@ MhsCheckOptions CheckOptionsOf(const Options& options, bool json)
     check.strict = options.strict;
     check.accept_warnings = options.accept_warnings;
     check.max_shortfalls = LimitOf(options, json);
+    check.ignore = options.ignore;
+    check.placeholders = options.placeholders;
+    check.numeric_values = options.numeric;
     return check;
 }
 
@@ -115,11 +118,12 @@ int AnswerDiffInText(const Options& options, const std::vector<Description>& des
 {
     const Mhs* first = descriptions[0].mhs.get();
     const Mhs* second = descriptions[1].mhs.get();
-    if (MhsInclusion::Equals(first, second)) return STATUS_YES;
+    const MhsCheckOptions compare = CheckOptionsOf(options, false);
+    if (MhsInclusion::Equals(first, second, compare)) return STATUS_YES;
     if (options.quiet) return STATUS_NO;
-    const std::size_t limit = LimitOf(options, false);
-    WriteDifferences(descriptions[0], descriptions[1], MhsInclusion::ExplainDifferences(first, second, limit),
-                     MhsInclusion::Differences(first, second, limit));
+    WriteDifferences(descriptions[0], descriptions[1],
+                     MhsInclusion::ExplainDifferences(first, second, compare),
+                     MhsInclusion::Differences(first, second, compare));
     return STATUS_NO;
 }
 
@@ -128,7 +132,7 @@ int AnswerDiffInJson(const Options& options, const std::vector<Description>& des
                      const std::vector<Problem>& problems)
 {
     const MhsDifferenceList list = MhsInclusion::Differences(
-        descriptions[0].mhs.get(), descriptions[1].mhs.get(), LimitOf(options, true));
+        descriptions[0].mhs.get(), descriptions[1].mhs.get(), CheckOptionsOf(options, true));
     WriteDiffReport(options, &list, &descriptions[0], &descriptions[1], problems);
     return list.total == 0 ? STATUS_YES : STATUS_NO;
 }

@@ -160,6 +160,8 @@ const char* What(MhsShortfall::What what)
     case MhsShortfall::DIFFERENT_IP: return "different_ip";
     case MhsShortfall::EMPTY_CONTAINER: return "empty_container";
     case MhsShortfall::PRESENT: return "present";
+    case MhsShortfall::BROKEN_EXPECTATION: return "broken_expectation";
+    case MhsShortfall::IGNORED_INSTANCE: return "ignored_instance";
     }
     return "";
 }
@@ -191,6 +193,7 @@ const char* WhatName(MhsDifference::What what)
     switch (what) {
     case MhsDifference::ONLY_IN_FIRST: return "only_in_first";
     case MhsDifference::ONLY_IN_SECOND: return "only_in_second";
+    case MhsDifference::BROKEN_EXPECTATION: return "broken_expectation";
     case MhsDifference::CHANGED: break;
     }
     return "changed";

@@ -94,6 +94,16 @@ const char* const kHelpAfterVariable =
     "      --max-shortfalls=N  check, diff: name at most N shortfalls or differences\n"
     "                          (20 by default, 0 for every one; the JSON document\n"
     "                          names every one unless this is given)\n"
+    "      --ignore=PATTERN    check, diff: leave out of both sides what PATTERN\n"
+    "                          names, '[INSTANCE: ]BEGIN IPNAME' or\n"
+    "                          '[INSTANCE: ]KEYWORD NAME[, SUBNAME]', with '*' and\n"
+    "                          '?' in names ('PARAMETER C_BUILD_*', 'cpu_*: PORT\n"
+    "                          dbg_*', 'PORT *, CLK_FREQ'); repeatable. A pattern\n"
+    "                          that does not read so, or matches nothing, fails\n"
+    "      --placeholders      check, diff: a value of CONTAINED (ABSENT, SECOND)\n"
+    "                          may be ${any}, ${number} or ${glob:PATTERN}\n"
+    "      --numeric           check, diff: values that both read as integers\n"
+    "                          (decimal, 0x hex, 0b binary) compare by value\n"
     "      --werror            make warnings fail as errors do (exit status 2),\n"
     "                          --accept-warnings or not\n"
     "      --check             fmt: print nothing but the name of each\n"
@@ -147,8 +157,11 @@ enum OptionCode {
     LONG_EXPRESSION,
     LONG_FORMAT,
     LONG_HELP,
+    LONG_IGNORE,
     LONG_LAX,
     LONG_MAX_SHORTFALLS,
+    LONG_NUMERIC,
+    LONG_PLACEHOLDERS,
     LONG_QUIET,
     LONG_STRICT,
     LONG_TRACE,
@@ -199,8 +212,11 @@ const OptionRow kOptionRows[] = {
     {"expression", required_argument, LONG_EXPRESSION, SHORT_EXPRESSION, EVERY_COMMAND},
     {"format", required_argument, LONG_FORMAT, 0, CHECK | PARSE | DIFF | GOLDEN},
     {"help", no_argument, LONG_HELP, 0, EVERY_COMMAND | GOLDEN},
+    {"ignore", required_argument, LONG_IGNORE, 0, CHECK | DIFF},
     {"lax", no_argument, LONG_LAX, 0, CHECK},
     {"max-shortfalls", required_argument, LONG_MAX_SHORTFALLS, 0, CHECK | DIFF},
+    {"numeric", no_argument, LONG_NUMERIC, 0, CHECK | DIFF},
+    {"placeholders", no_argument, LONG_PLACEHOLDERS, 0, CHECK | DIFF},
     {"quiet", no_argument, LONG_QUIET, SHORT_QUIET, CHECK | DIFF},
     {"references", required_argument, LONG_REFERENCES, 0, GOLDEN},
     {"strict", no_argument, LONG_STRICT, 0, CHECK},
@@ -356,6 +372,9 @@ int TakeOption(int code, char* const* argv, Options& options)
     case LONG_CHECK: options.fmt_check = true; return -1;
     case LONG_DIFF: options.fmt_diff = true; return -1;
     case LONG_IN_PLACE: options.fmt_in_place = true; return -1;
+    case LONG_IGNORE: options.ignore.push_back(optarg); return -1;
+    case LONG_PLACEHOLDERS: options.placeholders = true; return -1;
+    case LONG_NUMERIC: options.numeric = true; return -1;
     case LONG_MAX_SHORTFALLS: return TakeMaxShortfalls(optarg, options);
     case LONG_FORMAT: return TakeFormat(optarg, options);
     case LONG_COLOR: return TakeColor(optarg, options);

@@ -20,6 +20,11 @@ struct Options {
     bool accept_warnings = false; // check: a warning of CONTAINED fails it unless this is set
     bool absent = false;          // check: whether nothing of the second is in the first
     bool werror = false;          // a warning fails as an error does, whatever else is set
+    // check, diff: what matters in the comparison (MhsCheckOptions::ignore,
+    // placeholders, numeric_values).
+    std::vector<std::string> ignore; // --ignore=PATTERN, each in the order given
+    bool placeholders = false;
+    bool numeric = false;
     // check, diff: how many shortfalls (differences) the explanation names,
     // 0 for every one; the JSON document names every one unless given.
     std::size_t max_shortfalls = 20;

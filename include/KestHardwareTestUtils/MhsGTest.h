@@ -39,6 +39,7 @@
 #ifndef KESTHARDWARETESTUTILS_MHSGTEST_H
 #define KESTHARDWARETESTUTILS_MHSGTEST_H
 
+#include <KestHardwareTestUtils/MhsGTestStructure.h>
 #include <KestHardwareTestUtils/MhsInclusion.h>
 #include <KestHardwareTestUtils/MhsPopulation.h>
 #include <KestHardwareTestUtils/MhsTestUtil.h>

@@ -9,6 +9,7 @@
 #include <KestHardwareTestUtils/MhsTestUtil.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace KestHardwareTestUtils {
@@ -34,6 +35,22 @@ struct MhsCheckOptions {
     // The text checks (and the GoogleTest text helpers) fail an expected
     // text that populates with a warning unless this is set.
     bool accept_warnings = false;
+    // Entries, sub-properties and whole instances that the checks leave out
+    // of both sides: "[INSTANCE: ](BEGIN IPNAME | KEYWORD NAME[, SUBNAME])",
+    // each name a pattern with '*' and '?' ("PARAMETER C_BUILD_STAMP",
+    // "cpu_*: PORT dbg_*", "BEGIN kest_debug*", "PORT *, CLK_FREQ"). A rule
+    // that does not read so, or that matches nothing on either side, fails
+    // the check.
+    std::vector<std::string> ignore;
+    // Values (and sub-property values and the IP name after BEGIN) of the
+    // expected side may be ${any}, ${number} or ${glob:PATTERN}; another
+    // ${...} fails the check. Never for PARAMETER INSTANCE, PARAMETER
+    // VERSION or DIR, which are read as written.
+    bool placeholders = false;
+    // Two values that both read as integers (decimal; 0x or 0X and hex;
+    // 0b or 0B and binary; leading zeros aside, up to 256 digits) compare by
+    // value: 16 is 0x10. PARAMETER INSTANCE compares as bytes.
+    bool numeric_values = false;
 };
 
 // A container entry of the right name and kind that still does not match.
@@ -41,6 +58,10 @@ struct MhsCandidate {
     StringBase entry;   // in the statement syntax
     StringBase lacks;   // the contained sub-property it lacks ("DIR = O"); empty when the value differs
     StringBase nearest; // with `lacks`: its own sub-name closest to the one lacked, if one is close
+    // Without `lacks`: what the explanation says after the entry, "  (value
+    // differs)", or with MhsCheckOptions::numeric_values or placeholders
+    // "  (value differs: 16 is not 0x11)", "  (does not match ${glob:0x4*})".
+    StringBase differs;
 };
 
 // One thing of the contained description that the container does not hold.
@@ -53,7 +74,12 @@ struct MhsShortfall {
         EMPTY_EXPECTATION, // the contained description has no instance and no entry: it checks nothing
         DIFFERENT_IP,      // strict only: the container's instance of that name has another IP name
         EMPTY_CONTAINER,   // the container has no instance and no entry, the expectation has some
-        PRESENT            // absence: the container holds the absent instance or entry
+        PRESENT,           // absence: the container holds the absent instance or entry
+        // With MhsCheckOptions::ignore or placeholders: an ignore rule that does
+        // not read or matches nothing, or an unknown placeholder; `expected`
+        // says which. The check fails with it alone.
+        BROKEN_EXPECTATION,
+        IGNORED_INSTANCE // the container's instance of that name is one the ignore rules leave out
     };
     What what = UNMATCHED_ENTRY;
     bool system_level = false; // an entry of the system level, not of an instance
@@ -100,8 +126,12 @@ struct MhsDifference {
     enum What {
         ONLY_IN_FIRST,  // the first description holds it, the second does not
         ONLY_IN_SECOND, // the other way round
-        CHANGED         // an entry of one name and kind on both sides, with another value or
+        CHANGED,        // an entry of one name and kind on both sides, with another value or
                         // other sub-properties; or a named instance with another IP name
+        // With MhsCheckOptions::ignore or placeholders: an ignore rule that does
+        // not read or matches nothing, or an unknown placeholder; `second` says
+        // which. The comparison fails with it alone.
+        BROKEN_EXPECTATION
     };
     What what = ONLY_IN_FIRST;
     bool system_level = false; // an entry of the system level, not of an instance

@@ -1,0 +1,216 @@
+// The ignore rules: reading one, and marking what the rules leave out of a
+// description, with each rule's matches and each side's count.
+#include "IgnoreRules.h"
+
+#include "ModelKinds.h"
+#include "Printer.h"
+#include "ValueMatch.h"
+
+#include <utility>
+
+namespace KestHardwareTestUtils {
+namespace internal {
+
+namespace {
+
+// The keywords a rule opens with, exact and in upper case; 0 for BEGIN.
+struct RuleKeyword {
+    const char* text;
+    int kind;
+};
+const RuleKeyword kRuleKeywords[] = {{"BEGIN", 0},
+                                     {"PARAMETER", Mhs::NODE_PARAMETER},
+                                     {"PORT", Mhs::NODE_PORT},
+                                     {"BUS_INTERFACE", Mhs::NODE_BUS_INTERFACE},
+                                     {"IO_INTERFACE", Mhs::NODE_IO_INTERFACE}};
+
+const char kShape[] = "' does not read as [INSTANCE: ]BEGIN IPNAME or [INSTANCE: ]KEYWORD NAME[, SUBNAME]";
+const char kInstanceName[] =
+    "' would leave out the names of the instances: PARAMETER INSTANCE is never ignored";
+
+// A name pattern: something, and nothing that the statement syntax would
+// read as another part.
+bool NamePattern(const std::string& text)
+{
+    return !text.empty() && text.find_first_of(" \t,=;") == std::string::npos;
+}
+
+StringBase Complaint(const std::string& text, const char* what)
+{
+    StringBase out("ignore rule '");
+    out += StringBase(text.data(), text.size());
+    out += what;
+    return out;
+}
+
+bool Matches(const std::string& pattern, const StringBase& name)
+{
+    return GlobMatches(pattern, ViewOf(name));
+}
+
+void AppendCount(StringBase& out, std::size_t n, const char* one, const char* many)
+{
+    out += Number(n);
+    out += n == 1 ? one : many;
+}
+
+} // namespace
+
+bool ReadIgnoreRule(const std::string& text, IgnoreRule* rule, StringBase* why)
+{
+    rule->text = text;
+    std::string rest = text;
+    const std::size_t colon = rest.find(": ");
+    if (colon != std::string::npos) {
+        rule->in_instances_only = true;
+        rule->instance = rest.substr(0, colon);
+        rest = rest.substr(colon + 2);
+    }
+    const std::size_t blank = rest.find(' ');
+    const std::string keyword = rest.substr(0, blank);
+    const RuleKeyword* found = nullptr;
+    for (const RuleKeyword& k : kRuleKeywords)
+        if (keyword == k.text) found = &k;
+    if (found == nullptr || blank == std::string::npos) {
+        *why = Complaint(text, kShape);
+        return false;
+    }
+    rest = rest.substr(blank + 1);
+    rule->whole_instance = found->kind == 0;
+    rule->kind = found->kind;
+    const std::size_t comma = rule->whole_instance ? std::string::npos : rest.find(", ");
+    rule->name = rest.substr(0, comma);
+    rule->sub = comma != std::string::npos;
+    if (rule->sub) rule->sub_name = rest.substr(comma + 2);
+    if (!NamePattern(rule->name) || (rule->sub && !NamePattern(rule->sub_name))) {
+        *why = Complaint(text, kShape);
+        return false;
+    }
+    rule->name_plain = rule->name.find_first_of("*?") == std::string::npos;
+    rule->sub_plain = rule->sub_name.find_first_of("*?") == std::string::npos;
+    if (rule->kind == Mhs::NODE_PARAMETER && !rule->sub && rule->name == "INSTANCE") {
+        *why = Complaint(text, kInstanceName);
+        return false;
+    }
+    return true;
+}
+
+IgnoredSet::IgnoredSet(std::vector<IgnoreRule> rules)
+    : m_rules(std::move(rules)), m_matched(m_rules.size(), false)
+{
+}
+
+bool AddressSet::Insert(const void* p)
+{
+    if ((m_size + 1) * 2 > m_slots.size()) Grow();
+    std::size_t i = Slot(p);
+    for (; m_slots[i] != nullptr; i = (i + 1) & m_mask)
+        if (m_slots[i] == p) return false;
+    m_slots[i] = p;
+    ++m_size;
+    return true;
+}
+
+void AddressSet::Grow()
+{
+    std::vector<const void*> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+    m_mask = m_slots.size() - 1;
+    m_size = 0;
+    for (const void* p : old)
+        if (p != nullptr) Insert(p);
+}
+
+void IgnoredSet::Leave(const void* comp, const void* list, int side)
+{
+    if (list != m_last_list) m_lists_left.Insert(list);
+    m_last_list = list;
+    if (m_left_out.Insert(comp)) ++m_count[side];
+}
+
+void IgnoredSet::Mark(const Mhs* mhs, int side)
+{
+    const std::vector<KestBase::PsfComp*>& instances = mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+    for (const KestBase::PsfComp* comp : instances)
+        if (MarkInstance(static_cast<const MhsInst*>(comp), side)) Leave(comp, &instances, side);
+    for (Mhs::NodeType kind : kSystemKinds) MarkEntries(mhs->GetPsfCompSeqRef(kind), kind, nullptr, side);
+}
+
+// True when a rule leaves out the instance as a whole; else its entries are
+// marked.
+bool IgnoredSet::MarkInstance(const MhsInst* inst, int side)
+{
+    const StringBase name = inst->GetName();
+    const StringBase ipname = inst->GetValueStr();
+    bool whole = false;
+    for (std::size_t r = 0; r < m_rules.size(); ++r) {
+        const IgnoreRule& rule = m_rules[r];
+        if (!rule.whole_instance || (rule.in_instances_only && !Matches(rule.instance, name))) continue;
+        if (!Matches(rule.name, ipname)) continue;
+        m_matched[r] = true;
+        whole = true;
+    }
+    if (whole) return true;
+    for (MhsInst::NodeType kind : kInstanceKinds) MarkEntries(inst->GetPropSeqRef(kind), kind, &name, side);
+    return false;
+}
+
+// An instance's own PARAMETER INSTANCE is never left out: it names the
+// instance that the other entries are compared in. Names are read where the
+// model keeps them: this pass reads every name of both sides once per rule.
+template <class List>
+void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* instance, int side)
+{
+    for (std::size_t r = 0; r < m_rules.size(); ++r) {
+        const IgnoreRule& rule = m_rules[r];
+        if (rule.whole_instance || rule.kind != kind) continue;
+        if (rule.in_instances_only && (instance == nullptr || !Matches(rule.instance, *instance))) continue;
+        for (const auto* item : entries) {
+            const Property* entry = AsProperty(item);
+            const std::string_view name = ViewOf(entry->NameRef());
+            if (rule.name_plain ? rule.name != name : !GlobMatches(rule.name, name)) continue;
+            if (instance != nullptr && kind == Mhs::NODE_PARAMETER && name == "INSTANCE") continue;
+            if (!rule.sub) {
+                m_matched[r] = true;
+                Leave(entry, &entries, side);
+                continue;
+            }
+            const std::vector<KestBase::NameValue*>& subs = entry->GetPsfCompSeqRef();
+            for (const KestBase::NameValue* sub : subs) {
+                const std::string_view sub_name = ViewOf(sub->NameRef());
+                if (rule.sub_plain ? rule.sub_name != sub_name : !GlobMatches(rule.sub_name, sub_name))
+                    continue;
+                m_matched[r] = true;
+                Leave(sub, &subs, side);
+                if (&entries != m_last_list_with_subs) m_lists_with_subs_left.Insert(&entries);
+                m_last_list_with_subs = &entries;
+            }
+        }
+    }
+}
+
+StringBase IgnoredSet::Unmatched() const
+{
+    for (std::size_t r = 0; r < m_rules.size(); ++r)
+        if (!m_matched[r]) return Complaint(m_rules[r].text, "' matched nothing");
+    return StringBase();
+}
+
+StringBase IgnoredSet::Tally(const char* first_side, const char* second_side) const
+{
+    StringBase out;
+    AppendCount(out, m_count[0] + m_count[1], " entry ignored by ", " entries ignored by ");
+    AppendCount(out, m_rules.size(), " rule: ", " rules: ");
+    out += Number(m_count[0]);
+    out += " in ";
+    out += first_side;
+    out += ", ";
+    out += Number(m_count[1]);
+    out += " in ";
+    out += second_side;
+    return out;
+}
+
+} // namespace internal
+} // namespace KestHardwareTestUtils

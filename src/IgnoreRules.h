@@ -1,0 +1,110 @@
+// The ignore rules of a check: what each rule reads as, and the entries,
+// sub-properties and instances of a description that the rules leave out,
+// each rule's matches and the number left out on each side. Internal:
+// neither installed nor exported.
+#ifndef KESTHARDWARETESTUTILS_IGNORERULES_H
+#define KESTHARDWARETESTUTILS_IGNORERULES_H
+
+#include <KestHardwareTestUtils/MhsInclusion.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KestHardwareTestUtils {
+namespace internal {
+
+// "[INSTGLOB: ](BEGIN IPGLOB | KEYWORD NAMEGLOB[, SUBGLOB])", read.
+struct IgnoreRule {
+    std::string text;
+    bool in_instances_only = false; // an instance pattern was given
+    std::string instance;           // its pattern
+    bool whole_instance = false;    // BEGIN IPGLOB
+    int kind = 0;                   // the keyword's kind, for an entry rule
+    std::string name;               // IPGLOB or NAMEGLOB
+    bool sub = false;               // a SUBGLOB was given
+    std::string sub_name;
+    // Without '*' or '?': compared as bytes.
+    bool name_plain = false;
+    bool sub_plain = false;
+};
+
+// Reads `text` into `rule`; false, with the complaint in `why`, for a text
+// that does not read as a rule or that would leave out PARAMETER INSTANCE.
+bool ReadIgnoreRule(const std::string& text, IgnoreRule* rule, StringBase* why);
+
+// A set of addresses, open addressing: the walks ask it of every entry of
+// the lists the rules touch, so a look-up is a probe or two of one array,
+// with no node to chase.
+class AddressSet {
+public:
+    bool Insert(const void* p);
+    std::size_t Count(const void* p) const
+    {
+        if (m_size == 0) return 0;
+        for (std::size_t i = Slot(p);; i = (i + 1) & m_mask) {
+            if (m_slots[i] == p) return 1;
+            if (m_slots[i] == nullptr) return 0;
+        }
+    }
+    bool Empty() const { return m_size == 0; }
+
+private:
+    std::size_t Slot(const void* p) const
+    {
+        const std::uint64_t h =
+            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 32) & m_mask;
+    }
+    void Grow();
+
+    std::vector<const void*> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_size = 0;
+};
+
+// What the rules leave out of the two sides of one check.
+class IgnoredSet {
+public:
+    explicit IgnoredSet(std::vector<IgnoreRule> rules);
+
+    // Marks what the rules leave out of `mhs`, as side 0 or 1.
+    void Mark(const Mhs* mhs, int side);
+
+    bool Has(const void* comp) const { return m_left_out.Count(comp) != 0; }
+    bool Any() const { return !m_left_out.Empty(); }
+    // Whether the rules leave out a member of the list at that address (an
+    // entry list, a description's instance list, an entry's sub-properties);
+    // and whether they leave out any sub-property of the list's entries.
+    // Lists of neither kind compare as without rules.
+    bool LeavesMember(const void* list) const { return m_lists_left.Count(list) != 0; }
+    bool LeavesSubOf(const void* list) const { return m_lists_with_subs_left.Count(list) != 0; }
+
+    // "ignore rule '...' matched nothing" for the first rule that matched
+    // nothing on either side; empty when every rule matched something.
+    StringBase Unmatched() const;
+    // "N entries ignored by 2 rules" for each side, as an explanation ends.
+    StringBase Tally(const char* first_side, const char* second_side) const;
+
+private:
+    bool MarkInstance(const MhsInst* inst, int side);
+    template <class List>
+    void MarkEntries(const List& entries, int kind, const StringBase* instance, int side);
+    void Leave(const void* comp, const void* list, int side);
+
+    std::vector<IgnoreRule> m_rules;
+    std::vector<bool> m_matched;
+    std::size_t m_count[2] = {0, 0};
+    AddressSet m_left_out;
+    AddressSet m_lists_left;
+    AddressSet m_lists_with_subs_left;
+    // The lists inserted last: what is left out of one list comes together.
+    const void* m_last_list = nullptr;
+    const void* m_last_list_with_subs = nullptr;
+};
+
+} // namespace internal
+} // namespace KestHardwareTestUtils
+
+#endif // KESTHARDWARETESTUTILS_IGNORERULES_H
