@@ -16,9 +16,9 @@ using namespace kest_test;
 using Json = nlohmann::json;
 
 const std::vector<std::string> kRuleIds = {
-    "unmatched_entry", "missing_instance", "missing_kind",  "unnamed_instance", "empty_expectation",
-    "empty_container", "different_ip",     "present",       "only_in_first",    "only_in_second",
-    "changed",         "parse_error",      "parse_warning",
+    "unmatched_entry", "missing_instance", "missing_kind", "unnamed_instance", "empty_expectation",
+    "empty_container", "different_ip",     "present",      "ignored_instance", "broken_expectation",
+    "only_in_first",   "only_in_second",   "changed",      "parse_error",      "parse_warning",
 };
 
 // One result as the test expects it; an empty uri for a result with no
