@@ -24,8 +24,12 @@ cmake -S . -B "$build_dir" -G Ninja -DKEST_BUILD_TESTS=OFF -DKEST_BUILD_BENCH=OF
 includes=(-Iinclude "-I$build_dir/include" -Iservices/port/include -Iservices/base/include
           -Iservices/hardware/include)
 config='{CheckOptions: [{key: readability-function-size.LineThreshold, value: 60}]}'
+# The library's parts (src/*.ipp) are checked through the two units that
+# include them, as they are compiled: the header filter reports what is found
+# in them.
 for file in $(git ls-files 'src/*.cpp' 'tools/*.cpp' 'services/*.cpp' ':!:services/tests/*'); do
   if ! clang-tidy -quiet --checks='-*,readability-function-size' --config="$config" --warnings-as-errors='*' \
+    --header-filter='(^|/)src/' \
     "$file" -- -std=c++17 -DKEST_MHS_VERSION='"0"' "${includes[@]}" 2>/dev/null >"$build_dir/tidy.log"; then
     cat "$build_dir/tidy.log" >&2
     status=1
