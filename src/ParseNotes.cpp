@@ -10,7 +10,7 @@
 #include <cstring>
 
 namespace KestHardwareTestUtils {
-namespace driver {
+namespace parsers {
 
 namespace {
 
@@ -124,51 +124,55 @@ void ParseNotes::WarnCommentAcrossLines(const StringBase& comment) const
 // The keyword the statement may have meant, by the nearest-name rule of the
 // explanations. An unknown keyword meant as BEGIN opens no block, and the
 // reports of the statements after it come of that.
-void ParseNotes::HintKeyword(const char* chars, std::size_t length, bool in_block) const
+void ParseNotes::ReportKeyword(const char* report, const char* chars, std::size_t length, bool in_block) const
 {
     const StringBase word = FirstWord(chars, length);
-    if (word.IsEmpty()) return;
-    if (!in_block && word == m_texts.bus_interface) {
-        StringBase hint(m_texts.bus_interface);
+    StringBase hint;
+    StringBase nearest;
+    if (!word.IsEmpty() && !in_block && word == m_texts.bus_interface) {
+        hint = m_texts.bus_interface;
         hint += " stands only inside a BEGIN ... END block";
-        m_watcher->OnHint(hint);
-        return;
+    } else if (!word.IsEmpty()) {
+        internal::NameList names(word);
+        for (const StringBase* keyword :
+             {&m_texts.parameter, &m_texts.port, &m_texts.io_interface, &m_texts.begin, &m_texts.end})
+            names.Add(*keyword);
+        if (in_block) names.Add(m_texts.bus_interface);
+        nearest = names.Nearest();
+        if (!nearest.IsEmpty()) {
+            hint = "did you mean ";
+            hint += nearest;
+            hint += '?';
+        }
     }
-    internal::NameList names(word);
-    for (const StringBase* keyword :
-         {&m_texts.parameter, &m_texts.port, &m_texts.io_interface, &m_texts.begin, &m_texts.end})
-        names.Add(*keyword);
-    if (in_block) names.Add(m_texts.bus_interface);
-    const StringBase nearest = names.Nearest();
-    if (nearest.IsEmpty()) return;
-    StringBase hint("did you mean ");
-    hint += nearest;
-    hint += '?';
-    m_watcher->OnHint(hint);
-    if (!in_block && nearest == m_texts.begin) m_watcher->OnFalseBegin(word);
+    m_watcher->OnReport(report, hint);
+    if (!in_block && !nearest.IsEmpty() && nearest == m_texts.begin) m_watcher->OnFalseBegin(word);
 }
 
-void ParseNotes::HintSubProperty(const Word& sub_name) const
+void ParseNotes::ReportSubProperty(const char* report, const Word& sub_name) const
 {
-    if (sub_name.IsEmpty()) return;
-    internal::NameList names(sub_name.text);
-    names.Add(m_texts.position);
-    if (names.Nearest().IsEmpty()) return;
-    StringBase hint("did you mean ");
-    hint += m_texts.position;
-    hint += '?';
-    m_watcher->OnHint(hint);
+    StringBase hint;
+    if (!sub_name.IsEmpty()) {
+        internal::NameList names(sub_name.text);
+        names.Add(m_texts.position);
+        if (!names.Nearest().IsEmpty()) {
+            hint = "did you mean ";
+            hint += m_texts.position;
+            hint += '?';
+        }
+    }
+    m_watcher->OnReport(report, hint);
 }
 
-void ParseNotes::HintVariable(bool system_parameter) const
+void ParseNotes::ReportVariable(const char* report, bool system_parameter) const
 {
     StringBase hint(system_parameter ? "system parameters other than VERSION"
                                      : "sub-properties on an instance PARAMETER or PORT");
     hint += " need ";
     hint += kAllowAnyPropertyVariable;
     hint += " set (kest-mhs --allow-any-property)";
-    m_watcher->OnHint(hint);
+    m_watcher->OnReport(report, hint);
 }
 
-} // namespace driver
+} // namespace parsers
 } // namespace KestHardwareTestUtils

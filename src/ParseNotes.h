@@ -11,13 +11,21 @@
 #include <cstddef>
 
 namespace KestHardwareTestUtils {
-namespace driver {
+namespace parsers {
+
+using driver::StatementWatcher;
 
 class Word;
 struct ParserTexts;
 
-// Each call does nothing without a watcher, at the cost of one test, so
-// that a population nobody records pays no more.
+// One report: one error counted, and the parse goes on.
+inline void Report(const char* text)
+{
+    KestBase::BaseParser::PARSEERR(text);
+}
+
+// Each call does nothing beyond its report without a watcher, at the cost of
+// one test, so that a population nobody records pays no more.
 class ParseNotes {
 public:
     ParseNotes(StatementWatcher* watcher, const ParserTexts& texts) : m_watcher(watcher), m_texts(texts) {}
@@ -55,22 +63,36 @@ public:
         if (m_watcher != nullptr) WarnCommentAcrossLines(comment);
     }
 
-    // Hints for the report just made.
-    void UnknownKeyword(const char* chars, std::size_t length, bool in_block) const
+    // Reports that come with a hint, the two handed over in one call: the
+    // hint is worked out only for a watcher.
+    void UnknownKeyword(const char* report, const char* chars, std::size_t length, bool in_block) const
     {
-        if (m_watcher != nullptr) HintKeyword(chars, length, in_block);
+        if (m_watcher == nullptr)
+            Report(report);
+        else
+            ReportKeyword(report, chars, length, in_block);
     }
-    void UnknownSubProperty(const Word& sub_name) const
+    void UnknownSubProperty(const char* report, const Word& sub_name) const
     {
-        if (m_watcher != nullptr) HintSubProperty(sub_name);
+        if (m_watcher == nullptr)
+            Report(report);
+        else
+            ReportSubProperty(report, sub_name);
     }
-    void NeedsVariable(bool system_parameter) const
+    void NeedsVariable(const char* report, bool system_parameter) const
     {
-        if (m_watcher != nullptr) HintVariable(system_parameter);
+        if (m_watcher == nullptr)
+            Report(report);
+        else
+            ReportVariable(report, system_parameter);
     }
-    void AboutBlock() const
+    // A report about the block opened last: its BEGIN is where to look.
+    void AboutBlock(const char* report) const
     {
-        if (m_watcher != nullptr) m_watcher->OnBlockHint();
+        if (m_watcher == nullptr)
+            Report(report);
+        else
+            m_watcher->OnBlockReport(report);
     }
     void BlockOpened() const
     {
@@ -84,15 +106,15 @@ private:
     void WarnNameReadAs(const Word& name, std::size_t keyword_length, const char* reading) const;
     void WarnNameHoldsBlank(const Word& name, bool sub_property) const;
     void WarnCommentAcrossLines(const StringBase& comment) const;
-    void HintKeyword(const char* chars, std::size_t length, bool in_block) const;
-    void HintSubProperty(const Word& sub_name) const;
-    void HintVariable(bool system_parameter) const;
+    void ReportKeyword(const char* report, const char* chars, std::size_t length, bool in_block) const;
+    void ReportSubProperty(const char* report, const Word& sub_name) const;
+    void ReportVariable(const char* report, bool system_parameter) const;
 
     StatementWatcher* m_watcher;
     const ParserTexts& m_texts;
 };
 
-} // namespace driver
+} // namespace parsers
 } // namespace KestHardwareTestUtils
 
 #endif // KESTHARDWARETESTUTILS_PARSENOTES_H

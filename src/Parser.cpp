@@ -15,10 +15,6 @@ namespace KestHardwareTestUtils {
 namespace driver {
 
 using KestBase::BaseParser;
-using KestBase::RANGE1;
-using KestBase::RANGE3;
-using KestBase::RANGE5;
-using KestBase::RANGE6;
 
 namespace {
 
@@ -76,7 +72,7 @@ template <class Each> int Parse(Mhs* mhs, StatementWatcher* watcher, Each each)
     // knows its own after the counters are reset or wrap.
     BaseParser::BeginPopulation();
     if (watcher != nullptr) watcher->OnStart();
-    StatementParser parser(mhs, watcher);
+    parsers::StatementParser parser(mhs, watcher);
     each(parser);
     return parser.Finish();
 }
@@ -103,6 +99,16 @@ inline const char* FindStatementEnd(const char* p, const char* end, bool lines, 
 
 } // namespace
 
+void StatementWatcher::OnReport(const char* message, const StringBase&)
+{
+    BaseParser::PARSEERR(message);
+}
+
+void StatementWatcher::OnBlockReport(const char* message)
+{
+    BaseParser::PARSEERR(message);
+}
+
 TextHolds TextHolds::Of(const char* text, std::size_t length)
 {
     TextHolds holds;
@@ -121,6 +127,18 @@ char* StatementRoom::For(std::size_t length)
     }
     return m_heap.get();
 }
+
+} // namespace driver
+
+// The driver's steps of the one parse.
+namespace parsers {
+
+using driver::CountOn;
+using KestBase::BaseParser;
+using KestBase::RANGE1;
+using KestBase::RANGE3;
+using KestBase::RANGE5;
+using KestBase::RANGE6;
 
 StatementParser::StatementParser(Mhs* mhs, StatementWatcher* watcher)
     : m_mhs(mhs), m_is_space(), m_texts(ParserTexts::Shared()), m_notes(watcher, m_texts)
@@ -217,8 +235,7 @@ int StatementParser::Finish()
 {
     // The open instance is never handed to the description.
     if (m_in_block) {
-        Report("No END found. Every BEGIN block must have an END\n");
-        m_notes.AboutBlock();
+        m_notes.AboutBlock("No END found. Every BEGIN block must have an END\n");
     }
     KestBase::Comment* pending = BaseParser::s_comment;
     // The description keeps a copy of its own.
@@ -256,9 +273,8 @@ void StatementParser::StartInstance()
 void StatementParser::FinishInstance()
 {
     if (m_open_inst->GetName().IsEmpty()) {
-        Report(StringBase::doFormat("IP %s does not have instance name\n",
-                                    m_open_inst->GetValueStr().GetString()));
-        m_notes.AboutBlock();
+        m_notes.AboutBlock(StringBase::doFormat("IP %s does not have instance name\n",
+                                                m_open_inst->GetValueStr().GetString()));
     }
     m_mhs->AddPsfComp(Mhs::NODE_INSTANCE, m_open_inst.get());
     m_open_inst.release();
@@ -277,6 +293,10 @@ void StatementParser::CloseBlock()
     if (!m_statement.IsEmpty()) Report("Any thing after keyword END on the same line is ignored");
 }
 
+} // namespace parsers
+
+namespace driver {
+
 const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t& width)
 {
     return FindStatementEnd(p, end, lines, width);
@@ -284,7 +304,7 @@ const char* StatementEnd(const char* p, const char* end, bool lines, std::size_t
 
 int ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs)
 {
-    return Parse(mhs, nullptr, [&statements](StatementParser& parser) {
+    return Parse(mhs, nullptr, [&statements](parsers::StatementParser& parser) {
         const TextHolds unknown;
         for (const StringBase& statement : statements)
             parser.ParseStatement(statement.GetString(), statement.GetLength(), unknown);
@@ -293,7 +313,7 @@ int ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs)
 
 int ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, StatementWatcher* watcher)
 {
-    return Parse(mhs, watcher, [=](StatementParser& parser) {
+    return Parse(mhs, watcher, [=](parsers::StatementParser& parser) {
         const TextHolds holds = TextHolds::Of(text, length);
         const char* const end = text + length;
         for (const char* p = text; p != end;) {

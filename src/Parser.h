@@ -26,13 +26,15 @@ public:
     // The statement in hand reads legally but is almost always a mistake.
     // Not a report: nothing is counted.
     virtual void OnWarning(const StringBase& /*message*/, const StringBase& /*hint*/) {}
-    // One sentence of help for the report just made.
-    virtual void OnHint(const StringBase& /*hint*/) {}
+    // The report `message` with one sentence of help, `hint`, made through
+    // BaseParser::PARSEERR within this call, once, as the parser would make
+    // it without a watcher.
+    virtual void OnReport(const char* message, const StringBase& hint);
+    // The same for a report about the block opened last, whose BEGIN is
+    // where to look.
+    virtual void OnBlockReport(const char* message);
     // The statement in hand opens a block.
     virtual void OnBlockOpened() {}
-    // The report just made is about the block opened last: its BEGIN is
-    // where to look.
-    virtual void OnBlockHint() {}
     // The statement in hand starts with `word`, an unknown keyword close to
     // BEGIN: it opened no block, and the reports that follow may come of it.
     virtual void OnFalseBegin(const StringBase& /*word*/) {}

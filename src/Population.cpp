@@ -88,6 +88,9 @@ public:
         // that was meant to open a block.
         if (!m_false_begin.IsEmpty() && where.statement > m_false_begin_statement)
             report.hint = m_false_begin;
+        else if (m_hint != nullptr)
+            report.hint = *m_hint;
+        m_hint = nullptr;
         m_record.m_reports.push_back(report);
     }
 
@@ -99,30 +102,30 @@ public:
         m_record.m_warnings.push_back(report);
     }
 
-    // An unknown keyword meant as BEGIN says more of the reports after it
-    // than their own hints do.
-    void OnHint(const StringBase& hint) override
+    void OnReport(const char* message, const StringBase& hint) override
     {
-        if (m_record.m_reports.empty()) return;
-        StringBase& held = m_record.m_reports.back().hint;
-        if (held.IsEmpty() || held != m_false_begin) held = hint;
+        const HintFor hinted(m_hint, hint);
+        BaseParser::PARSEERR(message);
+    }
+
+    void OnBlockReport(const char* message) override
+    {
+        StringBase hint;
+        if (m_block_statement != 0) {
+            const MhsStatementPosition begin = m_record.PositionOf(m_block_statement);
+            hint = "the block opened at line ";
+            hint += internal::Number(static_cast<std::size_t>(begin.line));
+            hint += ", column ";
+            hint += internal::Number(static_cast<std::size_t>(begin.column));
+        }
+        const HintFor hinted(m_hint, hint);
+        BaseParser::PARSEERR(message);
     }
 
     void OnBlockOpened() override
     {
         m_block_statement = CurrentStatement();
         m_false_begin = StringBase();
-    }
-
-    void OnBlockHint() override
-    {
-        if (m_block_statement == 0 || m_record.m_reports.empty()) return;
-        const MhsStatementPosition begin = m_record.PositionOf(m_block_statement);
-        StringBase hint("the block opened at line ");
-        hint += internal::Number(static_cast<std::size_t>(begin.line));
-        hint += ", column ";
-        hint += internal::Number(static_cast<std::size_t>(begin.column));
-        m_record.m_reports.back().hint = hint;
     }
 
     void OnFalseBegin(const StringBase& word) override
@@ -137,6 +140,19 @@ public:
     }
 
 private:
+    // The hint of the report being made, for the one call of OnParseError
+    // that the report makes; gone with the call, whatever it threw.
+    class HintFor {
+    public:
+        HintFor(const StringBase*& slot, const StringBase& hint) : m_slot(slot) { m_slot = &hint; }
+        ~HintFor() { m_slot = nullptr; }
+        HintFor(const HintFor&) = delete;
+        HintFor& operator=(const HintFor&) = delete;
+
+    private:
+        const StringBase*& m_slot;
+    };
+
     int CurrentStatement() const { return static_cast<int>(m_record.m_spans.size()); }
 
     static MhsParseReport ReportAt(const MhsStatementPosition& where, MhsParseReport::Severity severity,
@@ -156,9 +172,10 @@ private:
     std::size_t m_scanned = 0;    // characters counted for lines so far
     std::size_t m_line_start = 0; // where the line of m_scanned starts
     int m_line = 1;
-    int m_block_statement = 0;       // the BEGIN of the block opened last, if any
-    StringBase m_false_begin;        // the hint for reports after an unknown keyword meant as BEGIN
-    int m_false_begin_statement = 0; // that keyword's statement
+    int m_block_statement = 0;          // the BEGIN of the block opened last, if any
+    StringBase m_false_begin;           // the hint for reports after an unknown keyword meant as BEGIN
+    int m_false_begin_statement = 0;    // that keyword's statement
+    const StringBase* m_hint = nullptr; // the hint of the report being made, if any
 };
 
 namespace internal {

@@ -1,9 +1,10 @@
 // One parse: the description in hand, the open instance, the block flag and
 // the statement being read, as the members of one object made for each
 // population, beside the constant texts all parses hand to the toolset's
-// services. The driver
-// (Parser.cpp) prepares each statement and handles blocks; the statement
-// parsers (StatementParsers.cpp) read what stands in and outside blocks.
+// services. The driver (namespace driver, Parser.cpp) prepares each
+// statement and handles blocks; the statement parsers (namespace parsers,
+// StatementParsers.cpp) read what stands in and outside blocks. The one
+// class of both, StatementParser, says at each member which file defines it.
 // Internal: neither installed nor exported.
 #ifndef KESTHARDWARETESTUTILS_STATEMENTPARSER_H
 #define KESTHARDWARETESTUTILS_STATEMENTPARSER_H
@@ -17,25 +18,18 @@
 
 // A step of the statement path called from few places, a function of its
 // own for reading: inlined where it is called, as the step's own call would
-// cost about as much as its work.
+// cost about as much as its work. A port whose compiler refuses the
+// attribute, or that wants the calls back, defines it first.
+#ifndef KEST_PARSE_STEP
 #if defined(__GNUC__) || defined(__clang__)
 #define KEST_PARSE_STEP __attribute__((always_inline)) inline
 #else
 #define KEST_PARSE_STEP inline
 #endif
+#endif
 
 namespace KestHardwareTestUtils {
 namespace driver {
-
-// One report: one error counted, and the parse goes on.
-inline void Report(const char* text)
-{
-    KestBase::BaseParser::PARSEERR(text);
-}
-
-struct SubPropertyTexts;
-struct InterfaceTexts;
-struct KeywordRow;
 
 // Which of the characters that a statement's preparation looks for a text
 // holds at all: a text without any of one kind spares every statement that
@@ -60,6 +54,17 @@ private:
     std::unique_ptr<char[]> m_heap;
     std::size_t m_heap_size = 0;
 };
+
+} // namespace driver
+
+namespace parsers {
+
+using driver::StatementWatcher;
+using driver::TextHolds;
+
+struct SubPropertyTexts;
+struct InterfaceTexts;
+struct KeywordRow;
 
 // The texts the parses hand to Compare and to the splitters: constants,
 // made once, by the first parse, rather than once per test, split or parse,
@@ -104,6 +109,9 @@ public:
     const char* const chars;
 };
 
+// Its members are defined in Parser.cpp (the driver's: the constructor and
+// destructor, ParseStatement, Finish and the steps marked so below) and in
+// StatementParsers.cpp (the statement parsers' steps).
 class StatementParser {
 public:
     // `watcher`, when given, is told of what the parser notices beside its
@@ -153,7 +161,7 @@ private:
     void StartInstance();
     void FinishInstance();
 
-    // Statement parsers (StatementParsers.cpp).
+    // Statement parsers (StatementParsers.cpp), and the pair types above.
     template <std::size_t N> KEST_PARSE_STEP bool ParseKeywordStatement(const KeywordRow (&rows)[N]);
     KEST_PARSE_STEP void DropKeyword(const Port_Range& range);
     void ParseInstanceStatement();
@@ -196,12 +204,12 @@ private:
     std::size_t m_statement_length = 0;
     // A parameter's context with its name, for its sub-properties.
     StringBase m_parameter_context;
-    StatementRoom m_room;
+    driver::StatementRoom m_room;
     const ParserTexts& m_texts;
     const ParseNotes m_notes;
 };
 
-} // namespace driver
+} // namespace parsers
 } // namespace KestHardwareTestUtils
 
 #endif // KESTHARDWARETESTUTILS_STATEMENTPARSER_H

@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace KestHardwareTestUtils {
-namespace driver {
+namespace parsers {
 
 using KestBase::BaseParser;
 using KestBase::NameValue;
@@ -239,8 +239,7 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
             Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub);
         };
         if (!ReadAdmittedSubProperties(*param, m_parameter_context, kParamSubs, trace)) {
-            Report("Can not overwrite any sub-property on PARAMETER in MHS file.");
-            m_notes.NeedsVariable(false);
+            m_notes.NeedsVariable("Can not overwrite any sub-property on PARAMETER in MHS file.", false);
         }
     }
     // Stamped after its sub-properties, and joins after them; the INSTANCE
@@ -267,8 +266,7 @@ void StatementParser::ParseInstancePort(Entry& entry)
         Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", sub);
     };
     if (!m_statement.IsEmpty() && !ReadAdmittedSubProperties(port, entry.context, kInstancePortSubs, trace)) {
-        Report("Can not overwrite any sub-properties on PORT in MHS file.");
-        m_notes.NeedsVariable(false);
+        m_notes.NeedsVariable("Can not overwrite any sub-properties on PORT in MHS file.", false);
     }
 }
 
@@ -284,8 +282,7 @@ void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts&
         const SubPair pair = TakePair(entry.context);
         m_notes.NameHoldsBlank(pair.name, true);
         if (pair.name.text.Compare(RANGE8, m_texts.position, 1) != 0) {
-            Report(texts.unknown_sub);
-            m_notes.UnknownSubProperty(pair.name);
+            m_notes.UnknownSubProperty(texts.unknown_sub, pair.name);
         } else {
             m_notes.NameReadAs(pair.name, RANGE8.GetLength(), "the sub-property POSITION");
         }
@@ -363,8 +360,7 @@ void StatementParser::ParseSystemParameter(Entry& entry)
     // The variable is read for every such parameter, pairs or none.
     const auto trace = [](const char* sub) { Port_MsgManData::debugStub("\nDealing with %s\n", sub); };
     if (!ReadAdmittedSubProperties(*param, entry.context, kParamSubs, trace)) {
-        Report("Only PARAMETER VERSION is allowed in MHS file");
-        m_notes.NeedsVariable(true);
+        m_notes.NeedsVariable("Only PARAMETER VERSION is allowed in MHS file", true);
         return;
     }
     // Unlike ports and IO interfaces, a system parameter joins after its
@@ -430,8 +426,8 @@ void StatementParser::ParseInstanceStatement()
     };
     // The text names three of the four keywords; IO_INTERFACE is accepted too.
     if (ParseKeywordStatement(keywords)) return;
-    Report("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE");
-    m_notes.UnknownKeyword(m_statement_chars, m_statement_length, true);
+    m_notes.UnknownKeyword("Syntax error. Use PARAMETER, PORT, or BUS_INTERFACE", m_statement_chars,
+                           m_statement_length, true);
 }
 
 void StatementParser::ParseSystemStatement()
@@ -445,9 +441,9 @@ void StatementParser::ParseSystemStatement()
          &StatementParser::ParseSystemParameter},
     };
     if (ParseKeywordStatement(keywords)) return;
-    Report("Syntax error. Unsupported keyword.");
-    m_notes.UnknownKeyword(m_statement_chars, m_statement_length, false);
+    m_notes.UnknownKeyword("Syntax error. Unsupported keyword.", m_statement_chars, m_statement_length,
+                           false);
 }
 
-} // namespace driver
+} // namespace parsers
 } // namespace KestHardwareTestUtils

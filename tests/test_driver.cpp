@@ -412,5 +412,74 @@ TEST_F(DriverTest, CountersWrapAtTheirEnd)
     EXPECT_EQ(ports[1]->GetLineNo(), INT_MIN + 1);
 }
 
+// A system port statement of exactly `length` characters, its value a run
+// of letters that differs from port to port, so that a statement read from
+// the wrong place, or a description written over, shows in the text.
+std::string PortOfLength(std::size_t number, std::size_t length)
+{
+    std::string text = "PORT p" + std::to_string(number) + " = ";
+    for (std::size_t i = 0; text.size() < length; ++i) text += static_cast<char>('a' + (number + i) % 26);
+    return text;
+}
+
+// A statement is copied into room inside the parser when it is short, and
+// into a block that the longer ones share when it is not; the lengths around
+// the inline room's size, after a longer statement made the block and before
+// longer ones that use and then replace it, must each be read whole and
+// leave the block intact. A write past the inline room lands inside the
+// parser object, where no sanitizer sees it: the ports' texts do.
+TEST_F(DriverTest, StatementsAroundTheInlineRoomSize)
+{
+    const std::vector<std::vector<std::size_t>> cases = {
+        {240, 199, 240, 1000},          {240, 200, 240, 1000},          {240, 201, 240, 1000},
+        {600, 200, 300, 20, 250, 2000}, {200, 240, 200, 199, 201, 240},
+    };
+    for (const std::vector<std::size_t>& lengths : cases) {
+        std::string text;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const std::string statement = PortOfLength(i, lengths[i]);
+            ASSERT_EQ(lengths[i], statement.size());
+            text += statement + ";";
+            expected.push_back(statement.substr(5));
+        }
+        SCOPED_TRACE(text);
+        const Population p = PopulateFresh(text);
+        EXPECT_EQ(p.errors, 0);
+        EXPECT_EQ(EntryTexts(p.mhs->GetPsfCompSeqRef(Mhs::NODE_PORT)), expected);
+    }
+}
+
+// The blanks and tabs at a statement's end are trimmed before its comment
+// is split off, so a comment never keeps those that stood before the end of
+// its statement: ';', or a line break in the Lines form.
+TEST_F(DriverTest, ACommentEndsWithoutTheBlanksBeforeItsStatementEnd)
+{
+    struct Case {
+        const char* text;
+        KestHardwareTestUtils::MhsTextForm form;
+        const char* comment; // of port a
+    };
+    using Form = KestHardwareTestUtils::MhsTextForm;
+    const Case cases[] = {
+        {"PORT a = 1 # note   ;PORT b = 2", Form::Statements, " note"},
+        {"PORT a = 1 # note \t ;PORT b = 2", Form::Statements, " note"},
+        {"PORT a = 1 # note   \nPORT b = 2", Form::Lines, " note"},
+        {"PORT a = 1 # note \t\r\nPORT b = 2", Form::Lines, " note"},
+        {"PORT a = 1 # note  x  ;PORT b = 2", Form::Statements, " note  x"},
+        {"PORT a = 1 #   \nPORT b = 2", Form::Lines, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Mhs described;
+        const MhsPopulation record = MhsPopulation::Populate(StringBase(c.text), &described, c.form);
+        EXPECT_EQ(record.ErrorCount(), 0);
+        const std::vector<KestBase::PsfComp*>& ports = described.GetPsfCompSeqRef(Mhs::NODE_PORT);
+        ASSERT_EQ(ports.size(), 2u);
+        EXPECT_EQ(CommentOf(ports[0]), c.comment);
+        EXPECT_EQ(CommentOf(ports[1]), "(none)");
+    }
+}
+
 } // namespace
 } // namespace kest_test
