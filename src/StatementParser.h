@@ -53,12 +53,11 @@ public:
     // written (the statement's end, or room for a NUL at the text's end).
     char* Copy(const char* first, std::size_t length, const char* text_end)
     {
-        // The statement and the character after it lie in the copy, or the
-        // statement ends the text there and the buffer has room for the NUL.
+        // The statement lies in the copy; the buffer always has room for
+        // one character after what was copied, for the NUL.
         if (text_end == m_text_end && first >= m_from) {
             const std::size_t offset = static_cast<std::size_t>(first - m_from);
-            if (offset + length < m_copied || (offset + length == m_copied && m_from + m_copied == text_end))
-                return m_chars + offset;
+            if (offset + length <= m_copied) return m_chars + offset;
         }
         return Refill(first, length, text_end);
     }
