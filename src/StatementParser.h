@@ -203,7 +203,7 @@ private:
     KEST_PARSE_STEP SubPair TakePair(const StringBase& context);
     template <class Owner>
     bool ReadAdmittedSubProperties(Owner& owner, const StringBase& context, const SubPropertyTexts& texts,
-                                   void (*trace)(const char* sub_name));
+                                   void (*trace)(const char* sub_name), bool known_pairs);
     template <class Owner> bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Owner>& prop);
 
     // The set of the statement trims (the rules' s_blank_chars): the blank

@@ -174,19 +174,21 @@ KEST_PARSE_STEP StatementParser::SubPair StatementParser::TakePair(const StringB
 
 // The pairs after the value, read only when the environment variable admits
 // them, each traced as soon as it is taken; false, with nothing read, when
-// the variable does not admit them.
+// the variable does not admit them. `known_pairs`: the caller has seen the
+// statement hold more, and the first pair is taken without a second look.
 template <class Owner>
 bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& context,
                                                 const SubPropertyTexts& texts,
-                                                void (*trace)(const char* sub_name))
+                                                void (*trace)(const char* sub_name), bool known_pairs)
 {
     if (!AnyPropertyAllowed()) return false;
-    while (!m_statement.IsEmpty()) {
+    if (!known_pairs && m_statement.IsEmpty()) return true;
+    do {
         const SubPair pair = TakePair(context);
         trace(pair.name.chars);
         m_notes.NameHoldsBlank(pair.name, true);
         AddCheckedSubProperty(texts, owner, pair);
-    }
+    } while (!m_statement.IsEmpty());
     return true;
 }
 
@@ -238,7 +240,7 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
         const auto trace = [](const char* sub) {
             Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub);
         };
-        if (!ReadAdmittedSubProperties(*param, m_parameter_context, kParamSubs, trace)) {
+        if (!ReadAdmittedSubProperties(*param, m_parameter_context, kParamSubs, trace, true)) {
             m_notes.NeedsVariable("Can not overwrite any sub-property on PARAMETER in MHS file.", false);
         }
     }
@@ -265,7 +267,8 @@ void StatementParser::ParseInstancePort(Entry& entry)
     const auto trace = [](const char* sub) {
         Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", sub);
     };
-    if (!m_statement.IsEmpty() && !ReadAdmittedSubProperties(port, entry.context, kInstancePortSubs, trace)) {
+    if (!m_statement.IsEmpty() &&
+        !ReadAdmittedSubProperties(port, entry.context, kInstancePortSubs, trace, true)) {
         m_notes.NeedsVariable("Can not overwrite any sub-properties on PORT in MHS file.", false);
     }
 }
@@ -359,7 +362,7 @@ void StatementParser::ParseSystemParameter(Entry& entry)
     }
     // The variable is read for every such parameter, pairs or none.
     const auto trace = [](const char* sub) { Port_MsgManData::debugStub("\nDealing with %s\n", sub); };
-    if (!ReadAdmittedSubProperties(*param, entry.context, kParamSubs, trace)) {
+    if (!ReadAdmittedSubProperties(*param, entry.context, kParamSubs, trace, false)) {
         m_notes.NeedsVariable("Only PARAMETER VERSION is allowed in MHS file", true);
         return;
     }
