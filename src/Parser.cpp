@@ -150,7 +150,7 @@ using KestBase::RANGE5;
 using KestBase::RANGE6;
 
 StatementParser::StatementParser(Mhs* mhs, StatementWatcher* watcher)
-    : m_mhs(mhs), m_is_space(), m_texts(ParserTexts::Shared()), m_notes(watcher, m_texts)
+    : m_mhs(mhs), m_is_space(), m_texts(ParserTexts::Shared()), m_notes(watcher, m_texts, mhs)
 {
     for (const char* space = BaseParser::SPACESET; *space != '\0'; ++space)
         m_is_space[static_cast<unsigned char>(*space)] = true;
@@ -169,7 +169,8 @@ StatementParser::~StatementParser()
 KEST_PARSE_STEP bool StatementParser::Prepare(const char* raw, std::size_t raw_length, const char* text_end,
                                               const TextHolds& holds)
 {
-    char* first = m_room.Copy(raw, raw_length, text_end);
+    char* const copy = m_room.Copy(raw, raw_length, text_end);
+    char* first = copy;
     char* last = first + raw_length;
     if (void* nul = holds.nul ? std::memchr(first, '\0', raw_length) : nullptr) {
         Report("Statement holds a NUL byte: the rest of it is not read");
@@ -184,6 +185,8 @@ KEST_PARSE_STEP bool StatementParser::Prepare(const char* raw, std::size_t raw_l
              ++quote)
             *quote = ' ';
     }
+    // The notes read the statement as written, quotes and all, beside it.
+    m_notes.Prepared(raw + (first - copy), first, static_cast<std::size_t>(last - first));
     m_statement = first; // into the buffer the string kept from the statements before
     return first != last;
 }
@@ -216,6 +219,7 @@ KEST_PARSE_STEP void StatementParser::ParseStatement(const char* raw, std::size_
         if (glued) m_notes.BeginReadAs(word, m_open_inst->GetValueStr());
     } else if (StartsWith(RANGE3, m_texts.end)) {
         m_notes.EndOutOfWord(m_statement_chars, m_statement_length);
+        m_notes.BlockClosed();
         CloseBlock();
     } else if (m_in_block)
         ParseInstanceStatement();
@@ -271,6 +275,7 @@ void StatementParser::StartInstance()
     BaseParser::SetFileInfo(m_open_inst.get());
     BaseParser::AssociateComment(m_open_inst.get());
     m_open_inst->SetValue(m_statement);
+    m_notes.IpName(m_open_inst->GetValueStr());
     if (Property* ipname = m_open_inst->GetPropertyByName(MhsInst::NODE_IPNAME, "IPNAME"))
         BaseParser::SetFileInfo(ipname);
     m_notes.BlockOpened();
@@ -283,6 +288,7 @@ void StatementParser::FinishInstance()
         m_notes.AboutBlock(StringBase::doFormat("IP %s does not have instance name\n",
                                                 m_open_inst->GetValueStr().GetString()));
     }
+    m_notes.InstanceFinished(*m_open_inst);
     m_mhs->AddPsfComp(Mhs::NODE_INSTANCE, m_open_inst.get());
     m_open_inst.release();
 }

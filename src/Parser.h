@@ -35,6 +35,8 @@ public:
     virtual void OnBlockReport(const char* message);
     // The statement in hand opens a block.
     virtual void OnBlockOpened() {}
+    // The statement in hand is an END, whether or not a block was open.
+    virtual void OnBlockClosed() {}
     // The statement in hand starts with `word`, an unknown keyword close to
     // BEGIN: it opened no block, and the reports that follow may come of it.
     virtual void OnFalseBegin(const StringBase& /*word*/) {}

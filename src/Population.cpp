@@ -84,13 +84,16 @@ public:
     {
         const MhsStatementPosition where = m_record.PositionOf(CurrentStatement());
         MhsParseReport report = ReportAt(where, MhsParseReport::ERROR, WithoutTrailingLineBreaks(message));
-        // A report of a later statement may come of an unknown keyword
-        // that was meant to open a block.
-        if (!m_false_begin.IsEmpty() && where.statement > m_false_begin_statement)
-            report.hint = m_false_begin;
-        else if (m_hint != nullptr)
-            report.hint = *m_hint;
+        if (m_hint != nullptr) report.hint = *m_hint;
         m_hint = nullptr;
+        // A report of a later statement, up to the END that the block would
+        // have had, may come of an unknown keyword that was meant to open a
+        // block: said after the report's own hint, if it has one.
+        if (!m_false_begin.IsEmpty() && where.statement > m_false_begin_statement &&
+            (m_false_begin_end == 0 || where.statement <= m_false_begin_end)) {
+            if (!report.hint.IsEmpty()) report.hint += "; ";
+            report.hint += m_false_begin;
+        }
         m_record.m_reports.push_back(report);
     }
 
@@ -128,9 +131,15 @@ public:
         m_false_begin = StringBase();
     }
 
+    void OnBlockClosed() override
+    {
+        if (!m_false_begin.IsEmpty() && m_false_begin_end == 0) m_false_begin_end = CurrentStatement();
+    }
+
     void OnFalseBegin(const StringBase& word) override
     {
         m_false_begin_statement = CurrentStatement();
+        m_false_begin_end = 0;
         m_false_begin = "the ";
         m_false_begin += word;
         m_false_begin += " at line ";
@@ -175,6 +184,7 @@ private:
     int m_block_statement = 0;          // the BEGIN of the block opened last, if any
     StringBase m_false_begin;           // the hint for reports after an unknown keyword meant as BEGIN
     int m_false_begin_statement = 0;    // that keyword's statement
+    int m_false_begin_end = 0;          // the END after it, once met
     const StringBase* m_hint = nullptr; // the hint of the report being made, if any
 };
 

@@ -126,6 +126,15 @@ int AddSubProperty(Property& owner, const StatementParser::SubPair& pair)
     return owner.CreateAddPsfCompSetValue(pair.name.chars, pair.value.chars);
 }
 
+// A parameter's second value under one sub-name replaces its first without
+// a report; a port's or an interface's is refused with one.
+void NoteRepeat(const ParseNotes& notes, const Param& owner, const StatementParser::SubPair& pair)
+{
+    if (!pair.name.IsEmpty()) notes.SubPropertyRepeated(owner.GetPsfCompByName(pair.name.chars), pair.value);
+}
+
+void NoteRepeat(const ParseNotes&, const Property&, const StatementParser::SubPair&) {}
+
 // The checked add shared by parameters and ports at both levels and by
 // system IO interfaces: an empty sub-name skips the pair, an empty sub-value
 // is reported and added all the same, and the sub-component is stamped
@@ -187,6 +196,7 @@ bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& 
         const SubPair pair = TakePair(context);
         trace(pair.name.chars);
         m_notes.NameHoldsBlank(pair.name, true);
+        NoteRepeat(m_notes, owner, pair);
         AddCheckedSubProperty(texts, owner, pair);
     } while (!m_statement.IsEmpty());
     return true;
@@ -208,6 +218,7 @@ template <class Made> bool StatementParser::AddToInstance(MhsInst::NodeType kind
 // takes the rest of the statement. Null if the model breaks that promise.
 Param* StatementParser::NameInstance(const Word& value)
 {
+    m_notes.InstanceNamed(*m_open_inst, value);
     m_open_inst->SetName(value.chars);
     if (value.text.GetCharCount(' ') != 0 || value.text.GetCharCount('\t') != 0)
         Report(StringBase::doFormat("INSTANCE name '%s' contains space", value.chars));
@@ -224,10 +235,11 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
     std::unique_ptr<Param> fresh;
     Param* param = nullptr;
     if (entry.name.text.Compare(RANGE8, m_texts.instance, 1) == 0) {
-        m_notes.NameReadAs(entry.name, RANGE8.GetLength(), "INSTANCE, the name of the instance");
+        m_notes.InstanceNamedBy(entry.name, entry.value);
         param = NameInstance(entry.value);
         if (param == nullptr) return;
     } else {
+        m_notes.ValueHoldsBlank(entry.value, true);
         fresh.reset(new Param(entry.name.chars));
         fresh->SetValue(entry.value.chars);
         param = fresh.get();
@@ -259,6 +271,8 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
 // interface texts again would find nothing to do.
 void StatementParser::ParseInstancePort(Entry& entry)
 {
+    m_notes.NoValue(m_texts.port, entry.name, entry.value);
+    m_notes.ValueHoldsBlank(entry.value, true);
     std::unique_ptr<HwPort> owner = NewEntry<HwPort>(entry.name, entry.value);
     HwPort& port = *owner;
     // Unlike the interfaces, a port joins before its sub-properties, and a
@@ -277,17 +291,21 @@ template <class Interface>
 void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
 {
     if (entry.value.IsEmpty()) Report(texts.value_missing);
+    m_notes.ValueHoldsBlank(entry.value, false);
     std::unique_ptr<Interface> object = NewEntry<Interface>(entry.name, entry.value);
 
     // Read whatever the environment says; an empty sub-name fails both the
     // POSITION test and the add.
     while (!m_statement.IsEmpty()) {
         const SubPair pair = TakePair(entry.context);
-        m_notes.NameHoldsBlank(pair.name, true);
         if (pair.name.text.Compare(RANGE8, m_texts.position, 1) != 0) {
+            m_notes.NameHoldsBlank(pair.name, true);
             m_notes.UnknownSubProperty(texts.unknown_sub, pair.name);
         } else {
-            m_notes.NameReadAs(pair.name, RANGE8.GetLength(), "the sub-property POSITION");
+            // The name that passed the test is kept as written: one warning
+            // says so, a blank in it included.
+            m_notes.PositionNamed(pair.name);
+            m_notes.EmptySubValue(pair.name, pair.value);
         }
         if (object->CreateAddPsfCompSetValue(pair.name.chars, pair.value.chars) != 0) {
             Report(StringBase::doFormat("Error while adding subproperty %s\n", pair.name.chars));
@@ -314,6 +332,9 @@ void StatementParser::ParseInstanceIoInterface(Entry& entry)
 
 void StatementParser::ParseSystemIoInterface(Entry& entry)
 {
+    m_notes.NoValue(m_texts.io_interface, entry.name, entry.value);
+    m_notes.ValueHoldsBlank(entry.value, true);
+    m_notes.SystemEntry(Mhs::NODE_IO_INTERFACE, m_texts.io_interface, entry.name);
     std::unique_ptr<IoIf> owner = NewEntry<IoIf>(entry.name, entry.value);
     IoIf& io = *owner;
     AddToMhs(*m_mhs, Mhs::NODE_IO_INTERFACE, owner);
@@ -326,6 +347,9 @@ void StatementParser::ParseSystemIoInterface(Entry& entry)
 
 void StatementParser::ParseSystemPort(Entry& entry)
 {
+    m_notes.NoValue(m_texts.port, entry.name, entry.value);
+    m_notes.ValueHoldsBlank(entry.value, true);
+    m_notes.SystemEntry(Mhs::NODE_PORT, m_texts.port, entry.name);
     std::unique_ptr<HwPort> owner = NewEntry<HwPort>(entry.name, entry.value);
     HwPort& port = *owner;
     AddToMhs(*m_mhs, Mhs::NODE_PORT, owner);
@@ -354,8 +378,10 @@ void StatementParser::ParseSystemParameter(Entry& entry)
     BaseParser::AssociateComment(param.get());
 
     if (entry.name.text.Compare(RANGE7, m_texts.version, 1) == 0) {
-        m_notes.NameReadAs(entry.name, RANGE7.GetLength(), "VERSION, the format version");
+        m_notes.VersionNamed(entry.name);
         if (entry.value.text.Compare("2.1.0", 1) != 0) Report("Only version 2.1.0 is supported.");
+        m_notes.PairsAfterVersion(m_statement);
+        m_notes.SystemEntry(Mhs::NODE_PARAMETER, m_texts.parameter, entry.name);
         // Added whatever its value; pairs after the version are not read.
         AddToMhs(*m_mhs, Mhs::NODE_PARAMETER, param);
         return;
@@ -368,6 +394,8 @@ void StatementParser::ParseSystemParameter(Entry& entry)
     }
     // Unlike ports and IO interfaces, a system parameter joins after its
     // sub-properties.
+    m_notes.ValueHoldsBlank(entry.value, true);
+    m_notes.SystemEntry(Mhs::NODE_PARAMETER, m_texts.parameter, entry.name);
     AddToMhs(*m_mhs, Mhs::NODE_PARAMETER, param);
 }
 
@@ -405,7 +433,10 @@ KEST_PARSE_STEP bool StatementParser::ParseKeywordStatement(const KeywordRow (&r
         if (entry.name.IsEmpty()) {
             Report(row.name_missing);
         } else {
-            if (!out_of_word) m_notes.NameHoldsBlank(entry.name, false);
+            if (out_of_word)
+                m_notes.KeywordReadAs(m_texts.*row.keyword, entry.name);
+            else if (!entry.value.IsEmpty())
+                m_notes.NameHoldsBlank(entry.name, false);
             (this->*row.parse)(entry);
         }
         return true;

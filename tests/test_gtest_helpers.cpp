@@ -195,8 +195,7 @@ TEST_F(GTestHelpers, TextsAreReadOneStatementALine)
         PORT clk = c, DIR = I)";
     EXPECT_PRED_FORMAT2(MhsIncludesStr, *mhs, as_lines);
     EXPECT_THAT(*mhs, IncludesMhsStr(as_lines));
-    EXPECT_THAT(*mhs,
-                IncludesMhsStr("BEGIN cpu; PARAMETER INSTANCE = cpu_0; END\r\nPORT clk = c\rPORT clk = c"));
+    EXPECT_THAT(*mhs, IncludesMhsStr("BEGIN cpu\r\nPARAMETER INSTANCE = cpu_0; END\rPORT clk = c"));
     // MhsTestUtil reads ';' only: there the same text is one statement.
     EXPECT_EQ(0, MhsTestUtil::DoesMhsIncludeStr(mhs.get(), as_lines));
 

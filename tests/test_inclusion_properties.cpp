@@ -341,8 +341,13 @@ TEST_F(InclusionProperties, TextExplanationsAgreeWithTheTextCheck)
 
         const unsigned char answer = MhsTestUtil::DoesMhsIncludeStr(whole.get(), StringBase(part.c_str()));
         EXPECT_TRUE(answer == 0 || answer == 1);
-        const bool holds = MhsInclusion::IncludesStr(whole.get(), StringBase(part.c_str()));
-        const std::string why = Str(MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str())));
+        // The generator writes what warns (values with blanks, repeated
+        // names) on purpose; that a warning fails a text check is tested
+        // with the warnings.
+        KestHardwareTestUtils::MhsCheckOptions accept;
+        accept.accept_warnings = true;
+        const bool holds = MhsInclusion::IncludesStr(whole.get(), StringBase(part.c_str()), accept);
+        const std::string why = Str(MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str()), accept));
         EXPECT_EQ(holds, why.empty()) << why;
         // The rule passes an expectation that checks nothing; the text
         // checks of our own fail it.

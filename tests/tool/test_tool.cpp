@@ -194,7 +194,8 @@ std::string FaultyErrors(const std::string& source)
            ":5:3: error: Any thing after keyword END on the same line is ignored\n" + source +
            ":6:1: error: Using END without BEGINNING a component. Line ignored\n" + source +
            ":7:1: error: Only PARAMETER VERSION is allowed in MHS file\n" + source +
-           ":7:1: note: system parameters other than VERSION need QOR_VANT_ALLOW_ANY_MHS_PROPERTY set "
+           ":7:1: note: system parameters other than VERSION need QOR_VANT_ALLOW_ANY_MHS_PROPERTY set to a "
+           "non-empty value "
            "(kest-mhs --allow-any-property)\n" +
            source + ":9:1: error: No END found. Every BEGIN block must have an END\n" + source +
            ":9:1: note: the block opened at line 8, column 1\n";
@@ -256,7 +257,9 @@ TEST_F(Tool, CheckShowsTheErrorsOfBothAndAnswersNothing)
         Write("container.mhs", "PARAMETER VERSION = 2.1.0\nPORTX\nBUS_INTERFACE b = c\n");
     const std::string contained = Write("contained.mhs", "\n\nEND\n");
     ExpectResult(Run({"check", container, contained}), 2, "",
-                 container + ":2:1: warning: 'PORTX' is read as the keyword PORT followed by 'X'\n" +
+                 container +
+                     ":2:1: warning: 'PORTX' is read as the keyword PORT followed by 'X': it makes a PORT "
+                     "named 'X'\n" +
                      container + ":3:1: error: Syntax error. Unsupported keyword.\n" + container +
                      ":3:1: note: BUS_INTERFACE stands only inside a BEGIN ... END block\n" + contained +
                      ":3:1: error: Using END without BEGINNING a component. Line ignored\n");
@@ -392,7 +395,7 @@ TEST_F(Tool, AllowAnyPropertyAndTrace)
         "<text>:1:35: error: Can not overwrite any sub-properties on PORT in MHS file.\n"
         "<text>:1:35: note: sub-properties on an instance PARAMETER or PORT need "
         "QOR_VANT_ALLOW_ANY_MHS_PROPERTY "
-        "set (kest-mhs --allow-any-property)\n";
+        "set to a non-empty value (kest-mhs --allow-any-property)\n";
     struct Case {
         std::vector<std::string> flags;
         std::string allow_any_property; // the variable's value in the caller's environment
@@ -615,12 +618,14 @@ namespace {
 // answer; --werror makes them fail, as compilers do.
 TEST_F(Tool, WarningsAnswerNothingUnlessWerror)
 {
-    const std::string warning = "<text>:1:1: warning: 'PORTS' is read as the keyword PORT followed by 'S'\n";
+    const std::string warning = "<text>:1:1: warning: 'PORTS' is read as the keyword PORT followed by 'S': "
+                                "it makes a PORT named 'S a'\n";
     ExpectResult(Run({"parse", "-e", "PORTS a = b"}), 0, "PORT S a = b\n", warning);
     ExpectResult(Run({"parse", "--werror", "-e", "PORTS a = b"}), 2, "PORT S a = b\n", warning);
     const std::string board = "BEGIN ip; PARAMETER INSTANCE = u; END";
     const std::string wanted = "BEGIN ip; PARAMETER INSTANCE = u; BUS_INTERFACE b = c, POSITIONS = 1; END";
-    const std::string second = "<text 2>:1:35: warning: 'POSITIONS' is read as the sub-property POSITION\n";
+    const std::string second = "<text 2>:1:35: warning: 'POSITIONS' passes the test for POSITION and is kept "
+                               "as a sub-property named 'POSITIONS'\n";
     ExpectResult(Run({"check", "-e", board, "-e", wanted}), 0, "<text 1> includes <text 2>\n", second);
     ExpectResult(Run({"check", "--werror", "-e", board, "-e", wanted}), 2, "", second);
 }
@@ -636,7 +641,7 @@ TEST_F(Tool, StrictAndMaxShortfalls)
                  "  the container has PORT clk = x  (lacks DIR = I)\n"
                  "<text 2>:1:1: error: expected at system level: PORT clk = x, DIR = I\n",
                  "");
-    ExpectResult(Run({"check", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", "PORT a = 2\nPORT a = 3"}), 1,
+    ExpectResult(Run({"check", "--max-shortfalls=1", "-e", "PORT a = 1", "-e", "PORT a = 2\nPORT b = 3"}), 1,
                  "<text 1> does not include 2 expected entries: 2 at system level\n"
                  "  at system level:\n"
                  "    line 1: PORT a = 2\n"

@@ -121,8 +121,10 @@ TEST_F(Tool, DiffShowsTheErrorsOfBothAndAnswersNothing)
     const std::string first = Write("first.mhs", "PORT a = 1\nPORTX\nBUS_INTERFACE b = c\n");
     const std::string second = Write("second.mhs", "BEGIN c\nEND\n");
     ExpectResult(Run({"diff", first, second}), 2, "",
-                 first + ":2:1: warning: 'PORTX' is read as the keyword PORT followed by 'X'\n" + first +
-                     ":3:1: error: Syntax error. Unsupported keyword.\n" + first +
+                 first +
+                     ":2:1: warning: 'PORTX' is read as the keyword PORT followed by 'X': it makes a PORT "
+                     "named 'X'\n" +
+                     first + ":3:1: error: Syntax error. Unsupported keyword.\n" + first +
                      ":3:1: note: BUS_INTERFACE stands only inside a BEGIN ... END block\n" + second +
                      ":2:1: error: IP c does not have instance name\n" + second +
                      ":2:1: note: the block opened at line 1, column 1\n");

@@ -332,7 +332,7 @@ TEST_F(Tool, JsonWarningsStrictAndMaxShortfalls)
     EXPECT_EQ(parse.status, 0);
     EXPECT_EQ(Json::parse(parse.out)["errors"],
               Json::parse(R"json([{"source": "<text>", "line": 1, "column": 1, "severity": "warning",
-                "message": "'PORTS' is read as the keyword PORT followed by 'S'", "hint": null}])json"));
+                "message": "'PORTS' is read as the keyword PORT followed by 'S': it makes a PORT named 'S a'", "hint": null}])json"));
     const Result strict =
         Run({"check", "--format=json", "--strict", "-e", "PORT clk = x", "-e", "PORT clk = x, DIR = I"});
     EXPECT_EQ(strict.status, 1);
