@@ -242,6 +242,11 @@ void ParseNotes::WarnNameHoldsBlank(const Word& name, bool sub_property) const
     Warn(message);
 }
 
+void ParseNotes::WarnEntryNameHoldsBlank(const Word& name, const Word& value) const
+{
+    if (!value.IsEmpty()) WarnNameHoldsBlank(name, false);
+}
+
 void ParseNotes::WarnNoValue(const StringBase& keyword, const Word& name, const Word& value) const
 {
     if (!value.IsEmpty() || m_memory->out_of_word) return;
@@ -306,14 +311,18 @@ void ParseNotes::WarnEmptySubValue(const Word& sub_name, const Word& sub_value) 
     Warn(message);
 }
 
-void ParseNotes::WarnSubPropertyRepeated(const KestBase::NameValue& earlier, const Word& sub_value) const
+void ParseNotes::WarnSubPropertyRepeated(const Property& owner, const Word& sub_name,
+                                         const Word& sub_value) const
 {
+    if (sub_name.IsEmpty()) return;
+    const KestBase::NameValue* earlier = owner.GetPsfCompByName(sub_name.chars);
+    if (earlier == nullptr) return;
     StringBase message("the sub-property ");
-    message += Quoted(earlier.GetName());
+    message += Quoted(earlier->GetName());
     message += " is given a second time: ";
     message += Quoted(sub_value.text);
     message += " replaces its value ";
-    message += Quoted(earlier.GetValueStr());
+    message += Quoted(earlier->GetValueStr());
     Warn(message);
 }
 

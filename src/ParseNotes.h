@@ -86,6 +86,12 @@ public:
     {
         if (m_watcher != nullptr) WarnNameHoldsBlank(name, sub_property);
     }
+    // The same for an entry's name, unless its value is missing: that
+    // warning, or the report, says it.
+    void EntryNameHoldsBlank(const Word& name, const Word& value) const
+    {
+        if (m_watcher != nullptr) WarnEntryNameHoldsBlank(name, value);
+    }
     // A value written without '=' or with nothing after it, where no report
     // says so.
     void NoValue(const StringBase& keyword, const Word& name, const Word& value) const
@@ -102,11 +108,11 @@ public:
     {
         if (m_watcher != nullptr) WarnEmptySubValue(sub_name, sub_value);
     }
-    // `earlier`, the sub-property of the owner under the pair's name before
-    // the pair is added, is replaced by it.
-    void SubPropertyRepeated(const KestBase::NameValue* earlier, const Word& sub_value) const
+    // A pair about to be added to a parameter, which takes a second value
+    // under one sub-name in place of the first.
+    void SubPropertyRepeated(const Property& owner, const Word& sub_name, const Word& sub_value) const
     {
-        if (m_watcher != nullptr && earlier != nullptr) WarnSubPropertyRepeated(*earlier, sub_value);
+        if (m_watcher != nullptr) WarnSubPropertyRepeated(owner, sub_name, sub_value);
     }
     void PairsAfterVersion(const StringBase& rest) const
     {
@@ -185,11 +191,12 @@ private:
     void WarnVersionNamed(const Word& name) const;
     void WarnPositionNamed(const Word& name) const;
     void WarnNameHoldsBlank(const Word& name, bool sub_property) const;
+    void WarnEntryNameHoldsBlank(const Word& name, const Word& value) const;
     void WarnNoValue(const StringBase& keyword, const Word& name, const Word& value) const;
     void WarnValueHoldsBlank(const Word& value, bool any_sub_name) const;
     bool IsQuotedBlank(const Word& value) const;
     void WarnEmptySubValue(const Word& sub_name, const Word& sub_value) const;
-    void WarnSubPropertyRepeated(const KestBase::NameValue& earlier, const Word& sub_value) const;
+    void WarnSubPropertyRepeated(const Property& owner, const Word& sub_name, const Word& sub_value) const;
     void WarnPairsAfterVersion(const StringBase& rest) const;
     void WarnCommentAcrossLines(const StringBase& comment) const;
     void WarnInstanceNamed(const MhsInst& open, const Word& name) const;

@@ -130,7 +130,7 @@ int AddSubProperty(Property& owner, const StatementParser::SubPair& pair)
 // a report; a port's or an interface's is refused with one.
 void NoteRepeat(const ParseNotes& notes, const Param& owner, const StatementParser::SubPair& pair)
 {
-    if (!pair.name.IsEmpty()) notes.SubPropertyRepeated(owner.GetPsfCompByName(pair.name.chars), pair.value);
+    notes.SubPropertyRepeated(owner, pair.name, pair.value);
 }
 
 void NoteRepeat(const ParseNotes&, const Property&, const StatementParser::SubPair&) {}
@@ -435,8 +435,8 @@ KEST_PARSE_STEP bool StatementParser::ParseKeywordStatement(const KeywordRow (&r
         } else {
             if (out_of_word)
                 m_notes.KeywordReadAs(m_texts.*row.keyword, entry.name);
-            else if (!entry.value.IsEmpty())
-                m_notes.NameHoldsBlank(entry.name, false);
+            else
+                m_notes.EntryNameHoldsBlank(entry.name, entry.value);
             (this->*row.parse)(entry);
         }
         return true;
