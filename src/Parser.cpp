@@ -117,24 +117,15 @@ TextHolds TextHolds::Of(const char* text, std::size_t length)
     return holds;
 }
 
-char* StatementRoom::Refill(const char* first, std::size_t length, const char* text_end)
+char* StatementRoom::For(std::size_t length)
 {
-    const std::size_t rest = static_cast<std::size_t>(text_end - first);
-    const std::size_t wanted = length + 1 > kWindow ? length + 1 : kWindow;
-    const std::size_t count = wanted < rest ? wanted : rest;
-    m_chars = m_inline;
-    if (count > kWindow) {
-        if (count + 1 > m_heap_size) {
-            m_heap.reset(new char[count + 1]);
-            m_heap_size = count + 1;
-        }
-        m_chars = m_heap.get();
+    if (length < sizeof m_inline) return m_inline;
+    if (length >= m_heap_size) {
+        const std::size_t size = length + 1 > 2 * m_heap_size ? length + 1 : 2 * m_heap_size;
+        m_heap.reset(new char[size]);
+        m_heap_size = size;
     }
-    std::memcpy(m_chars, first, count);
-    m_text_end = text_end;
-    m_from = first;
-    m_copied = count;
-    return m_chars;
+    return m_heap.get();
 }
 
 } // namespace driver
@@ -161,41 +152,41 @@ StatementParser::~StatementParser()
     BaseParser::DiscardComment();
 }
 
-// The statement in the working string, without blanks and tabs at its ends
-// and with its double quotes read as blanks, trimmed and ended in the parse's
-// copy of the text; false when nothing is left. The model and the services
-// read texts up to their first NUL: what follows one would vanish without a
-// word, so it is reported and cut off.
-KEST_PARSE_STEP bool StatementParser::Prepare(const char* raw, std::size_t raw_length, const char* text_end,
+// The statement's own copy in the working string, without blanks and tabs at
+// its ends and with its double quotes read as blanks; false when nothing is
+// left. The model and the services read texts up to their first NUL: what
+// follows one would vanish without a word, so it is reported and cut off.
+KEST_PARSE_STEP bool StatementParser::Prepare(const char* first, std::size_t raw_length,
                                               const TextHolds& holds)
 {
-    char* const copy = m_room.Copy(raw, raw_length, text_end);
-    char* first = copy;
-    char* last = first + raw_length;
-    if (void* nul = holds.nul ? std::memchr(first, '\0', raw_length) : nullptr) {
+    const char* last = first + raw_length;
+    if (const void* nul = holds.nul ? std::memchr(first, '\0', raw_length) : nullptr) {
         Report("Statement holds a NUL byte: the rest of it is not read");
-        last = static_cast<char*>(nul);
+        last = static_cast<const char*>(nul);
     }
     while (first != last && IsBlank(*first)) ++first;
     while (last != first && IsBlank(last[-1])) --last;
-    *last = '\0';
+    const std::size_t length = static_cast<std::size_t>(last - first);
+    char* const room = m_room.For(length);
+    std::memcpy(room, first, length);
+    room[length] = '\0';
     if (holds.quote) {
-        for (char* quote = first;
-             (quote = static_cast<char*>(std::memchr(quote, '"', static_cast<std::size_t>(last - quote))));
+        char* const end = room + length;
+        for (char* quote = room;
+             (quote = static_cast<char*>(std::memchr(quote, '"', static_cast<std::size_t>(end - quote))));
              ++quote)
             *quote = ' ';
     }
-    // The notes read the statement as written, quotes and all, beside it.
-    m_notes.Prepared(raw + (first - copy), first, static_cast<std::size_t>(last - first));
-    m_statement = first; // into the buffer the string kept from the statements before
-    return first != last;
+    m_notes.Prepared(first, room, length);
+    m_statement = room; // into the buffer the string kept from the statements before
+    return length != 0;
 }
 
 KEST_PARSE_STEP void StatementParser::ParseStatement(const char* raw, std::size_t length,
-                                                     const char* text_end, const TextHolds& holds)
+                                                     const TextHolds& holds)
 {
     CountOn(BaseParser::s_lineno);
-    if (Prepare(raw, length, text_end, holds))
+    if (Prepare(raw, length, holds))
         BaseParser::s_num_empty_lines = 0;
     else
         CountOn(BaseParser::s_num_empty_lines);
@@ -320,8 +311,7 @@ int ParseStatements(const std::vector<StringBase>& statements, Mhs* mhs)
     return Parse(mhs, nullptr, [&statements](parsers::StatementParser& parser) {
         const TextHolds unknown;
         for (const StringBase& statement : statements)
-            parser.ParseStatement(statement.GetString(), statement.GetLength(),
-                                  statement.GetString() + statement.GetLength(), unknown);
+            parser.ParseStatement(statement.GetString(), statement.GetLength(), unknown);
     });
 }
 
@@ -336,7 +326,7 @@ int ParseText(const char* text, std::size_t length, bool lines, Mhs* mhs, Statem
             if (watcher != nullptr)
                 watcher->OnStatement(static_cast<std::size_t>(p - text),
                                      static_cast<std::size_t>(stop - text));
-            parser.ParseStatement(p, static_cast<std::size_t>(stop - p), end, holds);
+            parser.ParseStatement(p, static_cast<std::size_t>(stop - p), holds);
             p = stop + width;
         }
     });

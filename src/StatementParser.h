@@ -41,41 +41,18 @@ struct TextHolds {
     static TextHolds Of(const char* text, std::size_t length);
 };
 
-// A copy of the text that the parse owns, where the driver trims each
-// statement and ends it with a NUL in place: a window over the text, filled
-// from a statement's start when the statement does not lie in it, so that
-// one copy of the text is made in pieces of at most kWindow characters (or
-// of one statement, when a statement is longer).
+// Room for one statement's characters while the driver trims it, for the
+// whole parse. Most statements fit in the object itself; a longer one takes
+// a heap block, which the longer ones after it share.
 class StatementRoom {
 public:
-    // The characters [first, first + length) of the text that ends at
-    // `text_end`, in the copy, with one more character after them that may be
-    // written (the statement's end, or room for a NUL at the text's end).
-    char* Copy(const char* first, std::size_t length, const char* text_end)
-    {
-        // The statement lies in the copy; the buffer always has room for
-        // one character after what was copied, for the NUL.
-        if (text_end == m_text_end && first >= m_from) {
-            const std::size_t offset = static_cast<std::size_t>(first - m_from);
-            if (offset + length <= m_copied) return m_chars + offset;
-        }
-        return Refill(first, length, text_end);
-    }
+    // Room for `length` characters and a NUL.
+    char* For(std::size_t length);
 
 private:
-    // Below the size at which the C library's copy moves a byte at a time.
-    static const std::size_t kWindow = 1024;
-
-    char* Refill(const char* first, std::size_t length, const char* text_end);
-
-    char m_inline[kWindow + 1];
-    std::unique_ptr<char[]> m_heap; // for a statement longer than the window
+    char m_inline[200];
+    std::unique_ptr<char[]> m_heap;
     std::size_t m_heap_size = 0;
-    char* m_chars = m_inline;
-    // The text copied, from where, and how many of its characters.
-    const char* m_text_end = nullptr;
-    const char* m_from = nullptr;
-    std::size_t m_copied = 0;
 };
 
 } // namespace driver
@@ -150,8 +127,7 @@ public:
 
     // One raw statement: counted, prepared, then read. Inlined into the
     // driver's loops (Parser.cpp), which alone call it.
-    KEST_PARSE_STEP void ParseStatement(const char* raw, std::size_t length, const char* text_end,
-                                        const TextHolds& holds);
+    KEST_PARSE_STEP void ParseStatement(const char* raw, std::size_t length, const TextHolds& holds);
     // The end of the list; returns the shared error counter.
     int Finish();
 
@@ -172,8 +148,7 @@ public:
 
 private:
     // Driver steps (Parser.cpp).
-    KEST_PARSE_STEP bool Prepare(const char* raw, std::size_t length, const char* text_end,
-                                 const TextHolds& holds);
+    KEST_PARSE_STEP bool Prepare(const char* raw, std::size_t length, const TextHolds& holds);
     KEST_PARSE_STEP bool TrimmedStatement();
     // Compare(range, keyword, 1) == 0: the toolset says whether the statement
     // starts with the keyword, letter case and all.

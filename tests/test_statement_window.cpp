@@ -1,9 +1,8 @@
-// The driver trims and ends each statement in its own copy of the text, a
-// window of the text refilled from a statement's start when the statement
-// does not lie in it. Statements that end just before, at and just after
-// the window's end, statements longer than the window, and a last statement
-// without its ';' that ends exactly where the copy ends must all read as
-// the same statements read one by one.
+// The driver trims each statement in a room of its own, the same buffer for
+// every statement of a parse once one is longer than the room inside the
+// parser. Statements of lengths on both sides of 1,024, longer ones after
+// shorter ones and shorter after longer, quotes and blanks at their edges,
+// and a last statement without its ';' must each read whole.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +29,8 @@ protected:
 TEST_F(StatementWindow, StatementsAroundTheWindowsEndReadWhole)
 {
     // One statement of padding, then ports whose values have the lengths
-    // below, so that the statements' ends fall on every side of 1,024.
+    // below, so that the statements' ends fall on every side of 1,024 in
+    // the text.
     const std::size_t paddings[] = {0,    1,    900,  990,  1000, 1005, 1010, 1013,
                                     1014, 1015, 1016, 1020, 1023, 1024, 2047};
     const std::size_t lengths[] = {1,    7,    1000, 1010, 1011, 1012, 1013, 1014,
@@ -58,9 +58,8 @@ TEST_F(StatementWindow, StatementsAroundTheWindowsEndReadWhole)
     }
 }
 
-// A text that is one statement, of every length around the window's, with
-// no ';' after it: the copy ends where the text ends, and the statement's
-// NUL goes after it.
+// A text that is one statement, of every length around 1,024, with no ';'
+// after it: the statement ends where the text ends.
 TEST_F(StatementWindow, TextOfOneOpenStatement)
 {
     for (std::size_t length = 1015; length <= 1030; ++length) {
