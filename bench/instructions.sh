@@ -66,7 +66,25 @@ profile() { # dump, statements
       }
       next
     }
+    function category(f) {
+      if (f ~ /GetWordTillChar|GetTokenTillChar/) return "the splitters"
+      if (f ~ /StringBase<char>::StringBase\(Port::StringBase<char> const&\)/) return "by-value copies (the contexts of the splits)"
+      if (f ~ /StringBase<char>::Compare/) return "Compare"
+      if (f ~ /Port_Env::GetEnv/) return "the environment read"
+      if (f ~ /SetFileInfo|AssociateComment|GetPsfCompByName|CheckAddGlobalComment|GetPropertyByName/)
+        return "stamps, comments and look-ups"
+      if (f ~ /operator=|memcpy|memchr|::Remove\(|::Trim\(|AddToComment/) return "statement copy, working string, end search"
+      if (f ~ /GetString|GetLength|IsEmpty|~StringBase|GetName\(|GetValueStr|GetCharCount/)
+        return "accessors and destructors"
+      if (f ~ /debugStub|doFormat|PARSEERR/) return "traces and reports"
+      return "the work of the model (entries made, set and added)"
+    }
     END {
+      for (f in incl) { k = category(f); by[k] += incl[f]; count[k] += calls[f] }
+      for (o in self) if (o ~ /libKestHardwareTestUtils/) { by["the code of the library itself"] += self[o] }
+      printf "   where the instructions of a statement go (calls out of the library, inclusive):\n"
+      for (k in by) printf "%10.1f %6.2f  %s\n", by[k] / STATEMENTS, count[k] / STATEMENTS, k | "sort -rn"
+      close("sort -rn")
       printf "   calls out of the library, per statement (calls, instructions):\n"
       for (f in incl) if (incl[f] / STATEMENTS >= 5)
         printf "%10.1f %6.2f  %s\n", incl[f] / STATEMENTS, calls[f] / STATEMENTS, substr(f, 1, 90) | "sort -rn"
