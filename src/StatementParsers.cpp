@@ -51,7 +51,7 @@ struct KeywordRow {
     const StringBase ParserTexts::*keyword;
     const StringBase ParserTexts::*context;
     const char* name_missing;
-    void (StatementParser::*parse)(StatementParser::Entry& entry);
+    StatementParser::Construct construct;
 };
 
 namespace {
@@ -186,9 +186,10 @@ KEST_PARSE_STEP StatementParser::SubPair StatementParser::TakePair(const StringB
 // the variable does not admit them. `known_pairs`: the caller has seen the
 // statement hold more, and the first pair is taken without a second look.
 template <class Owner>
-bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& context,
-                                                const SubPropertyTexts& texts,
-                                                void (*trace)(const char* sub_name), bool known_pairs)
+KEST_PARSE_STEP bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& context,
+                                                                const SubPropertyTexts& texts,
+                                                                void (*trace)(const char* sub_name),
+                                                                bool known_pairs)
 {
     if (!AnyPropertyAllowed()) return false;
     if (!known_pairs && m_statement.IsEmpty()) return true;
@@ -228,7 +229,7 @@ Param* StatementParser::NameInstance(const Word& value)
     return static_cast<Param*>(m_open_inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"));
 }
 
-void StatementParser::ParseInstanceParameter(Entry& entry)
+KEST_PARSE_STEP void StatementParser::ParseInstanceParameter(Entry& entry)
 {
     if (entry.value.IsEmpty()) Report("PARAMETER value is not specified");
 
@@ -269,7 +270,7 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
 // The statement's blanks and tabs at both ends went with the trims of the
 // statement and of its keyword: the trim the rules give the port and
 // interface texts again would find nothing to do.
-void StatementParser::ParseInstancePort(Entry& entry)
+KEST_PARSE_STEP void StatementParser::ParseInstancePort(Entry& entry)
 {
     m_notes.NoValue(m_texts.port, entry.name, entry.value);
     m_notes.ValueHoldsBlank(entry.value, true);
@@ -315,16 +316,6 @@ void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts&
     }
     // An interface joins only once all its sub-properties are in it.
     if (!AddToInstance(texts.node, object)) Report(texts.refused);
-}
-
-void StatementParser::ParseInstanceBusInterface(Entry& entry)
-{
-    ParseInstanceInterface<BusIf>(entry, kBusInterface);
-}
-
-void StatementParser::ParseInstanceIoInterface(Entry& entry)
-{
-    ParseInstanceInterface<IoIf>(entry, kIoInterface);
 }
 
 // ---------------------------------------------------------------------------
@@ -437,11 +428,26 @@ KEST_PARSE_STEP bool StatementParser::ParseKeywordStatement(const KeywordRow (&r
                 m_notes.KeywordReadAs(m_texts.*row.keyword, entry.name);
             else
                 m_notes.EntryNameHoldsBlank(entry.name, entry.value);
-            (this->*row.parse)(entry);
+            ParseConstruct(row.construct, entry);
         }
         return true;
     }
     return false;
+}
+
+// The statement parser of the row; each is called from here alone, and is
+// inlined here.
+KEST_PARSE_STEP void StatementParser::ParseConstruct(Construct construct, Entry& entry)
+{
+    switch (construct) {
+    case INSTANCE_PARAMETER: return ParseInstanceParameter(entry);
+    case INSTANCE_PORT: return ParseInstancePort(entry);
+    case INSTANCE_BUS_INTERFACE: return ParseInstanceInterface<BusIf>(entry, kBusInterface);
+    case INSTANCE_IO_INTERFACE: return ParseInstanceInterface<IoIf>(entry, kIoInterface);
+    case SYSTEM_IO_INTERFACE: return ParseSystemIoInterface(entry);
+    case SYSTEM_PORT: return ParseSystemPort(entry);
+    case SYSTEM_PARAMETER: return ParseSystemParameter(entry);
+    }
 }
 
 // The tables are made on their first use, not when the library loads: a
@@ -450,13 +456,12 @@ void StatementParser::ParseInstanceStatement()
 {
     static const KeywordRow keywords[] = {
         {RANGE9, &ParserTexts::parameter, &ParserTexts::hdl_parameter, "PARAMETER name is not specified",
-         &StatementParser::ParseInstanceParameter},
-        {RANGE4, &ParserTexts::port, &ParserTexts::hdl_signal, "PORT name is not specified",
-         &StatementParser::ParseInstancePort},
+         INSTANCE_PARAMETER},
+        {RANGE4, &ParserTexts::port, &ParserTexts::hdl_signal, "PORT name is not specified", INSTANCE_PORT},
         {RANGE13, &ParserTexts::bus_interface, &ParserTexts::bus_interface_context,
-         "BUS_INTERFACE name is not specified", &StatementParser::ParseInstanceBusInterface},
+         "BUS_INTERFACE name is not specified", INSTANCE_BUS_INTERFACE},
         {RANGE12, &ParserTexts::io_interface, &ParserTexts::io_interface_context,
-         "IO_INTERFACE name is not specified", &StatementParser::ParseInstanceIoInterface},
+         "IO_INTERFACE name is not specified", INSTANCE_IO_INTERFACE},
     };
     // The text names three of the four keywords; IO_INTERFACE is accepted too.
     if (ParseKeywordStatement(keywords)) return;
@@ -468,11 +473,10 @@ void StatementParser::ParseSystemStatement()
 {
     static const KeywordRow keywords[] = {
         {RANGE12, &ParserTexts::io_interface, &ParserTexts::system_port, "IO_INTERFACE name is not specified",
-         &StatementParser::ParseSystemIoInterface},
-        {RANGE4, &ParserTexts::port, &ParserTexts::system_port, "Port name is not specified",
-         &StatementParser::ParseSystemPort},
+         SYSTEM_IO_INTERFACE},
+        {RANGE4, &ParserTexts::port, &ParserTexts::system_port, "Port name is not specified", SYSTEM_PORT},
         {RANGE9, &ParserTexts::parameter, &ParserTexts::system_attribute, "PARAMETER name is not specified",
-         &StatementParser::ParseSystemParameter},
+         SYSTEM_PARAMETER},
     };
     if (ParseKeywordStatement(keywords)) return;
     m_notes.UnknownKeyword("Syntax error. Unsupported keyword.", m_statement_chars, m_statement_length,
