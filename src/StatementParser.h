@@ -180,7 +180,8 @@ private:
     void ParseSystemStatement();
     KEST_PARSE_STEP void ParseInstanceParameter(Entry& entry);
     KEST_PARSE_STEP void ParseInstancePort(Entry& entry);
-    template <class Interface> void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts);
+    template <class Interface>
+    KEST_PARSE_STEP void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts);
     void ParseSystemIoInterface(Entry& entry);
     void ParseSystemPort(Entry& entry);
     void ParseSystemParameter(Entry& entry);

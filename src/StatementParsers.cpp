@@ -289,7 +289,7 @@ KEST_PARSE_STEP void StatementParser::ParseInstancePort(Entry& entry)
 }
 
 template <class Interface>
-void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
+KEST_PARSE_STEP void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
 {
     if (entry.value.IsEmpty()) Report(texts.value_missing);
     m_notes.ValueHoldsBlank(entry.value, false);
