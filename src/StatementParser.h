@@ -77,9 +77,8 @@ struct ParserTexts {
     const StringBase parameter, port, bus_interface, io_interface;
     const StringBase instance, position, version;
 
-    // The splitters' contexts: none for the comment, then one per
-    // construct.
-    const StringBase no_context;
+    // The splitters' contexts, one per construct (the comment's split has
+    // none, an empty string made at the call).
     const StringBase hdl_parameter, hdl_signal, bus_interface_context, io_interface_context;
     const StringBase system_port, system_attribute;
 

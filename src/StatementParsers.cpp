@@ -160,7 +160,7 @@ NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner,
 ParserTexts::ParserTexts()
     : hash(Literal("#")), begin(Literal("BEGIN")), end(Literal("END")), parameter(Literal("PARAMETER")),
       port(Literal("PORT")), bus_interface(Literal("BUS_INTERFACE")), io_interface(Literal("IO_INTERFACE")),
-      instance(Literal("INSTANCE")), position(Literal("POSITION")), version(Literal("VERSION")), no_context(),
+      instance(Literal("INSTANCE")), position(Literal("POSITION")), version(Literal("VERSION")),
       hdl_parameter(Literal("while parsing HDL parameter")), hdl_signal(Literal("while parsing HDL Signal")),
       bus_interface_context(Literal("while parsing Bus Interface")),
       io_interface_context(Literal("while parsing IO Interface")),
