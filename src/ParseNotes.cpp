@@ -55,6 +55,10 @@ bool HoldsBlank(const StringBase& text)
            std::memchr(text.GetString(), '\t', text.GetLength()) != nullptr;
 }
 
+// Endings that several warnings share.
+const char kKeptWhole[] = " holds a blank and is kept whole";
+const char kGivenNoValue[] = " is given no value: it is kept with an empty one";
+
 std::string Key(const StringBase& name)
 {
     return std::string(name.GetString(), name.GetLength());
@@ -198,7 +202,8 @@ void ParseNotes::WarnIpName(const StringBase& ipname) const
     if (!HoldsBlank(ipname)) return;
     StringBase message("the IP name ");
     message += Quoted(ipname);
-    message += " holds a blank and is kept whole as the IP name";
+    message += kKeptWhole;
+    message += " as the IP name";
     Warn(message);
 }
 
@@ -238,7 +243,7 @@ void ParseNotes::WarnNameHoldsBlank(const Word& name, bool sub_property) const
     if (!HoldsBlank(name.text)) return;
     StringBase message(sub_property ? "the sub-property name " : "the name ");
     message += Quoted(name.text);
-    message += " holds a blank and is kept whole";
+    message += kKeptWhole;
     Warn(message);
 }
 
@@ -254,7 +259,7 @@ void ParseNotes::WarnNoValue(const StringBase& keyword, const Word& name, const 
     message += keyword;
     message += ' ';
     message += Quoted(name.text);
-    message += " is given no value: it is kept with an empty one";
+    message += kGivenNoValue;
     Warn(message);
 }
 
@@ -307,7 +312,7 @@ void ParseNotes::WarnEmptySubValue(const Word& sub_name, const Word& sub_value) 
     if (sub_name.IsEmpty() || !sub_value.IsEmpty()) return;
     StringBase message("the sub-property ");
     message += Quoted(sub_name.text);
-    message += " is given no value: it is kept with an empty one";
+    message += kGivenNoValue;
     Warn(message);
 }
 
