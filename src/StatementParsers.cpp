@@ -395,13 +395,14 @@ void StatementParser::ParseSystemParameter(Entry& entry)
 
 // Remove(range) for a keyword's range, which starts at 0, then
 // Trim(SPACESET, 0), as one Remove: the blanks after the keyword are
-// counted here.
+// counted here. The statement's characters end with a NUL, which is in no
+// set of blanks, so the count stops at the statement's end by itself.
 KEST_PARSE_STEP void StatementParser::DropKeyword(const Port_Range& range)
 {
     const std::size_t length = m_statement_length;
     const char* const text = m_statement_chars;
     std::size_t end = range.GetEnd() + 1 < length ? range.GetEnd() + 1 : length;
-    while (end < length && IsSpace(text[end])) ++end;
+    while (IsSpace(text[end])) ++end;
     if (end != 0) m_statement.Remove(Port_Range(0, end - 1));
 }
 
