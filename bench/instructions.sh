@@ -41,13 +41,13 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # cost of each object. Names and objects may be compressed to "(id)".
 profile() { # dump, statements
   awk -v STATEMENTS="$2" '
-    function name_of(spec, table,   id, rest) {
-      if (match(spec, /^\([0-9]+\)/)) {
-        id = substr(spec, 2, RLENGTH - 2); rest = substr(spec, RLENGTH + 1); sub(/^ /, "", rest)
+    function name_of(text, table,   id, rest) {
+      if (match(text, /^\([0-9]+\)/)) {
+        id = substr(text, 2, RLENGTH - 2); rest = substr(text, RLENGTH + 1); sub(/^ /, "", rest)
         if (rest != "") table[id] = rest
         return table[id]
       }
-      return spec
+      return text
     }
     function short(o) { sub(/.*\//, "", o); sub(/\.so.*/, "", o); return o }
     /^ob=/ { ob = name_of(substr($0, 4), objs); cob = ob; next }
