@@ -192,8 +192,9 @@ KEST_PARSE_STEP void StatementParser::ParseStatement(const char* raw, std::size_
         CountOn(BaseParser::s_num_empty_lines);
 
     // The text before the first '#' is the statement; the working string
-    // keeps the comment after it.
-    StringBase before = BaseParser::GetWordTillChar(m_statement, '#', m_texts.no_context);
+    // keeps the comment after it. The split's empty context is made in its
+    // place, which costs less than a copy of a kept one.
+    StringBase before = BaseParser::GetWordTillChar(m_statement, '#', StringBase());
     if (!m_statement.IsEmpty()) {
         m_notes.CommentAcrossLines(m_statement);
         BaseParser::AddToComment(m_statement);

@@ -77,9 +77,8 @@ struct ParserTexts {
     const StringBase parameter, port, bus_interface, io_interface;
     const StringBase instance, position, version;
 
-    // The splitters' contexts: none for the comment, then one per
-    // construct.
-    const StringBase no_context;
+    // The splitters' contexts, one per construct (the comment's split has
+    // none, an empty string made at the call).
     const StringBase hdl_parameter, hdl_signal, bus_interface_context, io_interface_context;
     const StringBase system_port, system_attribute;
 
@@ -146,6 +145,17 @@ public:
         Word value;
     };
 
+    // The statement parser a keyword row hands its entry to.
+    enum Construct {
+        INSTANCE_PARAMETER,
+        INSTANCE_PORT,
+        INSTANCE_BUS_INTERFACE,
+        INSTANCE_IO_INTERFACE,
+        SYSTEM_IO_INTERFACE,
+        SYSTEM_PORT,
+        SYSTEM_PARAMETER,
+    };
+
 private:
     // Driver steps (Parser.cpp).
     KEST_PARSE_STEP bool Prepare(const char* raw, std::size_t length, const TextHolds& holds);
@@ -163,22 +173,23 @@ private:
 
     // Statement parsers (StatementParsers.cpp), and the pair types above.
     template <std::size_t N> KEST_PARSE_STEP bool ParseKeywordStatement(const KeywordRow (&rows)[N]);
+    KEST_PARSE_STEP void ParseConstruct(Construct construct, Entry& entry);
     KEST_PARSE_STEP void DropKeyword(const Port_Range& range);
     void ParseInstanceStatement();
     void ParseSystemStatement();
-    void ParseInstanceParameter(Entry& entry);
-    void ParseInstancePort(Entry& entry);
-    void ParseInstanceBusInterface(Entry& entry);
-    void ParseInstanceIoInterface(Entry& entry);
-    template <class Interface> void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts);
+    KEST_PARSE_STEP void ParseInstanceParameter(Entry& entry);
+    KEST_PARSE_STEP void ParseInstancePort(Entry& entry);
+    template <class Interface>
+    KEST_PARSE_STEP void ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts);
     void ParseSystemIoInterface(Entry& entry);
     void ParseSystemPort(Entry& entry);
     void ParseSystemParameter(Entry& entry);
     KestHardware::Param* NameInstance(const Word& value);
     KEST_PARSE_STEP SubPair TakePair(const StringBase& context);
     template <class Owner>
-    bool ReadAdmittedSubProperties(Owner& owner, const StringBase& context, const SubPropertyTexts& texts,
-                                   void (*trace)(const char* sub_name));
+    KEST_PARSE_STEP bool ReadAdmittedSubProperties(Owner& owner, const StringBase& context,
+                                                   const SubPropertyTexts& texts,
+                                                   void (*trace)(const char* sub_name), bool known_pairs);
     template <class Owner> bool AddToInstance(MhsInst::NodeType kind, std::unique_ptr<Owner>& prop);
 
     // The set of the statement trims (the rules' s_blank_chars): the blank

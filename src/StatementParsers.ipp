@@ -51,7 +51,7 @@ struct KeywordRow {
     const StringBase ParserTexts::*keyword;
     const StringBase ParserTexts::*context;
     const char* name_missing;
-    void (StatementParser::*parse)(StatementParser::Entry& entry);
+    StatementParser::Construct construct;
 };
 
 namespace {
@@ -160,7 +160,7 @@ NameValue* AddCheckedSubProperty(const SubPropertyTexts& texts, Owner& owner,
 ParserTexts::ParserTexts()
     : hash(Literal("#")), begin(Literal("BEGIN")), end(Literal("END")), parameter(Literal("PARAMETER")),
       port(Literal("PORT")), bus_interface(Literal("BUS_INTERFACE")), io_interface(Literal("IO_INTERFACE")),
-      instance(Literal("INSTANCE")), position(Literal("POSITION")), version(Literal("VERSION")), no_context(),
+      instance(Literal("INSTANCE")), position(Literal("POSITION")), version(Literal("VERSION")),
       hdl_parameter(Literal("while parsing HDL parameter")), hdl_signal(Literal("while parsing HDL Signal")),
       bus_interface_context(Literal("while parsing Bus Interface")),
       io_interface_context(Literal("while parsing IO Interface")),
@@ -183,20 +183,23 @@ KEST_PARSE_STEP StatementParser::SubPair StatementParser::TakePair(const StringB
 
 // The pairs after the value, read only when the environment variable admits
 // them, each traced as soon as it is taken; false, with nothing read, when
-// the variable does not admit them.
+// the variable does not admit them. `known_pairs`: the caller has seen the
+// statement hold more, and the first pair is taken without a second look.
 template <class Owner>
-bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& context,
-                                                const SubPropertyTexts& texts,
-                                                void (*trace)(const char* sub_name))
+KEST_PARSE_STEP bool StatementParser::ReadAdmittedSubProperties(Owner& owner, const StringBase& context,
+                                                                const SubPropertyTexts& texts,
+                                                                void (*trace)(const char* sub_name),
+                                                                bool known_pairs)
 {
     if (!AnyPropertyAllowed()) return false;
-    while (!m_statement.IsEmpty()) {
+    if (!known_pairs && m_statement.IsEmpty()) return true;
+    do {
         const SubPair pair = TakePair(context);
         trace(pair.name.chars);
         m_notes.NameHoldsBlank(pair.name, true);
         NoteRepeat(m_notes, owner, pair);
         AddCheckedSubProperty(texts, owner, pair);
-    }
+    } while (!m_statement.IsEmpty());
     return true;
 }
 
@@ -226,7 +229,7 @@ Param* StatementParser::NameInstance(const Word& value)
     return static_cast<Param*>(m_open_inst->GetPropertyByName(MhsInst::NODE_PARAMETER, "INSTANCE"));
 }
 
-void StatementParser::ParseInstanceParameter(Entry& entry)
+KEST_PARSE_STEP void StatementParser::ParseInstanceParameter(Entry& entry)
 {
     if (entry.value.IsEmpty()) Report("PARAMETER value is not specified");
 
@@ -250,7 +253,7 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
         const auto trace = [](const char* sub) {
             Port_MsgManData::debugStub("\nDealing with IP param sub-attribute:%s\n", sub);
         };
-        if (!ReadAdmittedSubProperties(*param, m_parameter_context, kParamSubs, trace)) {
+        if (!ReadAdmittedSubProperties(*param, m_parameter_context, kParamSubs, trace, true)) {
             m_notes.NeedsVariable("Can not overwrite any sub-property on PARAMETER in MHS file.", false);
         }
     }
@@ -267,7 +270,7 @@ void StatementParser::ParseInstanceParameter(Entry& entry)
 // The statement's blanks and tabs at both ends went with the trims of the
 // statement and of its keyword: the trim the rules give the port and
 // interface texts again would find nothing to do.
-void StatementParser::ParseInstancePort(Entry& entry)
+KEST_PARSE_STEP void StatementParser::ParseInstancePort(Entry& entry)
 {
     m_notes.NoValue(m_texts.port, entry.name, entry.value);
     m_notes.ValueHoldsBlank(entry.value, true);
@@ -279,13 +282,14 @@ void StatementParser::ParseInstancePort(Entry& entry)
     const auto trace = [](const char* sub) {
         Port_MsgManData::debugStub("\nDealing with IP port sub-attribute:%s\n", sub);
     };
-    if (!m_statement.IsEmpty() && !ReadAdmittedSubProperties(port, entry.context, kInstancePortSubs, trace)) {
+    if (!m_statement.IsEmpty() &&
+        !ReadAdmittedSubProperties(port, entry.context, kInstancePortSubs, trace, true)) {
         m_notes.NeedsVariable("Can not overwrite any sub-properties on PORT in MHS file.", false);
     }
 }
 
 template <class Interface>
-void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
+KEST_PARSE_STEP void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts& texts)
 {
     if (entry.value.IsEmpty()) Report(texts.value_missing);
     m_notes.ValueHoldsBlank(entry.value, false);
@@ -312,16 +316,6 @@ void StatementParser::ParseInstanceInterface(Entry& entry, const InterfaceTexts&
     }
     // An interface joins only once all its sub-properties are in it.
     if (!AddToInstance(texts.node, object)) Report(texts.refused);
-}
-
-void StatementParser::ParseInstanceBusInterface(Entry& entry)
-{
-    ParseInstanceInterface<BusIf>(entry, kBusInterface);
-}
-
-void StatementParser::ParseInstanceIoInterface(Entry& entry)
-{
-    ParseInstanceInterface<IoIf>(entry, kIoInterface);
 }
 
 // ---------------------------------------------------------------------------
@@ -385,7 +379,7 @@ void StatementParser::ParseSystemParameter(Entry& entry)
     }
     // The variable is read for every such parameter, pairs or none.
     const auto trace = [](const char* sub) { Port_MsgManData::debugStub("\nDealing with %s\n", sub); };
-    if (!ReadAdmittedSubProperties(*param, entry.context, kParamSubs, trace)) {
+    if (!ReadAdmittedSubProperties(*param, entry.context, kParamSubs, trace, false)) {
         m_notes.NeedsVariable("Only PARAMETER VERSION is allowed in MHS file", true);
         return;
     }
@@ -401,13 +395,14 @@ void StatementParser::ParseSystemParameter(Entry& entry)
 
 // Remove(range) for a keyword's range, which starts at 0, then
 // Trim(SPACESET, 0), as one Remove: the blanks after the keyword are
-// counted here.
+// counted here. The statement's characters end with a NUL, which is in no
+// set of blanks, so the count stops at the statement's end by itself.
 KEST_PARSE_STEP void StatementParser::DropKeyword(const Port_Range& range)
 {
     const std::size_t length = m_statement_length;
     const char* const text = m_statement_chars;
     std::size_t end = range.GetEnd() + 1 < length ? range.GetEnd() + 1 : length;
-    while (end < length && IsSpace(text[end])) ++end;
+    while (IsSpace(text[end])) ++end;
     if (end != 0) m_statement.Remove(Port_Range(0, end - 1));
 }
 
@@ -434,11 +429,26 @@ KEST_PARSE_STEP bool StatementParser::ParseKeywordStatement(const KeywordRow (&r
                 m_notes.KeywordReadAs(m_texts.*row.keyword, entry.name);
             else
                 m_notes.EntryNameHoldsBlank(entry.name, entry.value);
-            (this->*row.parse)(entry);
+            ParseConstruct(row.construct, entry);
         }
         return true;
     }
     return false;
+}
+
+// The statement parser of the row; each is called from here alone, and is
+// inlined here.
+KEST_PARSE_STEP void StatementParser::ParseConstruct(Construct construct, Entry& entry)
+{
+    switch (construct) {
+    case INSTANCE_PARAMETER: return ParseInstanceParameter(entry);
+    case INSTANCE_PORT: return ParseInstancePort(entry);
+    case INSTANCE_BUS_INTERFACE: return ParseInstanceInterface<BusIf>(entry, kBusInterface);
+    case INSTANCE_IO_INTERFACE: return ParseInstanceInterface<IoIf>(entry, kIoInterface);
+    case SYSTEM_IO_INTERFACE: return ParseSystemIoInterface(entry);
+    case SYSTEM_PORT: return ParseSystemPort(entry);
+    case SYSTEM_PARAMETER: return ParseSystemParameter(entry);
+    }
 }
 
 // The tables are made on their first use, not when the library loads: a
@@ -447,13 +457,12 @@ void StatementParser::ParseInstanceStatement()
 {
     static const KeywordRow keywords[] = {
         {RANGE9, &ParserTexts::parameter, &ParserTexts::hdl_parameter, "PARAMETER name is not specified",
-         &StatementParser::ParseInstanceParameter},
-        {RANGE4, &ParserTexts::port, &ParserTexts::hdl_signal, "PORT name is not specified",
-         &StatementParser::ParseInstancePort},
+         INSTANCE_PARAMETER},
+        {RANGE4, &ParserTexts::port, &ParserTexts::hdl_signal, "PORT name is not specified", INSTANCE_PORT},
         {RANGE13, &ParserTexts::bus_interface, &ParserTexts::bus_interface_context,
-         "BUS_INTERFACE name is not specified", &StatementParser::ParseInstanceBusInterface},
+         "BUS_INTERFACE name is not specified", INSTANCE_BUS_INTERFACE},
         {RANGE12, &ParserTexts::io_interface, &ParserTexts::io_interface_context,
-         "IO_INTERFACE name is not specified", &StatementParser::ParseInstanceIoInterface},
+         "IO_INTERFACE name is not specified", INSTANCE_IO_INTERFACE},
     };
     // The text names three of the four keywords; IO_INTERFACE is accepted too.
     if (ParseKeywordStatement(keywords)) return;
@@ -465,11 +474,10 @@ void StatementParser::ParseSystemStatement()
 {
     static const KeywordRow keywords[] = {
         {RANGE12, &ParserTexts::io_interface, &ParserTexts::system_port, "IO_INTERFACE name is not specified",
-         &StatementParser::ParseSystemIoInterface},
-        {RANGE4, &ParserTexts::port, &ParserTexts::system_port, "Port name is not specified",
-         &StatementParser::ParseSystemPort},
+         SYSTEM_IO_INTERFACE},
+        {RANGE4, &ParserTexts::port, &ParserTexts::system_port, "Port name is not specified", SYSTEM_PORT},
         {RANGE9, &ParserTexts::parameter, &ParserTexts::system_attribute, "PARAMETER name is not specified",
-         &StatementParser::ParseSystemParameter},
+         SYSTEM_PARAMETER},
     };
     if (ParseKeywordStatement(keywords)) return;
     m_notes.UnknownKeyword("Syntax error. Unsupported keyword.", m_statement_chars, m_statement_length,
