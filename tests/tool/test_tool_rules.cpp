@@ -58,7 +58,7 @@ TEST_F(Tool, CheckAndDiffTakeTheRulesOptions)
         const Result got = Run(args);
         EXPECT_EQ(c.status, got.status);
         if (!c.out.empty() || c.status == 0) {
-            EXPECT_EQ(c.out, got.out);
+            EXPECT_EQ(Native(c.out), got.out);
         }
         EXPECT_EQ("", got.err);
     }
