@@ -127,14 +127,22 @@ bool Accept(const std::string& received)
     return true;
 }
 
-bool Reject(const std::string& received)
+// Removes a file, saying so in `done`'s word: "rejected" for a received
+// file turned down, "removed" for a file that unreferenced --delete finds
+// unread, which may be a golden file.
+bool Remove(const std::string& file, const char* done)
 {
-    if (std::remove(received.c_str()) != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, received.c_str(), golden::Reason(errno).c_str());
+    if (std::remove(file.c_str()) != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), golden::Reason(errno).c_str());
         return false;
     }
-    std::printf("rejected %s\n", received.c_str());
+    std::printf("%s %s\n", done, file.c_str());
     return true;
+}
+
+bool Reject(const std::string& received)
+{
+    return Remove(received, "rejected");
 }
 
 // The received files a command works on: those under the current folder
@@ -269,7 +277,7 @@ int Unreferenced(const Options& options)
     bool removed = true;
     for (const std::string& file : unused) {
         std::printf("%s is read by no test\n", file.c_str());
-        if (options.delete_files) removed = Reject(file) && removed;
+        if (options.delete_files) removed = Remove(file, "removed") && removed;
     }
     if (!removed) return STATUS_TROUBLE;
     return unused.empty() ? STATUS_YES : STATUS_NO;

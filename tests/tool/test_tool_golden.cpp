@@ -174,9 +174,9 @@ TEST_F(GoldenCommands, UnreferencedFilesAreListed)
     ExpectResult(Run({"golden", "unreferenced", "--references=refs", "golden"}), 1, out, "");
     EXPECT_TRUE(Exists("golden/old.mhs"));
     ExpectResult(Run({"golden", "unreferenced", "--references", "refs", "--delete", "golden"}), 1,
-                 "golden/old.mhs is read by no test\nrejected golden/old.mhs\n"
-                 "golden/new.received.mhs is read by no test\nrejected golden/new.received.mhs\n"
-                 "golden/old.received.mhs is read by no test\nrejected golden/old.received.mhs\n",
+                 "golden/old.mhs is read by no test\nremoved golden/old.mhs\n"
+                 "golden/new.received.mhs is read by no test\nremoved golden/new.received.mhs\n"
+                 "golden/old.received.mhs is read by no test\nremoved golden/old.received.mhs\n",
                  "");
     EXPECT_FALSE(Exists("golden/old.mhs"));
     EXPECT_TRUE(Exists(kGolden));
