@@ -302,6 +302,26 @@ const GoldenCommand kGoldenCommands[] = {
     {"unreferenced", Unreferenced},
 };
 
+// The first option given that belongs to another golden command than
+// `name`, or none; named in the refusal as the options table names one that
+// does not apply to a command.
+const char* OptionOfAnother(const Options& options, const std::string& name)
+{
+    const struct {
+        bool given;
+        const char* option;
+        bool applies;
+    } rows[] = {
+        {options.format == FORMAT_JSON, "--format=json", name == "pending"},
+        {options.all, "--all", name == "accept" || name == "reject"},
+        {options.delete_files, "--delete", name == "unreferenced"},
+        {!options.references.empty(), "--references", name == "unreferenced"},
+    };
+    for (const auto& row : rows)
+        if (row.given && !row.applies) return row.option;
+    return nullptr;
+}
+
 } // namespace
 
 int RunGolden(const Options& options)
@@ -310,12 +330,8 @@ int RunGolden(const Options& options)
     const std::string name = options.sources[0].argument;
     for (const GoldenCommand& command : kGoldenCommands) {
         if (name != command.name) continue;
-        if (options.format == FORMAT_JSON && name != "pending")
-            return UsageError("--format=json does not apply to golden " + name);
-        if ((options.all && name != "accept" && name != "reject") ||
-            (options.delete_files && name != "unreferenced") ||
-            (!options.references.empty() && name != "unreferenced"))
-            return UsageError("golden " + name + ": an option of another golden command is given");
+        if (const char* option = OptionOfAnother(options, name))
+            return UsageError(std::string(option) + " does not apply to golden " + name);
         return command.run(options);
     }
     return UsageError("golden: unknown command '" + name + "'");
