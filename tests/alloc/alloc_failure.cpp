@@ -9,25 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "../ReplacedAllocator.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
-
-// AddressSanitizer brings its own operator new and delete into the program;
-// with it nothing is replaced and the tests skip.
-#if defined(__SANITIZE_ADDRESS__)
-#define KEST_REPLACE_ALLOCATOR 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KEST_REPLACE_ALLOCATOR 0
-#endif
-#endif
-#ifndef KEST_REPLACE_ALLOCATOR
-#define KEST_REPLACE_ALLOCATOR 1
-#endif
 
 namespace {
 
@@ -65,41 +52,19 @@ void Forget(void* block)
     }
 }
 
-typedef void* (*Allocator)(std::size_t);
-typedef void (*Deallocator)(void*);
-
-// The operators that this program's own stand in front of, so every block
-// goes back to where it came from, also when a tool such as valgrind stands
-// in for the allocator.
-template <class Function> Function Next(const char* symbol)
-{
-    Function next = reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
-    if (next == nullptr) std::abort();
-    return next;
-}
-
 void* Take(std::size_t size, bool array)
 {
-    // The mangled names take the size as unsigned long or unsigned int.
-    const bool wide = sizeof(std::size_t) == sizeof(unsigned long);
-    static const Allocator single = Next<Allocator>(wide ? "_Znwm" : "_Znwj");
-    static const Allocator many = Next<Allocator>(wide ? "_Znam" : "_Znaj");
     if (g_armed && ++g_made == g_failing) throw std::bad_alloc();
-    void* block = array ? many(size) : single(size);
+    void* block = kest_test::NextNew(array)(size);
     if (g_armed) Remember(block);
     return block;
 }
 
 void Give(void* block, bool array)
 {
-    static const Deallocator single = Next<Deallocator>("_ZdlPv");
-    static const Deallocator many = Next<Deallocator>("_ZdaPv");
     if (block == nullptr) return;
     if (g_armed) Forget(block);
-    if (array)
-        many(block);
-    else
-        single(block);
+    kest_test::NextDelete(array)(block);
 }
 #endif
 

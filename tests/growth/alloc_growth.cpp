@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "../ReplacedAllocator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,55 +14,26 @@
 #include <new>
 #include <string>
 
-// AddressSanitizer brings its own operator new and checks that each block
-// goes back the way it came; with it nothing is replaced and the tests skip.
-#if defined(__SANITIZE_ADDRESS__)
-#define KEST_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KEST_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef KEST_COUNT_ALLOCATIONS
-#define KEST_COUNT_ALLOCATIONS 1
-#endif
-
 namespace {
 
 bool g_counting = false;
 unsigned long long g_blocks = 0;
 unsigned long long g_bytes = 0;
 
-#if KEST_COUNT_ALLOCATIONS
-typedef void* (*Allocator)(std::size_t);
-
-// The operator new that this program's own replaces, so every block still
-// comes from where its operator delete returns it, also when a tool such as
-// valgrind stands in for the allocator.
-Allocator Next(const char* symbol)
-{
-    Allocator next = reinterpret_cast<Allocator>(dlsym(RTLD_NEXT, symbol));
-    if (next == nullptr) std::abort();
-    return next;
-}
-
+#if KEST_REPLACE_ALLOCATOR
 void* Take(std::size_t size, bool array)
 {
-    // The mangled names take the size as unsigned long or unsigned int.
-    const bool wide = sizeof(std::size_t) == sizeof(unsigned long);
-    static const Allocator single = Next(wide ? "_Znwm" : "_Znwj");
-    static const Allocator many = Next(wide ? "_Znam" : "_Znaj");
     if (g_counting) {
         ++g_blocks;
         g_bytes += size;
     }
-    return array ? many(size) : single(size);
+    return kest_test::NextNew(array)(size);
 }
 #endif
 
 } // namespace
 
-#if KEST_COUNT_ALLOCATIONS
+#if KEST_REPLACE_ALLOCATOR
 
 // A tool that replaces the allocator may take these calls over; the counts
 // then stay at zero, which the tests below read as nothing to check.
