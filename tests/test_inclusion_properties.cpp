@@ -355,7 +355,8 @@ TEST_F(InclusionProperties, TextExplanationsAgreeWithTheTextCheck)
         const std::string why = Str(MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str()), lax));
         EXPECT_EQ(holds, why.empty()) << why;
         const bool strictly = MhsInclusion::IncludesStr(whole.get(), StringBase(part.c_str()), strict);
-        EXPECT_EQ(strictly, MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str()), strict).IsEmpty());
+        EXPECT_EQ(strictly,
+                  MhsInclusion::ExplainStr(whole.get(), StringBase(part.c_str()), strict).IsEmpty());
         EXPECT_TRUE(holds || !strictly);
         // The rule passes an expectation that checks nothing; the text
         // checks of our own fail it, by the lax rules too.
