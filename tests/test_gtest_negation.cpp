@@ -300,14 +300,18 @@ TEST_F(BrokenExpectations, ANegationOfACheckThatCanBeMadeIsTheNegatedAnswer)
     EXPECT_THAT(null[1].message, ::testing::EndsWith(", the description is null"));
 }
 
-// Golden files in a folder of the test's own.
+// Golden files of the test's own in the temporary folder, named for the
+// test and the process: two runs of the suite at once (two build trees, say)
+// share the folder, and one must not remove what the other just wrote.
 class BrokenGoldenFiles : public BrokenExpectations {
 protected:
     void SetUp() override
     {
         BrokenExpectations::SetUp();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_prefix = ::testing::TempDir() + "kest_negation_" + info->name() + "_";
+        m_prefix = ::testing::TempDir() + "kest_negation_" +
+                   std::to_string(KestHardwareTestUtils::mhs_golden_detail::ProcessId()) + "_" +
+                   info->name() + "_";
         Remove();
         // An update is refused under CI unless forced: these tests update
         // as a developer does.

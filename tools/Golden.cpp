@@ -127,14 +127,22 @@ bool Accept(const std::string& received)
     return true;
 }
 
-bool Reject(const std::string& received)
+// Removes a file, saying so in `done`'s word: "rejected" for a received
+// file turned down, "removed" for a file that unreferenced --delete finds
+// unread, which may be a golden file.
+bool Remove(const std::string& file, const char* done)
 {
-    if (std::remove(received.c_str()) != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, received.c_str(), golden::Reason(errno).c_str());
+    if (std::remove(file.c_str()) != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), golden::Reason(errno).c_str());
         return false;
     }
-    std::printf("rejected %s\n", received.c_str());
+    std::printf("%s %s\n", done, file.c_str());
     return true;
+}
+
+bool Reject(const std::string& received)
+{
+    return Remove(received, "rejected");
 }
 
 // The received files a command works on: those under the current folder
@@ -269,7 +277,7 @@ int Unreferenced(const Options& options)
     bool removed = true;
     for (const std::string& file : unused) {
         std::printf("%s is read by no test\n", file.c_str());
-        if (options.delete_files) removed = Reject(file) && removed;
+        if (options.delete_files) removed = Remove(file, "removed") && removed;
     }
     if (!removed) return STATUS_TROUBLE;
     return unused.empty() ? STATUS_YES : STATUS_NO;
@@ -294,6 +302,26 @@ const GoldenCommand kGoldenCommands[] = {
     {"unreferenced", Unreferenced},
 };
 
+// The first option given that belongs to another golden command than
+// `name`, or none; named in the refusal as the options table names one that
+// does not apply to a command.
+const char* OptionOfAnother(const Options& options, const std::string& name)
+{
+    const struct {
+        bool given;
+        const char* option;
+        bool applies;
+    } rows[] = {
+        {options.format == FORMAT_JSON, "--format=json", name == "pending"},
+        {options.all, "--all", name == "accept" || name == "reject"},
+        {options.delete_files, "--delete", name == "unreferenced"},
+        {!options.references.empty(), "--references", name == "unreferenced"},
+    };
+    for (const auto& row : rows)
+        if (row.given && !row.applies) return row.option;
+    return nullptr;
+}
+
 } // namespace
 
 int RunGolden(const Options& options)
@@ -302,12 +330,8 @@ int RunGolden(const Options& options)
     const std::string name = options.sources[0].argument;
     for (const GoldenCommand& command : kGoldenCommands) {
         if (name != command.name) continue;
-        if (options.format == FORMAT_JSON && name != "pending")
-            return UsageError("--format=json does not apply to golden " + name);
-        if ((options.all && name != "accept" && name != "reject") ||
-            (options.delete_files && name != "unreferenced") ||
-            (!options.references.empty() && name != "unreferenced"))
-            return UsageError("golden " + name + ": an option of another golden command is given");
+        if (const char* option = OptionOfAnother(options, name))
+            return UsageError(std::string(option) + " does not apply to golden " + name);
         return command.run(options);
     }
     return UsageError("golden: unknown command '" + name + "'");

@@ -24,8 +24,9 @@
 // update; any other value fails the check. Every file is written whole or
 // not at all (a temporary file beside it, then a rename), and two checks of
 // one process that would write one file with different descriptions are
-// caught: the second fails. A relative path is read from the working
-// directory.
+// caught: the second fails. A check that matches a golden file holds it as
+// a writer would, so a later update with another description fails too. A
+// relative path is read from the working directory.
 //
 // GoogleTest calls a matcher more than once: EXPECT_THAT asks a failing
 // matcher once to decide and again to explain, and AnyOf, AllOf or a mock
@@ -67,18 +68,21 @@ inline std::string TestName()
     return std::string(test->test_suite_name()) + "." + test->name();
 }
 
-// The first description each file of this process was written with, and
-// the test that wrote it.
+// The first description each file of this process was written with, or
+// that a check found in a golden file and matched, and the test of that
+// check.
 struct Claim {
     std::string test;
     std::string printed;
+    bool written;
 };
 
-// Claims `path` for `actual`: empty when no check of this process wrote it
-// yet, or wrote it with a description equal under this check's options;
-// else why this check may not.
+// Claims `path` for `actual`: empty when no check of this process wrote or
+// matched it yet, or did so with a description equal under this check's
+// options; else why this check may not write it. `written` is false for a
+// check that matched the file as it stands.
 inline std::string ClaimFile(const std::string& path, const Mhs* actual, const std::string& printed,
-                             const MhsCheckOptions& options)
+                             const MhsCheckOptions& options, bool written = true)
 {
     static std::mutex lock;
     static std::map<std::string, Claim> claims;
@@ -86,7 +90,7 @@ inline std::string ClaimFile(const std::string& path, const Mhs* actual, const s
     const std::string key = ReferencePath(path);
     const auto found = claims.find(key);
     if (found == claims.end()) {
-        claims[key] = Claim{TestName(), printed};
+        claims[key] = Claim{TestName(), printed, written};
         return std::string();
     }
     Mhs earlier;
@@ -95,8 +99,9 @@ inline std::string ClaimFile(const std::string& path, const Mhs* actual, const s
                             MhsTextForm::Lines);
     if (MhsInclusion::Equals(actual, &earlier, options)) return std::string();
     const std::string sides = "- only in this description, + only in that of " + claim.test;
-    return "another check of this process, in " + claim.test + ", wrote " + path +
-           " with another description; " + path + " is left as " + claim.test + " wrote it\n" +
+    const std::string how = claim.written ? "wrote" : "matched";
+    return "another check of this process, in " + claim.test + ", " + how + " " + path +
+           " with another description; " + path + " is left as " + claim.test + " " + how + " it\n" +
            mhs_gtest_detail::Differences(actual, &earlier, sides.c_str(), options);
 }
 
@@ -282,6 +287,11 @@ private:
                            "does not match the golden file " + m_path + "\n" +
                                WithGoldenPlaces(why, actual, &golden, record, m_path, m_options),
                            update, mode, listener);
+        // A match vouches for the golden file as it stands: without the
+        // claim, a later check of this process with another description
+        // would rewrite it in an update, both would pass, and the next
+        // ordinary run would fail the first.
+        ClaimFile(m_path, actual, content, m_options, false);
         std::string trouble;
         if (!RemoveStaleReceived(m_received, actual, trouble))
             return Fail("matches, but " + trouble, listener);

@@ -203,6 +203,23 @@ TEST_F(GoldenFiles, WritersThatDisagreeAreCaught)
     fs::remove(Path(kGolden));
     const Result same = RunProgram(kBoard, "1", {{"KEST_GOLDEN_OTHER_TEXT", kBoard}});
     EXPECT_EQ(same.status, 0) << same.out;
+    // A first check that matches the golden file as it stands holds it as
+    // well: else the second rewrites it, both pass, and the next ordinary
+    // run fails the first. Under "new" nothing is rewritten at all.
+    for (const char* update : {"1", "force"}) {
+        SCOPED_TRACE(update);
+        Write(kGolden, kNew);
+        const Result matched = RunProgram(kBoard, update, {{"KEST_GOLDEN_OTHER_TEXT", kChanged}});
+        EXPECT_EQ(matched.status, 1) << matched.out;
+        EXPECT_THAT(matched.out, HasSubstr("[       OK ] Golden.Board"));
+        EXPECT_THAT(
+            matched.out,
+            HasSubstr("The golden file is not written: another check of this process, in Golden.Board, "
+                      "matched " +
+                      std::string(kGolden) + " with another description; " + kGolden +
+                      " is left as Golden.Board matched it\n          " + differences));
+        EXPECT_EQ(Content(kGolden), kNew);
+    }
 }
 
 // Several test processes at once, as ctest -j runs them, sharing one golden

@@ -11,6 +11,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -138,8 +139,18 @@ TEST_F(GoldenCommands, AcceptAndRejectByNameAndInBulk)
                  "kest-mhs: golden accept: missing FILE operand, or --all\n" + kTry);
     ExpectResult(Run({"golden", "reject", "--all", kGolden}), 2, "",
                  "kest-mhs: golden reject: --all and FILE operands exclude each other\n" + kTry);
-    ExpectResult(Run({"golden", "pending", "--all"}), 2, "",
-                 "kest-mhs: golden pending: an option of another golden command is given\n" + kTry);
+    // An option of another golden command is named, as one of another
+    // command is.
+    const std::pair<std::vector<std::string>, std::string> strays[] = {
+        {{"golden", "pending", "--all"}, "--all does not apply to golden pending"},
+        {{"golden", "review", "--delete"}, "--delete does not apply to golden review"},
+        {{"golden", "accept", "--references=refs", kGolden}, "--references does not apply to golden accept"},
+        {{"golden", "reject", "--format=json", "--all"}, "--format=json does not apply to golden reject"},
+        {{"golden", "unreferenced", "--all", "--references=refs"},
+         "--all does not apply to golden unreferenced"},
+    };
+    for (const auto& stray : strays)
+        ExpectResult(Run(stray.first), 2, "", "kest-mhs: " + stray.second + "\n" + kTry);
     ExpectResult(Run({"golden", "accept", "--strict"}), 2, "",
                  "kest-mhs: --strict does not apply to golden\n" + kTry);
     ExpectResult(Run({"golden", "promote"}), 2, "", "kest-mhs: golden: unknown command 'promote'\n" + kTry);
@@ -174,9 +185,9 @@ TEST_F(GoldenCommands, UnreferencedFilesAreListed)
     ExpectResult(Run({"golden", "unreferenced", "--references=refs", "golden"}), 1, out, "");
     EXPECT_TRUE(Exists("golden/old.mhs"));
     ExpectResult(Run({"golden", "unreferenced", "--references", "refs", "--delete", "golden"}), 1,
-                 "golden/old.mhs is read by no test\nrejected golden/old.mhs\n"
-                 "golden/new.received.mhs is read by no test\nrejected golden/new.received.mhs\n"
-                 "golden/old.received.mhs is read by no test\nrejected golden/old.received.mhs\n",
+                 "golden/old.mhs is read by no test\nremoved golden/old.mhs\n"
+                 "golden/new.received.mhs is read by no test\nremoved golden/new.received.mhs\n"
+                 "golden/old.received.mhs is read by no test\nremoved golden/old.received.mhs\n",
                  "");
     EXPECT_FALSE(Exists("golden/old.mhs"));
     EXPECT_TRUE(Exists(kGolden));
