@@ -75,7 +75,7 @@ int AnswerCheck(const Options& options, const std::vector<Description>& descript
     if (json)
         WriteCheckReport(options, &report.shortfalls, holds, &expected, problems);
     else if (holds)
-        WriteIncluded(container, expected, options.absent);
+        WriteIncluded(container, expected, options.absent, !options.strict);
     else
         WriteNotIncluded(container, expected, report.explanation, report.shortfalls, options.absent);
     return holds ? STATUS_YES : STATUS_NO;

@@ -126,10 +126,12 @@ void WriteProblem(const Problem& problem)
                      problem.hint.c_str());
 }
 
-void WriteIncluded(const Description& container, const Description& contained, bool absent)
+// A check by the lax rules says so when it holds, as its explanation does
+// when it fails; absence has no lax rule.
+void WriteIncluded(const Description& container, const Description& contained, bool absent, bool lax)
 {
-    std::printf("%s %s %s\n", container.source->name.c_str(), AnswerWords(true, absent).c_str(),
-                contained.source->name.c_str());
+    const std::string words = AnswerWords(true, absent) + (lax && !absent ? ", by the lax rules," : "");
+    std::printf("%s %s %s\n", container.source->name.c_str(), words.c_str(), contained.source->name.c_str());
 }
 
 void WriteNotIncluded(const Description& container, const Description& contained, const StringBase& why,

@@ -13,9 +13,9 @@ namespace KestMhs {
 // description that could not be read.
 void WriteProblem(const Problem& problem);
 
-// check's answer, "CONTAINER includes CONTAINED", or with --absent
-// "CONTAINER excludes ABSENT".
-void WriteIncluded(const Description& container, const Description& contained, bool absent);
+// check's answer, "CONTAINER includes CONTAINED" ("includes, by the lax
+// rules," under --lax), or with --absent "CONTAINER excludes ABSENT".
+void WriteIncluded(const Description& container, const Description& contained, bool absent, bool lax);
 
 // check's answer when it does not hold: the explanation, or a plain "does not
 // include" ("does not exclude") when it has none, then a CONTAINED:LINE:

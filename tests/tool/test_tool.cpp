@@ -779,6 +779,7 @@ TEST_F(Tool, StrictLaxAndMaxShortfalls)
         "  the container has PORT clk = x  (lacks DIR = I)\n"
         "<text 2>:1:1: error: expected at system level: PORT clk = x, DIR = I\n";
     const std::string included = "<text 1> includes <text 2>\n";
+    const std::string lax_included = "<text 1> includes, by the lax rules, <text 2>\n";
     const std::string two = "PORT a = 2\nPORT b = 3";
     const std::string first_of_two = "<text 1> does not include 2 expected entries: 2 at system level\n"
                                      "  at system level:\n"
@@ -805,8 +806,8 @@ TEST_F(Tool, StrictLaxAndMaxShortfalls)
     const Case cases[] = {
         {{"check", "-e", board, "-e", wanted}, 1, lacks},
         {{"check", "--strict", "-e", board, "-e", wanted}, 1, lacks},
-        {{"check", "--lax", "-e", board, "-e", wanted}, 0, included},
-        {{"check", "--strict", "--lax", "-e", board, "-e", wanted}, 0, included},
+        {{"check", "--lax", "-e", board, "-e", wanted}, 0, lax_included},
+        {{"check", "--strict", "--lax", "-e", board, "-e", wanted}, 0, lax_included},
         {{"check", "--lax", "-e", board, "--strict", "-e", wanted}, 1, lacks},
         // A lax check that fails says whose rules decided.
         {{"check", "--lax", "-e", "PORT a = 1", "-e", "PORT a = 2"},
@@ -922,7 +923,8 @@ TEST_F(Tool, CheckComparesIpNamesUnlessLax)
         "a kest_uart\n"
         "<text 2>:1:1: error: expected instance u0: BEGIN kest_timer\n",
         "");
-    ExpectResult(Run({"check", "--lax", "-e", board, "-e", timer}), 0, "<text 1> includes <text 2>\n", "");
+    ExpectResult(Run({"check", "--lax", "-e", board, "-e", timer}), 0,
+                 "<text 1> includes, by the lax rules, <text 2>\n", "");
     const Result json = Run({"check", "--format=json", "-e", board, "-e", timer});
     EXPECT_EQ(json.status, 1);
     EXPECT_NE(json.out.find("\"what\": \"different_ip\""), std::string::npos) << json.out;
