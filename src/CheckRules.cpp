@@ -27,8 +27,8 @@ const char kUnknownPlaceholder[] =
 
 } // namespace
 
-CheckRules::CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
-    : m_active(AsksForRules(options)), m_values(options)
+CheckRules::CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected, bool as_walked)
+    : m_active(AsksForRules(options)), m_as_walked(as_walked), m_values(options)
 {
     if (!m_active) return;
     if (!options.ignore.empty()) ReadIgnoreRules(options, found, expected);
@@ -45,12 +45,23 @@ CheckRules::~CheckRules()
     g_checks_with_rules.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
+void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options)
 {
     std::vector<IgnoreRule> rules(options.ignore.size());
     for (std::size_t i = 0; i < rules.size(); ++i)
         if (!ReadIgnoreRule(options.ignore[i], &rules[i], &m_broken)) return;
     m_ignored.reset(new IgnoredSet(std::move(rules)));
+}
+
+void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
+{
+    ReadIgnoreRules(options);
+    if (m_ignored == nullptr) return;
+    if (m_as_walked) {
+        if (found != nullptr) m_ignored->MarkInstances(found, 0);
+        if (expected != nullptr) m_ignored->MarkInstances(expected, 1);
+        return;
+    }
     if (found != nullptr) m_ignored->Mark(found, 0);
     if (expected != nullptr) m_ignored->Mark(expected, 1);
     m_broken = m_ignored->Unmatched();

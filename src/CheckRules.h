@@ -24,7 +24,12 @@ namespace internal {
 // that may hold placeholders. With none of the options set it does nothing.
 class CheckRules {
 public:
-    CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected);
+    // With `as_walked`, the ignore rules mark only the instances left out
+    // whole, and the walk marks each pair of lists as it reaches them
+    // (MarkPair): for a walk that only answers and reaches every list when
+    // it answers true, which is when whether each rule matched counts
+    // (Unmatched after the walk). The counts of each side are not kept.
+    CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected, bool as_walked = false);
     ~CheckRules();
     CheckRules(const CheckRules&) = delete;
     CheckRules& operator=(const CheckRules&) = delete;
@@ -36,6 +41,21 @@ public:
     // What an explanation ends with: "\n  N entries ignored by ..." with
     // ignore rules, else nothing.
     StringBase Tally(const char* found_side, const char* expected_side) const;
+
+    // A walk's check marked as walked: "ignore rule '...' matched nothing"
+    // for the first rule that matched nothing in the lists reached, or
+    // empty.
+    StringBase Unmatched() const { return m_ignored != nullptr ? m_ignored->Unmatched() : StringBase(); }
+    // A check marked as walked: what its rules leave out of two lists of
+    // one kind that the walk is about to compare; nothing otherwise. The
+    // marks are the walk's own record, not the rules', hence const.
+    template <class List>
+    void MarkPair(const List& first, const List& second, int kind, const StringBase* first_instance,
+                  const StringBase* second_instance) const
+    {
+        if (m_as_walked && m_ignored != nullptr)
+            m_ignored->MarkPair(first, second, kind, first_instance, second_instance);
+    }
 
     const ValueRules& Values() const { return m_values; }
     const IgnoredSet* Ignored() const { return m_ignored.get(); }
@@ -55,9 +75,11 @@ public:
 
 private:
     void ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected);
+    void ReadIgnoreRules(const MhsCheckOptions& options);
     void FindUnknownPlaceholders(const Mhs* expected);
 
     bool m_active;
+    bool m_as_walked;
     ValueRules m_values;
     std::unique_ptr<IgnoredSet> m_ignored;
     StringBase m_broken;

@@ -326,6 +326,8 @@ private:
 
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
     {
+        const StringBase names[2] = {a->GetName(), b->GetName()};
+        const InstanceNames in(this, names);
         bool all = true;
         if (!internal::IpNameMatches(b->GetValueStr(), a->GetValueStr())) {
             if (m_log == nullptr) return false;
@@ -348,6 +350,7 @@ private:
                       const internal::DifferencePlace& place)
     {
         const internal::CheckRules* rules = internal::ActiveRules();
+        if (rules != nullptr) rules->MarkPair(a, b, kind, m_instances[0], m_instances[1]);
         if (rules != nullptr && (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b)))
             return EntriesCompared(internal::Kept(a), internal::Kept(b), kind, place);
         const internal::RulesSuspended plain(internal::UntouchedByRules(&a, &b));
@@ -402,8 +405,21 @@ private:
         }
     }
 
+    // The names of the two instances being compared, for the rules of
+    // some instances only; null at system level.
+    struct InstanceNames {
+        InstanceNames(EqualityWalk* walk, const StringBase* names) : m_walk(walk)
+        {
+            walk->m_instances[0] = &names[0];
+            walk->m_instances[1] = &names[1];
+        }
+        ~InstanceNames() { m_walk->m_instances[0] = m_walk->m_instances[1] = nullptr; }
+        EqualityWalk* m_walk;
+    };
+
     internal::DifferenceLog* m_log;
     std::size_t m_places = 0;
+    const StringBase* m_instances[2] = {nullptr, nullptr};
 };
 
 // ---------------------------------------------------------------------------
@@ -456,10 +472,13 @@ bool MhsInclusion::Equals(const Mhs* first, const Mhs* second)
     return internal::WalkEquality(first, second, nullptr);
 }
 
+// The rules mark each pair of lists as the walk reaches them: a walk that
+// answers true has reached every list, and then whether each rule matched
+// is known; one that answers false is false whatever the rules matched.
 bool MhsInclusion::Equals(const Mhs* first, const Mhs* second, const MhsCheckOptions& options)
 {
-    const internal::CheckRules rules(options, first, second);
-    return !rules.Broken() && Equals(first, second);
+    const internal::CheckRules rules(options, first, second, true);
+    return !rules.Broken() && Equals(first, second) && rules.Unmatched().IsEmpty();
 }
 
 MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second, std::size_t max_differences)

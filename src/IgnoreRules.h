@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace KestHardwareTestUtils {
@@ -25,9 +26,12 @@ struct IgnoreRule {
     std::string name;               // IPGLOB or NAMEGLOB
     bool sub = false;               // a SUBGLOB was given
     std::string sub_name;
-    // Without '*' or '?': compared as bytes.
+    // Without '*' or '?': compared as bytes, with the model's own
+    // comparison of its names (a look at the lengths first, no call).
     bool name_plain = false;
     bool sub_plain = false;
+    StringBase plain_name;
+    StringBase plain_sub_name;
 };
 
 // Reads `text` into `rule`; false, with the complaint in `why`, for a text
@@ -49,6 +53,8 @@ public:
         }
     }
     bool Empty() const { return m_size == 0; }
+    // Forgets every address, at the cost of those inserted.
+    void Clear();
 
 private:
     std::size_t Slot(const void* p) const
@@ -60,6 +66,7 @@ private:
     void Grow();
 
     std::vector<const void*> m_slots;
+    std::vector<std::size_t> m_used; // the slots filled, for Clear
     std::size_t m_mask = 0;
     std::size_t m_size = 0;
 };
@@ -71,6 +78,17 @@ public:
 
     // Marks what the rules leave out of `mhs`, as side 0 or 1.
     void Mark(const Mhs* mhs, int side);
+    // For a walk that marks lists as it reaches them: the instances that
+    // the rules leave out whole, and nothing else.
+    void MarkInstances(const Mhs* mhs, int side);
+    // Forgets what was marked, then marks what the rules leave out of the
+    // two lists of one kind that a walk is about to compare (of instances
+    // of those names; null at system level) and of their entries'
+    // sub-properties. The counts of each side are then not kept; the
+    // matches of each rule are, for the lists reached.
+    template <class List>
+    void MarkPair(const List& first, const List& second, int kind, const StringBase* first_instance,
+                  const StringBase* second_instance);
 
     bool Has(const void* comp) const { return m_left_out.Count(comp) != 0; }
     bool Any() const { return !m_left_out.Empty(); }
@@ -89,12 +107,17 @@ public:
 
 private:
     bool MarkInstance(const MhsInst* inst, int side);
+    bool WholeInstance(const MhsInst* inst);
     template <class List>
     void MarkEntries(const List& entries, int kind, const StringBase* instance, int side);
     void Leave(const void* comp, const void* list, int side);
+    void Forget();
+    void MarkSubs(std::size_t r, const Property* entry, const void* entries, int side);
 
     std::vector<IgnoreRule> m_rules;
     std::vector<bool> m_matched;
+    // Scratch of MarkEntries: the rules that apply to the list at hand.
+    std::vector<std::size_t> m_applying;
     std::size_t m_count[2] = {0, 0};
     AddressSet m_left_out;
     AddressSet m_lists_left;
