@@ -225,6 +225,58 @@ __attribute__((noinline)) bool SameEntryByRules(const Property* a, const Propert
            SameSubPropertiesByRules(a, b, placeholders);
 }
 
+namespace {
+
+// The next member of `list` from `i` on that the rules leave in.
+template <class List> std::size_t NextKept(const List& list, std::size_t i, bool skipping, const IgnoredSet& set)
+{
+    while (skipping && i < list.size() && set.Has(list[i])) ++i;
+    return i;
+}
+
+bool SameSubsInStep(const Property* p, const Property* q, const IgnoredSet& set)
+{
+    const std::vector<NameValue*>& x = p->GetPsfCompSeqRef();
+    const std::vector<NameValue*>& y = q->GetPsfCompSeqRef();
+    const bool skip_x = set.LeavesMember(&x);
+    const bool skip_y = set.LeavesMember(&y);
+    std::size_t i = NextKept(x, 0, skip_x, set);
+    std::size_t j = NextKept(y, 0, skip_y, set);
+    for (; i < x.size() && j < y.size(); i = NextKept(x, i + 1, skip_x, set), j = NextKept(y, j + 1, skip_y, set))
+        if (x[i]->GetName() != y[j]->GetName() || x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
+    return i == x.size() && j == y.size();
+}
+
+template <class List> bool InStep(const List& a, const List& b, const CheckRules& rules)
+{
+    const IgnoredSet* set = rules.Ignored();
+    if (set == nullptr || !rules.Values().Bytes()) return false;
+    const bool skip_a = set->LeavesMember(&a);
+    const bool skip_b = set->LeavesMember(&b);
+    std::size_t i = NextKept(a, 0, skip_a, *set);
+    std::size_t j = NextKept(b, 0, skip_b, *set);
+    for (; i < a.size() && j < b.size(); i = NextKept(a, i + 1, skip_a, *set), j = NextKept(b, j + 1, skip_b, *set)) {
+        const Property* p = AsProperty(a[i]);
+        const Property* q = AsProperty(b[j]);
+        if (p->GetName() != q->GetName() || p->GetValueStr() != q->GetValueStr() || !SameSubsInStep(p, q, *set))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+} // namespace
+
+bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Property*>& b, const CheckRules& rules)
+{
+    return InStep(a, b, rules);
+}
+
+bool SameInStepByRules(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                       const CheckRules& rules)
+{
+    return InStep(a, b, rules);
+}
+
 MhsDifferenceList BrokenDifferences(const CheckRules& rules)
 {
     MhsDifference d;

@@ -176,6 +176,17 @@ bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeho
 // stays as small as it was.
 bool SameEntryByRules(const Property* a, const Property* b, int kind, bool placeholders);
 
+// Equality's lists under ignore rules alone (values as bytes), in step: the
+// entries that each leaves in, in order, pairwise of the same name and
+// value, with the same sub-properties left in, in order. True says the
+// lists are equal; false only that they are not in step, and the general
+// comparison answers. No list is copied: what two equal descriptions most
+// often hold costs what it costs without rules, and a look-up per entry.
+bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Property*>& b,
+                       const CheckRules& rules);
+bool SameInStepByRules(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                       const CheckRules& rules);
+
 // Whether the check in progress leaves anything out.
 inline bool IgnoresAnything()
 {

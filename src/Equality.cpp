@@ -350,10 +350,13 @@ private:
                       const internal::DifferencePlace& place)
     {
         const internal::CheckRules* rules = internal::ActiveRules();
-        if (rules != nullptr) rules->MarkPair(a, b, kind, m_instances[0], m_instances[1]);
-        if (rules != nullptr && (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b)))
+        if (rules == nullptr) return EntriesCompared(a, b, kind, place);
+        rules->MarkPair(a, b, kind, m_instances[0], m_instances[1]);
+        const bool untouched = rules->Untouched(&a) && rules->Untouched(&b);
+        if (!untouched && internal::SameInStepByRules(a, b, *rules)) return true;
+        if (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b))
             return EntriesCompared(internal::Kept(a), internal::Kept(b), kind, place);
-        const internal::RulesSuspended plain(internal::UntouchedByRules(&a, &b));
+        const internal::RulesSuspended plain(untouched);
         return EntriesCompared(a, b, kind, place);
     }
 
