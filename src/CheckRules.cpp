@@ -264,7 +264,62 @@ template <class List> bool InStep(const List& a, const List& b, const CheckRules
     return i == a.size() && j == b.size();
 }
 
+bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, ListRules& rq)
+{
+    const std::vector<NameValue*>& x = p->GetPsfCompSeqRef();
+    const std::vector<NameValue*>& y = q->GetPsfCompSeqRef();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;; ++i, ++j) {
+        while (i < x.size() && rp.SubLeftOut(x[i])) ++i;
+        while (j < y.size() && rq.SubLeftOut(y[j])) ++j;
+        if (i == x.size() || j == y.size()) break;
+        if (x[i]->GetName() != y[j]->GetName() || x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
+    }
+    return i == x.size() && j == y.size();
+}
+
+// Each entry is asked once, in order, so the sub-property rules that a
+// ListRules holds are those of the entry whose sub-properties come next.
+template <class List>
+bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* first_instance,
+                    const StringBase* second_instance, const CheckRules& rules)
+{
+    IgnoredSet* set = rules.Walked();
+    if (set == nullptr || !rules.Values().Bytes()) return false;
+    ListRules ra(*set, kind, first_instance);
+    ListRules rb(*set, kind, second_instance);
+    if (ra.None() && rb.None()) return false;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;; ++i, ++j) {
+        while (i < a.size() && ra.EntryLeftOut(AsProperty(a[i]))) ++i;
+        while (j < b.size() && rb.EntryLeftOut(AsProperty(b[j]))) ++j;
+        if (i == a.size() || j == b.size()) break;
+        const Property* p = AsProperty(a[i]);
+        const Property* q = AsProperty(b[j]);
+        if (p->GetName() != q->GetName() || p->GetValueStr() != q->GetValueStr() ||
+            !SubsInStepAsWalked(p, q, ra, rb))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
 } // namespace
+
+bool SameInStepAsWalked(const std::vector<Property*>& a, const std::vector<Property*>& b, int kind,
+                        const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules)
+{
+    return InStepAsWalked(a, b, kind, first_instance, second_instance, rules);
+}
+
+bool SameInStepAsWalked(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                        int kind, const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules)
+{
+    return InStepAsWalked(a, b, kind, first_instance, second_instance, rules);
+}
 
 bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Property*>& b, const CheckRules& rules)
 {

@@ -58,6 +58,9 @@ public:
     }
 
     const ValueRules& Values() const { return m_values; }
+    // The rules' record of a check marked as walked, which the walk keeps;
+    // null otherwise.
+    IgnoredSet* Walked() const { return m_as_walked ? m_ignored.get() : nullptr; }
     const IgnoredSet* Ignored() const { return m_ignored.get(); }
 
     // Whether the rules leave out a member of the list at that address.
@@ -186,6 +189,18 @@ bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Proper
                        const CheckRules& rules);
 bool SameInStepByRules(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
                        const CheckRules& rules);
+
+// Equality's lists of a check marked as walked, with values as bytes: the
+// rules that apply to the two lists decide each entry and sub-property as
+// the comparison reaches it, in step as above, with no mark and no set.
+// False too when no rule applies to either list (they compare as without
+// rules) or when the check is not marked as walked.
+bool SameInStepAsWalked(const std::vector<Property*>& a, const std::vector<Property*>& b, int kind,
+                        const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules);
+bool SameInStepAsWalked(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                        int kind, const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules);
 
 // Whether the check in progress leaves anything out.
 inline bool IgnoresAnything()

@@ -351,6 +351,7 @@ private:
     {
         const internal::CheckRules* rules = internal::ActiveRules();
         if (rules == nullptr) return EntriesCompared(a, b, kind, place);
+        if (internal::SameInStepAsWalked(a, b, kind, m_instances[0], m_instances[1], *rules)) return true;
         rules->MarkPair(a, b, kind, m_instances[0], m_instances[1]);
         const bool untouched = rules->Untouched(&a) && rules->Untouched(&b);
         if (!untouched && internal::SameInStepByRules(a, b, *rules)) return true;

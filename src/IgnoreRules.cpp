@@ -51,6 +51,12 @@ bool NameMatches(const std::string& pattern, bool plain, const StringBase& plain
     return (pattern.size() == 1 && pattern[0] == '*') || GlobMatches(pattern, ViewOf(name));
 }
 
+const StringBase& InstanceName()
+{
+    static const StringBase name("INSTANCE");
+    return name;
+}
+
 bool Matches(const std::string& pattern, const StringBase& name)
 {
     return GlobMatches(pattern, ViewOf(name));
@@ -215,19 +221,14 @@ template <class List>
 void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* instance, int side)
 {
     m_applying.clear();
-    for (std::size_t r = 0; r < m_rules.size(); ++r) {
-        const IgnoreRule& rule = m_rules[r];
-        if (rule.whole_instance || rule.kind != kind) continue;
-        if (rule.in_instances_only && (instance == nullptr || !Matches(rule.instance, *instance))) continue;
-        m_applying.push_back(r);
-    }
+    for (std::size_t r = 0; r < m_rules.size(); ++r)
+        if (Applies(m_rules[r], kind, instance)) m_applying.push_back(r);
     if (m_applying.empty()) return;
-    static const StringBase instance_name("INSTANCE");
     const bool in_parameters = instance != nullptr && kind == Mhs::NODE_PARAMETER;
     for (const auto* item : entries) {
         const Property* entry = AsProperty(item);
         const StringBase& name = entry->NameRef();
-        if (in_parameters && name == instance_name) continue;
+        if (in_parameters && name == InstanceName()) continue;
         for (std::size_t r : m_applying) {
             const IgnoreRule& rule = m_rules[r];
             if (!NameMatches(rule.name, rule.name_plain, rule.plain_name, name)) continue;
@@ -239,6 +240,55 @@ void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* in
             MarkSubs(r, entry, &entries, side);
         }
     }
+}
+
+bool IgnoredSet::Applies(const IgnoreRule& rule, int kind, const StringBase* instance) const
+{
+    if (rule.whole_instance || rule.kind != kind) return false;
+    return !rule.in_instances_only || (instance != nullptr && Matches(rule.instance, *instance));
+}
+
+ListRules::ListRules(IgnoredSet& set, int kind, const StringBase* instance)
+    : m_set(set), m_in_parameters(instance != nullptr && kind == Mhs::NODE_PARAMETER)
+{
+    for (std::size_t r = 0; r < set.m_rules.size(); ++r)
+        if (set.Applies(set.m_rules[r], kind, instance)) m_applying.push_back(r);
+}
+
+// As MarkEntries decides: every rule of the list asked of the entry, and
+// the sub-property rules that name an entry left out asked of its
+// sub-properties too, for their matches.
+bool ListRules::EntryLeftOut(const Property* entry)
+{
+    m_sub_rules.clear();
+    const StringBase& name = entry->NameRef();
+    if (m_in_parameters && name == InstanceName()) return false;
+    bool out = false;
+    for (std::size_t r : m_applying) {
+        const IgnoreRule& rule = m_set.m_rules[r];
+        if (!NameMatches(rule.name, rule.name_plain, rule.plain_name, name)) continue;
+        if (rule.sub) {
+            m_sub_rules.push_back(r);
+            continue;
+        }
+        m_set.m_matched[r] = true;
+        out = true;
+    }
+    if (out && !m_sub_rules.empty())
+        for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) SubLeftOut(sub);
+    return out;
+}
+
+bool ListRules::SubLeftOut(const KestBase::NameValue* sub)
+{
+    bool out = false;
+    for (std::size_t r : m_sub_rules) {
+        const IgnoreRule& rule = m_set.m_rules[r];
+        if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, sub->NameRef())) continue;
+        m_set.m_matched[r] = true;
+        out = true;
+    }
+    return out;
 }
 
 // A sub-property rule of an entry that it names: it matches where the entry

@@ -71,6 +71,26 @@ private:
     std::size_t m_size = 0;
 };
 
+class IgnoredSet;
+
+// The rules that apply to one list, found once as a walk reaches it, then
+// asked of each entry in turn and of the sub-properties of the entry last
+// asked: what they leave out, decided by position as the walk goes, with
+// no set. Each rule's matches are noted as Mark would note them.
+class ListRules {
+public:
+    ListRules(IgnoredSet& set, int kind, const StringBase* instance);
+    bool None() const { return m_applying.empty(); }
+    bool EntryLeftOut(const Property* entry);
+    bool SubLeftOut(const KestBase::NameValue* sub);
+
+private:
+    IgnoredSet& m_set;
+    bool m_in_parameters;
+    std::vector<std::size_t> m_applying;
+    std::vector<std::size_t> m_sub_rules; // of the entry last asked
+};
+
 // What the rules leave out of the two sides of one check.
 class IgnoredSet {
 public:
@@ -106,6 +126,8 @@ public:
     StringBase Tally(const char* first_side, const char* second_side) const;
 
 private:
+    friend class ListRules;
+    bool Applies(const IgnoreRule& rule, int kind, const StringBase* instance) const;
     bool MarkInstance(const MhsInst* inst, int side);
     bool WholeInstance(const MhsInst* inst);
     template <class List>
