@@ -264,7 +264,9 @@ template <class List> bool InStep(const List& a, const List& b, const CheckRules
     return i == a.size() && j == b.size();
 }
 
-bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, ListRules& rq)
+// `same`: the two sides apply the same rules, so a name that both sides hold
+// is decided once.
+bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, ListRules& rq, bool same)
 {
     const std::vector<NameValue*>& x = p->GetPsfCompSeqRef();
     const std::vector<NameValue*>& y = q->GetPsfCompSeqRef();
@@ -272,7 +274,9 @@ bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, Lis
     std::size_t j = 0;
     for (;; ++i, ++j) {
         while (i < x.size() && rp.SubLeftOut(x[i])) ++i;
-        while (j < y.size() && rq.SubLeftOut(y[j])) ++j;
+        while (j < y.size() && !(i < x.size() && same && x[i]->NameRef() == y[j]->NameRef()) &&
+               rq.SubLeftOut(y[j]))
+            ++j;
         if (i == x.size() || j == y.size()) break;
         if (x[i]->GetName() != y[j]->GetName() || x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
     }
@@ -287,19 +291,26 @@ bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* fi
 {
     IgnoredSet* set = rules.Walked();
     if (set == nullptr || !rules.Values().Bytes()) return false;
-    ListRules ra(*set, kind, first_instance);
-    ListRules rb(*set, kind, second_instance);
+    ListRules ra(*set, kind, first_instance, 0);
+    ListRules rb(*set, kind, second_instance, 1);
     if (ra.None() && rb.None()) return false;
     std::size_t i = 0;
     std::size_t j = 0;
+    const bool same = ra.SameRulesAs(rb);
     for (;; ++i, ++j) {
         while (i < a.size() && ra.EntryLeftOut(AsProperty(a[i]))) ++i;
-        while (j < b.size() && rb.EntryLeftOut(AsProperty(b[j]))) ++j;
+        for (; j < b.size(); ++j) {
+            if (same && i < a.size() && AsProperty(a[i])->NameRef() == AsProperty(b[j])->NameRef()) {
+                rb.KeptAs(ra);
+                break;
+            }
+            if (!rb.EntryLeftOut(AsProperty(b[j]))) break;
+        }
         if (i == a.size() || j == b.size()) break;
         const Property* p = AsProperty(a[i]);
         const Property* q = AsProperty(b[j]);
         if (p->GetName() != q->GetName() || p->GetValueStr() != q->GetValueStr() ||
-            !SubsInStepAsWalked(p, q, ra, rb))
+            !SubsInStepAsWalked(p, q, ra, rb, same))
             return false;
     }
     return i == a.size() && j == b.size();

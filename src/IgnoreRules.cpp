@@ -248,9 +248,12 @@ bool IgnoredSet::Applies(const IgnoreRule& rule, int kind, const StringBase* ins
     return !rule.in_instances_only || (instance != nullptr && Matches(rule.instance, *instance));
 }
 
-ListRules::ListRules(IgnoredSet& set, int kind, const StringBase* instance)
-    : m_set(set), m_in_parameters(instance != nullptr && kind == Mhs::NODE_PARAMETER)
+ListRules::ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side)
+    : m_set(set), m_in_parameters(instance != nullptr && kind == Mhs::NODE_PARAMETER),
+      m_applying(set.m_side_applying[side]), m_sub_rules(set.m_side_sub_rules[side])
 {
+    m_applying.clear();
+    m_sub_rules.clear();
     for (std::size_t r = 0; r < set.m_rules.size(); ++r)
         if (set.Applies(set.m_rules[r], kind, instance)) m_applying.push_back(r);
 }

@@ -79,16 +79,24 @@ class IgnoredSet;
 // no set. Each rule's matches are noted as Mark would note them.
 class ListRules {
 public:
-    ListRules(IgnoredSet& set, int kind, const StringBase* instance);
+    // One for each side at a time: it works in the set's scratch of `side`.
+    ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side);
     bool None() const { return m_applying.empty(); }
     bool EntryLeftOut(const Property* entry);
     bool SubLeftOut(const KestBase::NameValue* sub);
+    // Whether the two apply the same rules: then an entry of one side
+    // named as one of the other is decided as that one was, and so are
+    // their sub-properties of one name.
+    bool SameRulesAs(const ListRules& other) const { return m_applying == other.m_applying; }
+    // Takes the decision of `other` on an entry of the same name that it
+    // kept, with the sub-property rules that name it.
+    void KeptAs(const ListRules& other) { m_sub_rules = other.m_sub_rules; }
 
 private:
     IgnoredSet& m_set;
     bool m_in_parameters;
-    std::vector<std::size_t> m_applying;
-    std::vector<std::size_t> m_sub_rules; // of the entry last asked
+    std::vector<std::size_t>& m_applying;
+    std::vector<std::size_t>& m_sub_rules; // of the entry last asked
 };
 
 // What the rules leave out of the two sides of one check.
@@ -138,8 +146,11 @@ private:
 
     std::vector<IgnoreRule> m_rules;
     std::vector<bool> m_matched;
-    // Scratch of MarkEntries: the rules that apply to the list at hand.
+    // Scratch of MarkEntries: the rules that apply to the list at hand;
+    // of the ListRules of each side, the same and those of its entry.
     std::vector<std::size_t> m_applying;
+    std::vector<std::size_t> m_side_applying[2];
+    std::vector<std::size_t> m_side_sub_rules[2];
     std::size_t m_count[2] = {0, 0};
     AddressSet m_left_out;
     AddressSet m_lists_left;
