@@ -265,7 +265,8 @@ template <class List> bool InStep(const List& a, const List& b, const CheckRules
 }
 
 // `same`: the two sides apply the same rules, so a name that both sides hold
-// is decided once.
+// is decided once; names found alike where the model keeps them (what
+// GetName returns of an entry or sub-property) are not compared again.
 bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, ListRules& rq, bool same)
 {
     const std::vector<NameValue*>& x = p->GetPsfCompSeqRef();
@@ -274,11 +275,13 @@ bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, Lis
     std::size_t j = 0;
     for (;; ++i, ++j) {
         while (i < x.size() && rp.SubLeftOut(x[i])) ++i;
-        while (j < y.size() && !(i < x.size() && same && x[i]->NameRef() == y[j]->NameRef()) &&
+        bool alike = false;
+        while (j < y.size() && !(alike = same && i < x.size() && x[i]->NameRef() == y[j]->NameRef()) &&
                rq.SubLeftOut(y[j]))
             ++j;
         if (i == x.size() || j == y.size()) break;
-        if (x[i]->GetName() != y[j]->GetName() || x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
+        if (!alike && x[i]->GetName() != y[j]->GetName()) return false;
+        if (x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
     }
     return i == x.size() && j == y.size();
 }
@@ -299,8 +302,10 @@ bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* fi
     const bool same = ra.SameRulesAs(rb);
     for (;; ++i, ++j) {
         while (i < a.size() && ra.EntryLeftOut(AsProperty(a[i]))) ++i;
+        bool alike = false;
         for (; j < b.size(); ++j) {
-            if (same && i < a.size() && AsProperty(a[i])->NameRef() == AsProperty(b[j])->NameRef()) {
+            alike = same && i < a.size() && AsProperty(a[i])->NameRef() == AsProperty(b[j])->NameRef();
+            if (alike) {
                 rb.KeptAs(ra);
                 break;
             }
@@ -309,9 +314,8 @@ bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* fi
         if (i == a.size() || j == b.size()) break;
         const Property* p = AsProperty(a[i]);
         const Property* q = AsProperty(b[j]);
-        if (p->GetName() != q->GetName() || p->GetValueStr() != q->GetValueStr() ||
-            !SubsInStepAsWalked(p, q, ra, rb, same))
-            return false;
+        if (!alike && p->GetName() != q->GetName()) return false;
+        if (p->GetValueStr() != q->GetValueStr() || !SubsInStepAsWalked(p, q, ra, rb, same)) return false;
     }
     return i == a.size() && j == b.size();
 }

@@ -326,8 +326,7 @@ private:
 
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
     {
-        const StringBase names[2] = {a->GetName(), b->GetName()};
-        const InstanceNames in(this, names);
+        const InstanceNames in(this, a, b);
         bool all = true;
         if (!internal::IpNameMatches(b->GetValueStr(), a->GetValueStr())) {
             if (m_log == nullptr) return false;
@@ -411,14 +410,19 @@ private:
 
     // The names of the two instances being compared, for the rules of
     // some instances only; null at system level.
+    // Read only under rules: a check without them costs what it did.
     struct InstanceNames {
-        InstanceNames(EqualityWalk* walk, const StringBase* names) : m_walk(walk)
+        InstanceNames(EqualityWalk* walk, const MhsInst* a, const MhsInst* b) : m_walk(walk)
         {
-            walk->m_instances[0] = &names[0];
-            walk->m_instances[1] = &names[1];
+            if (internal::ActiveRules() == nullptr) return;
+            m_names[0] = a->GetName();
+            m_names[1] = b->GetName();
+            walk->m_instances[0] = &m_names[0];
+            walk->m_instances[1] = &m_names[1];
         }
         ~InstanceNames() { m_walk->m_instances[0] = m_walk->m_instances[1] = nullptr; }
         EqualityWalk* m_walk;
+        StringBase m_names[2];
     };
 
     internal::DifferenceLog* m_log;

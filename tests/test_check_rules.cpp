@@ -377,6 +377,61 @@ TEST_F(CheckRules, EachOptionInEqualityAndGoldenFiles)
     CheckEquality(cases);
 }
 
+// The answer of an equality under ignore rules decides each list as the
+// walk reaches it, the explanation and the differences from both sides
+// marked first: each case holds all three to one answer. Kept entries and
+// sub-properties in step around ignored ones, lists out of step, rules
+// that match only where the walk goes, and rules of some instances only.
+TEST_F(CheckRules, IgnoreRulesInEqualityListByList)
+{
+    const std::string ip = "BEGIN ip; PARAMETER INSTANCE = ";
+    const std::string two = ip + "u_1; PORT dbg = 1; PORT a = 1; END; " + ip + "v_1; PORT dbg = 1; END";
+    const std::string dbg = "PORT dbg = 1";
+    const std::string kept = "PORT a = 1, DIR = I, CLK_FREQ = 5, SIGIS = CLK";
+    const std::vector<EqualityCase> cases = {
+        {"an ignored entry between kept ones, first side", kSys + "PORT a = 1; PORT dbg = 2; PORT b = 3",
+         kSys + "PORT a = 1; PORT b = 3", Ignoring({"PORT dbg"}), true, ""},
+        {"an ignored entry between kept ones, second side", kSys + "PORT a = 1; PORT b = 3",
+         kSys + "PORT a = 1; PORT dbg = 2; PORT b = 3", Ignoring({"PORT dbg"}), true, ""},
+        {"ignored sub-properties of other values between kept ones", kSys + kept,
+         kSys + "PORT a = 1, DIR = I, CLK_FREQ = 7, SIGIS = CLK", Ignoring({"PORT *, CLK_FREQ"}), true, ""},
+        {"an ignored sub-property on one side only", kSys + kept, kSys + "PORT a = 1, DIR = I, SIGIS = CLK",
+         Ignoring({"PORT *, CLK_FREQ"}), true, ""},
+        {"a kept sub-property differs", kSys + kept, kSys + "PORT a = 1, DIR = O, CLK_FREQ = 5, SIGIS = CLK",
+         Ignoring({"PORT *, CLK_FREQ"}), false,
+         "differs in 1 entry: 1 at system level\n  at system level:\n    - " + kept + "\n    + PORT a = 1, "
+         "DIR = O, CLK_FREQ = 5, SIGIS = CLK\n  2 entries ignored by 1 rule: 1 in the first, 1 in the second"},
+        {"a kept entry after an ignored one differs", kSys + "PORT dbg = 1; PORT a = 1", kSys + "PORT a = 2",
+         Ignoring({"PORT dbg"}), false,
+         "differs in 1 entry: 1 at system level\n  at system level:\n    - PORT a = 1\n    + PORT a = 2\n"
+         "  1 entry ignored by 1 rule: 1 in the first, 0 in the second"},
+        {"out of step", kSys + "PORT a = 1; PORT x = 9; PORT b = 2", kSys + "PORT b = 2; PORT a = 1",
+         Ignoring({"PORT x"}), true, ""},
+        {"a rule of some instances", kSys + two,
+         kSys + ip + "u_1; PORT a = 1; END; " + ip + "v_1; PORT dbg = 1; END", Ignoring({"u_*: PORT dbg"}),
+         true, ""},
+        {"a rule of some instances leaves the others", kSys + two, kSys + ip + "u_1; PORT a = 1; END; " + ip +
+         "v_1; END", Ignoring({"u_*: PORT dbg"}), false,
+         "differs in 1 entry: 1 in instance v_1\n  in instance v_1:\n    - " + dbg +
+         "\n  1 entry ignored by 1 rule: 1 in the first, 0 in the second"},
+        {"a rule whose only match lies in an instance left out whole",
+         kSys + "BEGIN kest_debug; PARAMETER INSTANCE = dbg; PORT tck = 1; END", kSys,
+         Ignoring({"BEGIN kest_debug", "PORT tck"}), false, "ignore rule 'PORT tck' matched nothing"},
+        {"a sub-property rule matches in an entry another rule leaves out",
+         kSys + "PORT dbg = 1, CLK_FREQ = 5; PORT a = 1", kSys + "PORT a = 1",
+         Ignoring({"PORT dbg", "PORT *, CLK_FREQ"}), true, ""},
+        {"a sub-property rule of entries without it matches nothing", kSys + "PORT a = 1", kSys + "PORT a = 1",
+         Ignoring({"PORT a, CLK_FREQ"}), false, "ignore rule 'PORT a, CLK_FREQ' matched nothing"},
+        {"every parameter but the instance's name", kSys + ip + "u; PARAMETER C = 1; END", kSys + ip + "u; END",
+         Ignoring({"PARAMETER *"}), true, ""},
+        {"the instance's name is still compared", kSys + ip + "u; PARAMETER C = 1; END", kSys + ip + "w; END",
+         Ignoring({"PARAMETER *"}), false,
+         "differs in 2 entries: instance u, instance w\n  instance u:\n    - BEGIN ip\n  instance w:\n"
+         "    + BEGIN ip\n  3 entries ignored by 1 rule: 2 in the first, 1 in the second"},
+    };
+    CheckEquality(cases);
+}
+
 struct AbsenceCase {
     const char* what;
     std::string absent;
