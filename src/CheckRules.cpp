@@ -228,7 +228,8 @@ __attribute__((noinline)) bool SameEntryByRules(const Property* a, const Propert
 namespace {
 
 // The next member of `list` from `i` on that the rules leave in.
-template <class List> std::size_t NextKept(const List& list, std::size_t i, bool skipping, const IgnoredSet& set)
+template <class List>
+std::size_t NextKept(const List& list, std::size_t i, bool skipping, const IgnoredSet& set)
 {
     while (skipping && i < list.size() && set.Has(list[i])) ++i;
     return i;
@@ -242,7 +243,8 @@ bool SameSubsInStep(const Property* p, const Property* q, const IgnoredSet& set)
     const bool skip_y = set.LeavesMember(&y);
     std::size_t i = NextKept(x, 0, skip_x, set);
     std::size_t j = NextKept(y, 0, skip_y, set);
-    for (; i < x.size() && j < y.size(); i = NextKept(x, i + 1, skip_x, set), j = NextKept(y, j + 1, skip_y, set))
+    for (; i < x.size() && j < y.size();
+         i = NextKept(x, i + 1, skip_x, set), j = NextKept(y, j + 1, skip_y, set))
         if (x[i]->GetName() != y[j]->GetName() || x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
     return i == x.size() && j == y.size();
 }
@@ -255,10 +257,12 @@ template <class List> bool InStep(const List& a, const List& b, const CheckRules
     const bool skip_b = set->LeavesMember(&b);
     std::size_t i = NextKept(a, 0, skip_a, *set);
     std::size_t j = NextKept(b, 0, skip_b, *set);
-    for (; i < a.size() && j < b.size(); i = NextKept(a, i + 1, skip_a, *set), j = NextKept(b, j + 1, skip_b, *set)) {
+    for (; i < a.size() && j < b.size();
+         i = NextKept(a, i + 1, skip_a, *set), j = NextKept(b, j + 1, skip_b, *set)) {
         const Property* p = AsProperty(a[i]);
         const Property* q = AsProperty(b[j]);
-        if (p->GetName() != q->GetName() || p->GetValueStr() != q->GetValueStr() || !SameSubsInStep(p, q, *set))
+        if (p->GetName() != q->GetName() || p->GetValueStr() != q->GetValueStr() ||
+            !SameSubsInStep(p, q, *set))
             return false;
     }
     return i == a.size() && j == b.size();
@@ -336,7 +340,8 @@ bool SameInStepAsWalked(const std::vector<KestBase::PsfComp*>& a, const std::vec
     return InStepAsWalked(a, b, kind, first_instance, second_instance, rules);
 }
 
-bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Property*>& b, const CheckRules& rules)
+bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Property*>& b,
+                       const CheckRules& rules)
 {
     return InStep(a, b, rules);
 }

@@ -399,8 +399,10 @@ TEST_F(CheckRules, IgnoreRulesInEqualityListByList)
          Ignoring({"PORT *, CLK_FREQ"}), true, ""},
         {"a kept sub-property differs", kSys + kept, kSys + "PORT a = 1, DIR = O, CLK_FREQ = 5, SIGIS = CLK",
          Ignoring({"PORT *, CLK_FREQ"}), false,
-         "differs in 1 entry: 1 at system level\n  at system level:\n    - " + kept + "\n    + PORT a = 1, "
-         "DIR = O, CLK_FREQ = 5, SIGIS = CLK\n  2 entries ignored by 1 rule: 1 in the first, 1 in the second"},
+         "differs in 1 entry: 1 at system level\n  at system level:\n    - " + kept +
+             "\n    + PORT a = 1, "
+             "DIR = O, CLK_FREQ = 5, SIGIS = CLK\n  2 entries ignored by 1 rule: 1 in the first, 1 in the "
+             "second"},
         {"a kept entry after an ignored one differs", kSys + "PORT dbg = 1; PORT a = 1", kSys + "PORT a = 2",
          Ignoring({"PORT dbg"}), false,
          "differs in 1 entry: 1 at system level\n  at system level:\n    - PORT a = 1\n    + PORT a = 2\n"
@@ -410,26 +412,62 @@ TEST_F(CheckRules, IgnoreRulesInEqualityListByList)
         {"a rule of some instances", kSys + two,
          kSys + ip + "u_1; PORT a = 1; END; " + ip + "v_1; PORT dbg = 1; END", Ignoring({"u_*: PORT dbg"}),
          true, ""},
-        {"a rule of some instances leaves the others", kSys + two, kSys + ip + "u_1; PORT a = 1; END; " + ip +
-         "v_1; END", Ignoring({"u_*: PORT dbg"}), false,
+        {"a rule of some instances leaves the others", kSys + two,
+         kSys + ip + "u_1; PORT a = 1; END; " + ip + "v_1; END", Ignoring({"u_*: PORT dbg"}), false,
          "differs in 1 entry: 1 in instance v_1\n  in instance v_1:\n    - " + dbg +
-         "\n  1 entry ignored by 1 rule: 1 in the first, 0 in the second"},
+             "\n  1 entry ignored by 1 rule: 1 in the first, 0 in the second"},
         {"a rule whose only match lies in an instance left out whole",
          kSys + "BEGIN kest_debug; PARAMETER INSTANCE = dbg; PORT tck = 1; END", kSys,
          Ignoring({"BEGIN kest_debug", "PORT tck"}), false, "ignore rule 'PORT tck' matched nothing"},
         {"a sub-property rule matches in an entry another rule leaves out",
          kSys + "PORT dbg = 1, CLK_FREQ = 5; PORT a = 1", kSys + "PORT a = 1",
          Ignoring({"PORT dbg", "PORT *, CLK_FREQ"}), true, ""},
-        {"a sub-property rule of entries without it matches nothing", kSys + "PORT a = 1", kSys + "PORT a = 1",
-         Ignoring({"PORT a, CLK_FREQ"}), false, "ignore rule 'PORT a, CLK_FREQ' matched nothing"},
-        {"every parameter but the instance's name", kSys + ip + "u; PARAMETER C = 1; END", kSys + ip + "u; END",
-         Ignoring({"PARAMETER *"}), true, ""},
+        {"a sub-property rule of entries without it matches nothing", kSys + "PORT a = 1",
+         kSys + "PORT a = 1", Ignoring({"PORT a, CLK_FREQ"}), false,
+         "ignore rule 'PORT a, CLK_FREQ' matched nothing"},
+        {"every parameter but the instance's name", kSys + ip + "u; PARAMETER C = 1; END",
+         kSys + ip + "u; END", Ignoring({"PARAMETER *"}), true, ""},
         {"the instance's name is still compared", kSys + ip + "u; PARAMETER C = 1; END", kSys + ip + "w; END",
          Ignoring({"PARAMETER *"}), false,
          "differs in 2 entries: instance u, instance w\n  instance u:\n    - BEGIN ip\n  instance w:\n"
          "    + BEGIN ip\n  3 entries ignored by 1 rule: 2 in the first, 1 in the second"},
     };
     CheckEquality(cases);
+}
+
+// An instance whose namesake on the other side the rules leave out is told
+// as ignored there, not as missing; the one left out is no difference of
+// its own, and the count at the end holds it.
+TEST_F(CheckRules, EqualityTellsAnInstanceIgnoredOnOneSide)
+{
+    const std::string debug = kSys + "BEGIN kest_debug; PARAMETER INSTANCE = dbg; END";
+    const std::string cpu = kSys + "BEGIN kest_cpu; PARAMETER INSTANCE = dbg; END";
+    const std::string tally = "\n  1 entry ignored by 1 rule: ";
+    CheckEquality({
+        {"ignored in the first", debug, cpu, Ignoring({"BEGIN kest_debug"}), false,
+         "differs in 1 entry: instance dbg\n  instance dbg:\n    + BEGIN kest_cpu\n"
+         "      the first's dbg is ignored (BEGIN kest_debug)" +
+             tally + "1 in the first, 0 in the second"},
+        {"ignored in the second", cpu, debug, Ignoring({"BEGIN kest_debug"}), false,
+         "differs in 1 entry: instance dbg\n  instance dbg:\n    - BEGIN kest_cpu\n"
+         "      the second's dbg is ignored (BEGIN kest_debug)" +
+             tally + "0 in the first, 1 in the second"},
+        {"no namesake: only in the first", kSys + "BEGIN kest_cpu; PARAMETER INSTANCE = cpu; END", debug,
+         Ignoring({"BEGIN kest_debug"}), false,
+         "differs in 1 entry: instance cpu\n  instance cpu:\n    - BEGIN kest_cpu" + tally +
+             "0 in the first, 1 in the second"},
+    });
+    const std::unique_ptr<Mhs> first = Parse(debug);
+    const std::unique_ptr<Mhs> second = Parse(cpu);
+    const KestHardwareTestUtils::MhsDifferenceList list =
+        MhsInclusion::Differences(first.get(), second.get(), Ignoring({"BEGIN kest_debug"}));
+    ASSERT_EQ(1u, list.differences.size());
+    const KestHardwareTestUtils::MhsDifference& d = list.differences[0];
+    EXPECT_EQ(KestHardwareTestUtils::MhsDifference::IGNORED_INSTANCE, d.what);
+    EXPECT_EQ("", Str(d.first));
+    EXPECT_EQ("BEGIN kest_cpu", Str(d.second));
+    EXPECT_EQ("BEGIN kest_debug", Str(d.ignored));
+    EXPECT_EQ("dbg", Str(d.instance));
 }
 
 struct AbsenceCase {

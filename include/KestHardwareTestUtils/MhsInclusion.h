@@ -131,7 +131,12 @@ struct MhsDifference {
         // With MhsCheckOptions::ignore or placeholders: an ignore rule that does
         // not read or matches nothing, or an unknown placeholder; `second` says
         // which. The comparison fails with it alone.
-        BROKEN_EXPECTATION
+        BROKEN_EXPECTATION,
+        // With MhsCheckOptions::ignore: an instance of one side whose namesake
+        // on the other is one the ignore rules leave out. `first` or `second`
+        // holds the instance kept, `ignored` the BEGIN statement of the one
+        // left out.
+        IGNORED_INSTANCE
     };
     What what = ONLY_IN_FIRST;
     bool system_level = false; // an entry of the system level, not of an instance
@@ -140,6 +145,7 @@ struct MhsDifference {
     StringBase name;           // the entry's name, or the instance's
     StringBase first;  // the entry (or the BEGIN statement) in the statement syntax; empty for ONLY_IN_SECOND
     StringBase second; // likewise; empty for ONLY_IN_FIRST
+    StringBase ignored; // IGNORED_INSTANCE: the BEGIN statement of the instance left out
     // The entry or instance on each side, for its position: valid while that
     // description lives; null on the side that lacks it.
     const KestBase::PsfComp* first_source = nullptr;
