@@ -376,6 +376,13 @@ MhsShortfallList BrokenList(const CheckRules& rules)
     return list;
 }
 
+StringBase SubValueNote(const StringBase& expected)
+{
+    const CheckRules* rules = ActiveRules();
+    if (rules != nullptr) return rules->Values().PlaceholderNote(expected);
+    return ValueRules(MhsCheckOptions{}).PlaceholderNote(expected);
+}
+
 StringBase ValueDiffers(const StringBase& expected, const StringBase& found, int kind, const StringBase& name)
 {
     const CheckRules* rules = ActiveRules();

@@ -242,6 +242,11 @@ std::vector<KestBase::PsfComp*> KeptInstances(const Mhs* mhs);
 // Whether the rules leave nothing of `mhs`: no instance, no entry.
 bool LeftEmpty(const Mhs* mhs);
 
+// What an explanation says after a candidate that holds a sub-property of
+// the name lacked whose value does not match `expected`: the placeholder
+// note, or nothing.
+StringBase SubValueNote(const StringBase& expected);
+
 // What an explanation says after a candidate whose value differs.
 StringBase ValueDiffers(const StringBase& expected, const StringBase& found, int kind,
                         const StringBase& name);

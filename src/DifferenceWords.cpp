@@ -2,6 +2,7 @@
 // of its sides, and the summary of the places with each place's differences.
 #include "Equality.h"
 
+#include "ModelKinds.h"
 #include "Printer.h"
 
 namespace KestHardwareTestUtils {

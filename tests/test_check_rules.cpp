@@ -175,6 +175,21 @@ TEST_F(CheckRules, PlaceholdersInInclusion)
         {"off: bytes, with a note", kCpu + "PARAMETER C_BUILD_STAMP = ${any}; END", MhsCheckOptions{}, false,
          Unmatched("PARAMETER C_BUILD_STAMP = ${any}", "PARAMETER C_BUILD_STAMP = 2027-01-02",
                    "value differs)" + note.substr(0, note.size() - 1))},
+        {"off: a sub-property value, with a note", "PORT sys_clk = sys_clk, CLK_FREQ = ${any}",
+         MhsCheckOptions{}, false,
+         "does not include, at system level: PORT sys_clk = sys_clk, CLK_FREQ = ${any}\n"
+         "  the container has PORT sys_clk = sys_clk, DIR = I, CLK_FREQ = 100000000  (lacks CLK_FREQ = "
+         "${any})" +
+             note},
+        {"off: no note for a sub-property the container's entry does not hold",
+         "PORT sys_clk = sys_clk, SIGIS = ${any}", MhsCheckOptions{}, false,
+         "does not include, at system level: PORT sys_clk = sys_clk, SIGIS = ${any}\n"
+         "  the container has PORT sys_clk = sys_clk, DIR = I, CLK_FREQ = 100000000  (lacks SIGIS = "
+         "${any})"},
+        {"off: no note for a sub-property value that is no placeholder",
+         "PORT sys_clk = sys_clk, CLK_FREQ = 5", MhsCheckOptions{}, false,
+         "does not include, at system level: PORT sys_clk = sys_clk, CLK_FREQ = 5\n"
+         "  the container has PORT sys_clk = sys_clk, DIR = I, CLK_FREQ = 100000000  (lacks CLK_FREQ = 5)"},
         {"off: a placeholder written as the value still matches its bytes",
          kCpu + "PARAMETER C_DATA_WIDTH = 16; END", MhsCheckOptions{}, true, ""},
         {"the IP name after BEGIN",

@@ -61,6 +61,9 @@ struct MhsCandidate {
     // Without `lacks`: what the explanation says after the entry, "  (value
     // differs)", or with MhsCheckOptions::numeric_values or placeholders
     // "  (value differs: 16 is not 0x11)", "  (does not match ${glob:0x4*})".
+    // With `lacks`, when the candidate holds a sub-property of that name and
+    // the value lacked is written as a placeholder while placeholders are
+    // off: " (a placeholder? set MhsCheckOptions::placeholders)"; else empty.
     StringBase differs;
 };
 
