@@ -312,9 +312,21 @@ private:
         return internal::DifferencePlace{place, key.named ? key.text : StringBase()};
     }
 
+    // Under rules, with the names of the two instances for the rules of
+    // some instances only; a check without rules reads no name here.
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
     {
-        const InstanceNames in(this, a, b);
+        if (internal::ActiveRules() == nullptr) return InstancesCompared(a, b, place);
+        const StringBase names[2] = {a->GetName(), b->GetName()};
+        m_instances[0] = &names[0];
+        m_instances[1] = &names[1];
+        const bool equal = InstancesCompared(a, b, place);
+        m_instances[0] = m_instances[1] = nullptr;
+        return equal;
+    }
+
+    bool InstancesCompared(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
+    {
         bool all = true;
         if (!internal::IpNameMatches(b->GetValueStr(), a->GetValueStr())) {
             if (m_log == nullptr) return false;
@@ -339,6 +351,15 @@ private:
     {
         const internal::CheckRules* rules = internal::ActiveRules();
         if (rules == nullptr) return EntriesCompared(a, b, kind, place);
+        return EntriesEqualByRules(a, b, kind, place, rules);
+    }
+
+    // Out of line, so that a check without rules compiles as it did.
+    template <class List>
+    __attribute__((noinline)) bool
+    EntriesEqualByRules(const List& a, const List& b, KestHardware::NodeKinds::NodeType kind,
+                        const internal::DifferencePlace& place, const internal::CheckRules* rules)
+    {
         if (internal::SameInStepAsWalked(a, b, kind, m_instances[0], m_instances[1], *rules)) return true;
         rules->MarkPair(a, b, kind, m_instances[0], m_instances[1]);
         const bool untouched = rules->Untouched(&a) && rules->Untouched(&b);
@@ -399,25 +420,10 @@ private:
         }
     }
 
-    // The names of the two instances being compared, for the rules of
-    // some instances only; null at system level.
-    // Read only under rules: a check without them costs what it did.
-    struct InstanceNames {
-        InstanceNames(EqualityWalk* walk, const MhsInst* a, const MhsInst* b) : m_walk(walk)
-        {
-            if (internal::ActiveRules() == nullptr) return;
-            m_names[0] = a->GetName();
-            m_names[1] = b->GetName();
-            walk->m_instances[0] = &m_names[0];
-            walk->m_instances[1] = &m_names[1];
-        }
-        ~InstanceNames() { m_walk->m_instances[0] = m_walk->m_instances[1] = nullptr; }
-        EqualityWalk* m_walk;
-        StringBase m_names[2];
-    };
-
     internal::DifferenceLog* m_log;
     std::size_t m_places = 0;
+    // The names of the two instances being compared under rules; null at
+    // system level.
     const StringBase* m_instances[2] = {nullptr, nullptr};
 };
 
