@@ -24,7 +24,12 @@ namespace internal {
 // that may hold placeholders. With none of the options set it does nothing.
 class CheckRules {
 public:
-    CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected);
+    // With `as_walked`, the ignore rules mark only the instances left out
+    // whole, and the walk marks each pair of lists as it reaches them
+    // (MarkPair): for a walk that only answers and reaches every list when
+    // it answers true, which is when whether each rule matched counts
+    // (Unmatched after the walk). The counts of each side are not kept.
+    CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected, bool as_walked = false);
     ~CheckRules();
     CheckRules(const CheckRules&) = delete;
     CheckRules& operator=(const CheckRules&) = delete;
@@ -37,7 +42,25 @@ public:
     // ignore rules, else nothing.
     StringBase Tally(const char* found_side, const char* expected_side) const;
 
+    // A walk's check marked as walked: "ignore rule '...' matched nothing"
+    // for the first rule that matched nothing in the lists reached, or
+    // empty.
+    StringBase Unmatched() const { return m_ignored != nullptr ? m_ignored->Unmatched() : StringBase(); }
+    // A check marked as walked: what its rules leave out of two lists of
+    // one kind that the walk is about to compare; nothing otherwise. The
+    // marks are the walk's own record, not the rules', hence const.
+    template <class List>
+    void MarkPair(const List& first, const List& second, int kind, const StringBase* first_instance,
+                  const StringBase* second_instance) const
+    {
+        if (m_as_walked && m_ignored != nullptr)
+            m_ignored->MarkPair(first, second, kind, first_instance, second_instance);
+    }
+
     const ValueRules& Values() const { return m_values; }
+    // The rules' record of a check marked as walked, which the walk keeps;
+    // null otherwise.
+    IgnoredSet* Walked() const { return m_as_walked ? m_ignored.get() : nullptr; }
     const IgnoredSet* Ignored() const { return m_ignored.get(); }
 
     // Whether the rules leave out a member of the list at that address.
@@ -55,9 +78,11 @@ public:
 
 private:
     void ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected);
+    void ReadIgnoreRules(const MhsCheckOptions& options);
     void FindUnknownPlaceholders(const Mhs* expected);
 
     bool m_active;
+    bool m_as_walked;
     ValueRules m_values;
     std::unique_ptr<IgnoredSet> m_ignored;
     StringBase m_broken;
@@ -154,6 +179,29 @@ bool SameSubPropertiesByRules(const Property* a, const Property* b, bool placeho
 // stays as small as it was.
 bool SameEntryByRules(const Property* a, const Property* b, int kind, bool placeholders);
 
+// Equality's lists under ignore rules alone (values as bytes), in step: the
+// entries that each leaves in, in order, pairwise of the same name and
+// value, with the same sub-properties left in, in order. True says the
+// lists are equal; false only that they are not in step, and the general
+// comparison answers. No list is copied: what two equal descriptions most
+// often hold costs what it costs without rules, and a look-up per entry.
+bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Property*>& b,
+                       const CheckRules& rules);
+bool SameInStepByRules(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                       const CheckRules& rules);
+
+// Equality's lists of a check marked as walked, with values as bytes: the
+// rules that apply to the two lists decide each entry and sub-property as
+// the comparison reaches it, in step as above, with no mark and no set.
+// False too when no rule applies to either list (they compare as without
+// rules) or when the check is not marked as walked.
+bool SameInStepAsWalked(const std::vector<Property*>& a, const std::vector<Property*>& b, int kind,
+                        const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules);
+bool SameInStepAsWalked(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                        int kind, const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules);
+
 // Whether the check in progress leaves anything out.
 inline bool IgnoresAnything()
 {
@@ -193,6 +241,11 @@ bool LeavesInstanceOf(const Mhs* mhs);
 std::vector<KestBase::PsfComp*> KeptInstances(const Mhs* mhs);
 // Whether the rules leave nothing of `mhs`: no instance, no entry.
 bool LeftEmpty(const Mhs* mhs);
+
+// What an explanation says after a candidate that holds a sub-property of
+// the name lacked whose value does not match `expected`: the placeholder
+// note, or nothing.
+StringBase SubValueNote(const StringBase& expected);
 
 // What an explanation says after a candidate whose value differs.
 StringBase ValueDiffers(const StringBase& expected, const StringBase& found, int kind,

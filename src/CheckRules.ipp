@@ -27,8 +27,8 @@ const char kUnknownPlaceholder[] =
 
 } // namespace
 
-CheckRules::CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
-    : m_active(AsksForRules(options)), m_values(options)
+CheckRules::CheckRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected, bool as_walked)
+    : m_active(AsksForRules(options)), m_as_walked(as_walked), m_values(options)
 {
     if (!m_active) return;
     if (!options.ignore.empty()) ReadIgnoreRules(options, found, expected);
@@ -45,12 +45,23 @@ CheckRules::~CheckRules()
     g_checks_with_rules.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
+void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options)
 {
     std::vector<IgnoreRule> rules(options.ignore.size());
     for (std::size_t i = 0; i < rules.size(); ++i)
         if (!ReadIgnoreRule(options.ignore[i], &rules[i], &m_broken)) return;
     m_ignored.reset(new IgnoredSet(std::move(rules)));
+}
+
+void CheckRules::ReadIgnoreRules(const MhsCheckOptions& options, const Mhs* found, const Mhs* expected)
+{
+    ReadIgnoreRules(options);
+    if (m_ignored == nullptr) return;
+    if (m_as_walked) {
+        if (found != nullptr) m_ignored->MarkInstances(found, 0);
+        if (expected != nullptr) m_ignored->MarkInstances(expected, 1);
+        return;
+    }
     if (found != nullptr) m_ignored->Mark(found, 0);
     if (expected != nullptr) m_ignored->Mark(expected, 1);
     m_broken = m_ignored->Unmatched();
@@ -214,6 +225,133 @@ __attribute__((noinline)) bool SameEntryByRules(const Property* a, const Propert
            SameSubPropertiesByRules(a, b, placeholders);
 }
 
+namespace {
+
+// The next member of `list` from `i` on that the rules leave in.
+template <class List>
+std::size_t NextKept(const List& list, std::size_t i, bool skipping, const IgnoredSet& set)
+{
+    while (skipping && i < list.size() && set.Has(list[i])) ++i;
+    return i;
+}
+
+bool SameSubsInStep(const Property* p, const Property* q, const IgnoredSet& set)
+{
+    const std::vector<NameValue*>& x = p->GetPsfCompSeqRef();
+    const std::vector<NameValue*>& y = q->GetPsfCompSeqRef();
+    const bool skip_x = set.LeavesMember(&x);
+    const bool skip_y = set.LeavesMember(&y);
+    std::size_t i = NextKept(x, 0, skip_x, set);
+    std::size_t j = NextKept(y, 0, skip_y, set);
+    for (; i < x.size() && j < y.size();
+         i = NextKept(x, i + 1, skip_x, set), j = NextKept(y, j + 1, skip_y, set))
+        if (x[i]->GetName() != y[j]->GetName() || x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
+    return i == x.size() && j == y.size();
+}
+
+template <class List> bool InStep(const List& a, const List& b, const CheckRules& rules)
+{
+    const IgnoredSet* set = rules.Ignored();
+    if (set == nullptr || !rules.Values().Bytes()) return false;
+    const bool skip_a = set->LeavesMember(&a);
+    const bool skip_b = set->LeavesMember(&b);
+    std::size_t i = NextKept(a, 0, skip_a, *set);
+    std::size_t j = NextKept(b, 0, skip_b, *set);
+    for (; i < a.size() && j < b.size();
+         i = NextKept(a, i + 1, skip_a, *set), j = NextKept(b, j + 1, skip_b, *set)) {
+        const Property* p = AsProperty(a[i]);
+        const Property* q = AsProperty(b[j]);
+        if (p->GetName() != q->GetName() || p->GetValueStr() != q->GetValueStr() ||
+            !SameSubsInStep(p, q, *set))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+// `same`: the two sides apply the same rules, so a name that both sides hold
+// is decided once; names found alike where the model keeps them (what
+// GetName returns of an entry or sub-property) are not compared again.
+bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, ListRules& rq, bool same)
+{
+    const std::vector<NameValue*>& x = p->GetPsfCompSeqRef();
+    const std::vector<NameValue*>& y = q->GetPsfCompSeqRef();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;; ++i, ++j) {
+        while (i < x.size() && rp.SubLeftOut(x[i])) ++i;
+        bool alike = false;
+        while (j < y.size() && !(alike = same && i < x.size() && x[i]->NameRef() == y[j]->NameRef()) &&
+               rq.SubLeftOut(y[j]))
+            ++j;
+        if (i == x.size() || j == y.size()) break;
+        if (!alike && x[i]->GetName() != y[j]->GetName()) return false;
+        if (x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
+    }
+    return i == x.size() && j == y.size();
+}
+
+// Each entry is asked once, in order, so the sub-property rules that a
+// ListRules holds are those of the entry whose sub-properties come next.
+template <class List>
+bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* first_instance,
+                    const StringBase* second_instance, const CheckRules& rules)
+{
+    IgnoredSet* set = rules.Walked();
+    if (set == nullptr || !rules.Values().Bytes()) return false;
+    ListRules ra(*set, kind, first_instance, 0);
+    ListRules rb(*set, kind, second_instance, 1);
+    if (ra.None() && rb.None()) return false;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    const bool same = ra.SameRulesAs(rb);
+    for (;; ++i, ++j) {
+        while (i < a.size() && ra.EntryLeftOut(AsProperty(a[i]))) ++i;
+        bool alike = false;
+        for (; j < b.size(); ++j) {
+            alike = same && i < a.size() && AsProperty(a[i])->NameRef() == AsProperty(b[j])->NameRef();
+            if (alike) {
+                rb.KeptAs(ra);
+                break;
+            }
+            if (!rb.EntryLeftOut(AsProperty(b[j]))) break;
+        }
+        if (i == a.size() || j == b.size()) break;
+        const Property* p = AsProperty(a[i]);
+        const Property* q = AsProperty(b[j]);
+        if (!alike && p->GetName() != q->GetName()) return false;
+        if (p->GetValueStr() != q->GetValueStr() || !SubsInStepAsWalked(p, q, ra, rb, same)) return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+} // namespace
+
+bool SameInStepAsWalked(const std::vector<Property*>& a, const std::vector<Property*>& b, int kind,
+                        const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules)
+{
+    return InStepAsWalked(a, b, kind, first_instance, second_instance, rules);
+}
+
+bool SameInStepAsWalked(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                        int kind, const StringBase* first_instance, const StringBase* second_instance,
+                        const CheckRules& rules)
+{
+    return InStepAsWalked(a, b, kind, first_instance, second_instance, rules);
+}
+
+bool SameInStepByRules(const std::vector<Property*>& a, const std::vector<Property*>& b,
+                       const CheckRules& rules)
+{
+    return InStep(a, b, rules);
+}
+
+bool SameInStepByRules(const std::vector<KestBase::PsfComp*>& a, const std::vector<KestBase::PsfComp*>& b,
+                       const CheckRules& rules)
+{
+    return InStep(a, b, rules);
+}
+
 MhsDifferenceList BrokenDifferences(const CheckRules& rules)
 {
     MhsDifference d;
@@ -236,6 +374,13 @@ MhsShortfallList BrokenList(const CheckRules& rules)
     list.total = 1;
     list.shortfalls.push_back(std::move(s));
     return list;
+}
+
+StringBase SubValueNote(const StringBase& expected)
+{
+    const CheckRules* rules = ActiveRules();
+    if (rules != nullptr) return rules->Values().PlaceholderNote(expected);
+    return ValueRules(MhsCheckOptions{}).PlaceholderNote(expected);
 }
 
 StringBase ValueDiffers(const StringBase& expected, const StringBase& found, int kind, const StringBase& name)

@@ -30,6 +30,18 @@ using DifferenceLog = PlaceLog<MhsDifference>;
 // first difference; with one it goes on and notes every difference there.
 bool WalkEquality(const Mhs* first, const Mhs* second, DifferenceLog* log);
 
+// A difference of an entry, or of an instance as a whole, at `place`; a
+// side that lacks it is null.
+MhsDifference DescribeEntryDifference(MhsDifference::What what, KestHardware::NodeKinds::NodeType kind,
+                                      const Property* first, const Property* second,
+                                      const DifferencePlace& place);
+MhsDifference DescribeInstanceDifference(MhsDifference::What what, const MhsInst* first,
+                                         const MhsInst* second, const DifferencePlace& place);
+
+// "differs in N entries: ..." with each place's differences, as
+// ExplainDifferences says them.
+StringBase DescribeDifferences(const DifferenceLog& log);
+
 } // namespace internal
 } // namespace KestHardwareTestUtils
 

@@ -139,8 +139,8 @@ std::string GroupKey(const InstanceKey& key)
 // The instances of one side, with the key of each and its order among
 // those of that key, from 1.
 struct InstanceSide {
-    explicit InstanceSide(const Mhs* mhs)
-        : kept(internal::KeptInstances(mhs)),
+    explicit InstanceSide(const Mhs* side)
+        : mhs(side), kept(internal::KeptInstances(mhs)),
           list(internal::LeavesInstanceOf(mhs) ? kept : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE))
     {
         keys.reserve(list.size());
@@ -156,6 +156,21 @@ struct InstanceSide {
 
     const MhsInst* At(std::size_t i) const { return static_cast<const MhsInst*>(list[i]); }
 
+    // The instance that the rules leave out of this side with the key of
+    // instance `i` of the other side; null when there is none.
+    const MhsInst* IgnoredNamesake(const InstanceKey& key) const
+    {
+        if (kept.empty() && !internal::LeavesInstanceOf(mhs)) return nullptr;
+        for (const PsfComp* comp : mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE)) {
+            const MhsInst* inst = static_cast<const MhsInst*>(comp);
+            if (!internal::IsIgnored(comp)) continue;
+            const InstanceKey other = KeyOf(inst);
+            if (other.named == key.named && other.text == key.text) return inst;
+        }
+        return nullptr;
+    }
+
+    const Mhs* mhs;
     std::vector<PsfComp*> kept; // with ignore rules: the instances they leave in
     const std::vector<PsfComp*>& list;
     std::vector<InstanceKey> keys;
@@ -207,43 +222,6 @@ StringBase InstanceLabel(const InstanceKey& key, std::size_t ordinal)
         label += key.text;
     }
     return label;
-}
-
-MhsDifference DifferenceAt(MhsDifference::What what, const internal::DifferencePlace& place)
-{
-    MhsDifference out;
-    out.what = what;
-    out.system_level = place.place.where == internal::Place::AT_SYSTEM_LEVEL;
-    out.instance = place.instance;
-    return out;
-}
-
-MhsDifference DescribeEntryDifference(MhsDifference::What what, KestHardware::NodeKinds::NodeType kind,
-                                      const Property* first, const Property* second,
-                                      const internal::DifferencePlace& place)
-{
-    MhsDifference out = DifferenceAt(what, place);
-    const char* keyword = internal::KindKeyword(kind);
-    out.keyword = keyword;
-    out.name = (first != nullptr ? first : second)->GetName();
-    if (first != nullptr) internal::AppendEntry(out.first, keyword, first);
-    if (second != nullptr) internal::AppendEntry(out.second, keyword, second);
-    out.first_source = first;
-    out.second_source = second;
-    return out;
-}
-
-MhsDifference DescribeInstanceDifference(MhsDifference::What what, const MhsInst* first,
-                                         const MhsInst* second, const internal::DifferencePlace& place)
-{
-    MhsDifference out = DifferenceAt(what, place);
-    out.keyword = "BEGIN";
-    out.name = place.instance;
-    if (first != nullptr) out.first = internal::BeginStatement(first);
-    if (second != nullptr) out.second = internal::BeginStatement(second);
-    out.first_source = first;
-    out.second_source = second;
-    return out;
 }
 
 // Without a log it only answers, and stops at the first difference; with
@@ -298,20 +276,30 @@ private:
                 continue;
             }
             all = false;
-            m_log->Note(place.place, [&] {
-                return DescribeInstanceDifference(MhsDifference::ONLY_IN_FIRST, ours.At(i), nullptr, place);
-            });
+            NoteUnpaired(ours.At(i), nullptr, theirs.IgnoredNamesake(ours.keys[i]), place);
         }
         for (std::size_t j = 0; j < theirs.list.size(); ++j) {
             if (pairing.taken[j]) continue;
             all = false;
-            const internal::DifferencePlace place = InstancePlace(theirs, j, true);
-            m_log->Note(place.place, [&] {
-                return DescribeInstanceDifference(MhsDifference::ONLY_IN_SECOND, nullptr, theirs.At(j),
-                                                  place);
-            });
+            NoteUnpaired(nullptr, theirs.At(j), ours.IgnoredNamesake(theirs.keys[j]),
+                         InstancePlace(theirs, j, true));
         }
         return all;
+    }
+
+    // An instance of one side only: as such, or, when the rules leave out
+    // its namesake on the other side, as ignored there.
+    void NoteUnpaired(const MhsInst* a, const MhsInst* b, const MhsInst* ignored,
+                      const internal::DifferencePlace& place)
+    {
+        m_log->Note(place.place, [&] {
+            const MhsDifference::What what = ignored != nullptr ? MhsDifference::IGNORED_INSTANCE
+                                             : a != nullptr     ? MhsDifference::ONLY_IN_FIRST
+                                                                : MhsDifference::ONLY_IN_SECOND;
+            MhsDifference d = internal::DescribeInstanceDifference(what, a, b, place);
+            if (ignored != nullptr) d.ignored = internal::BeginStatement(ignored);
+            return d;
+        });
     }
 
     std::size_t NextPlace() { return m_places++; }
@@ -324,14 +312,28 @@ private:
         return internal::DifferencePlace{place, key.named ? key.text : StringBase()};
     }
 
+    // Under rules, with the names of the two instances for the rules of
+    // some instances only; a check without rules reads no name here.
     bool InstancesEqual(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
+    {
+        if (internal::ActiveRules() == nullptr) return InstancesCompared(a, b, place);
+        const StringBase names[2] = {a->GetName(), b->GetName()};
+        m_instances[0] = &names[0];
+        m_instances[1] = &names[1];
+        const bool equal = InstancesCompared(a, b, place);
+        m_instances[0] = m_instances[1] = nullptr;
+        return equal;
+    }
+
+    bool InstancesCompared(const MhsInst* a, const MhsInst* b, const internal::DifferencePlace& place)
     {
         bool all = true;
         if (!internal::IpNameMatches(b->GetValueStr(), a->GetValueStr())) {
             if (m_log == nullptr) return false;
             all = false;
-            m_log->Note(place.place,
-                        [&] { return DescribeInstanceDifference(MhsDifference::CHANGED, a, b, place); });
+            m_log->Note(place.place, [&] {
+                return internal::DescribeInstanceDifference(MhsDifference::CHANGED, a, b, place);
+            });
         }
         for (MhsInst::NodeType kind : internal::kInstanceKinds) {
             if (EntriesEqual(a->GetPropSeqRef(kind), b->GetPropSeqRef(kind), kind, place)) continue;
@@ -348,9 +350,23 @@ private:
                       const internal::DifferencePlace& place)
     {
         const internal::CheckRules* rules = internal::ActiveRules();
-        if (rules != nullptr && (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b)))
+        if (rules == nullptr) return EntriesCompared(a, b, kind, place);
+        return EntriesEqualByRules(a, b, kind, place, rules);
+    }
+
+    // Out of line, so that a check without rules compiles as it did.
+    template <class List>
+    __attribute__((noinline)) bool
+    EntriesEqualByRules(const List& a, const List& b, KestHardware::NodeKinds::NodeType kind,
+                        const internal::DifferencePlace& place, const internal::CheckRules* rules)
+    {
+        if (internal::SameInStepAsWalked(a, b, kind, m_instances[0], m_instances[1], *rules)) return true;
+        rules->MarkPair(a, b, kind, m_instances[0], m_instances[1]);
+        const bool untouched = rules->Untouched(&a) && rules->Untouched(&b);
+        if (!untouched && internal::SameInStepByRules(a, b, *rules)) return true;
+        if (rules->LeaveMemberOf(&a) || rules->LeaveMemberOf(&b))
             return EntriesCompared(internal::Kept(a), internal::Kept(b), kind, place);
-        const internal::RulesSuspended plain(internal::UntouchedByRules(&a, &b));
+        const internal::RulesSuspended plain(untouched);
         return EntriesCompared(a, b, kind, place);
     }
 
@@ -391,54 +407,25 @@ private:
             }
             const MhsDifference::What what =
                 q != nullptr ? MhsDifference::CHANGED : MhsDifference::ONLY_IN_FIRST;
-            m_log->Note(place.place, [&] { return DescribeEntryDifference(what, kind, p, q, place); });
+            m_log->Note(place.place,
+                        [&] { return internal::DescribeEntryDifference(what, kind, p, q, place); });
         }
         for (std::size_t j = 0; j < b.size(); ++j) {
             if (used[j]) continue;
             const Property* q = internal::AsProperty(b[j]);
             m_log->Note(place.place, [&] {
-                return DescribeEntryDifference(MhsDifference::ONLY_IN_SECOND, kind, nullptr, q, place);
+                return internal::DescribeEntryDifference(MhsDifference::ONLY_IN_SECOND, kind, nullptr, q,
+                                                         place);
             });
         }
     }
 
     internal::DifferenceLog* m_log;
     std::size_t m_places = 0;
+    // The names of the two instances being compared under rules; null at
+    // system level.
+    const StringBase* m_instances[2] = {nullptr, nullptr};
 };
-
-// ---------------------------------------------------------------------------
-// The differences in words
-
-StringBase DescribeDifferences(const internal::DifferenceLog& log)
-{
-    StringBase out("differs in ");
-    out += internal::Number(log.total);
-    out += log.total == 1 ? " entry: " : " entries: ";
-    internal::AppendPlaceSummary(out, log.groups);
-    std::size_t heading = kUnpaired;
-    for (std::size_t k = 0; k < log.findings.size(); ++k) {
-        if (log.group_of[k] != heading) {
-            heading = log.group_of[k];
-            out += "\n  ";
-            internal::AppendPlaceHeading(out, log.groups[heading].place);
-        }
-        const MhsDifference& d = log.findings[k];
-        if (d.what != MhsDifference::ONLY_IN_SECOND) {
-            out += "\n    - ";
-            out += d.first;
-        }
-        if (d.what != MhsDifference::ONLY_IN_FIRST) {
-            out += "\n    + ";
-            out += d.second;
-        }
-    }
-    if (log.total > log.findings.size()) {
-        out += "\n  and ";
-        out += internal::Number(log.total - log.findings.size());
-        out += " more";
-    }
-    return out;
-}
 
 } // namespace
 
@@ -456,10 +443,13 @@ bool MhsInclusion::Equals(const Mhs* first, const Mhs* second)
     return internal::WalkEquality(first, second, nullptr);
 }
 
+// The rules mark each pair of lists as the walk reaches them: a walk that
+// answers true has reached every list, and then whether each rule matched
+// is known; one that answers false is false whatever the rules matched.
 bool MhsInclusion::Equals(const Mhs* first, const Mhs* second, const MhsCheckOptions& options)
 {
-    const internal::CheckRules rules(options, first, second);
-    return !rules.Broken() && Equals(first, second);
+    const internal::CheckRules rules(options, first, second, true);
+    return !rules.Broken() && Equals(first, second) && rules.Unmatched().IsEmpty();
 }
 
 MhsDifferenceList MhsInclusion::Differences(const Mhs* first, const Mhs* second, std::size_t max_differences)
@@ -484,7 +474,7 @@ StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,
 {
     internal::DifferenceLog log(max_differences);
     if (internal::WalkEquality(first, second, &log)) return StringBase();
-    return DescribeDifferences(log);
+    return internal::DescribeDifferences(log);
 }
 
 StringBase MhsInclusion::ExplainDifferences(const Mhs* first, const Mhs* second,

@@ -102,6 +102,7 @@ void AppendUnmatched(StringBase& out, const MhsShortfall& s, const char* indent)
         out += candidate.lacks;
         AppendDidYouMean(out, candidate.nearest);
         out += ')';
+        out += candidate.differs;
     }
     if (!s.candidates.empty()) return;
     out += holder;

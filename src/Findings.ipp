@@ -89,6 +89,13 @@ StringBase NearestSubName(const NameValue* lacked, const Property* candidate)
     return names.Nearest();
 }
 
+bool HoldsSubNamed(const Property* entry, const StringBase& name)
+{
+    for (const NameValue* sub : entry->GetPsfCompSeqRef())
+        if (sub->GetName() == name) return true;
+    return false;
+}
+
 // The container's entries of the name, each with what keeps it from
 // matching; without any, the names of the kind that it has instead.
 template <class List>
@@ -109,6 +116,8 @@ MhsShortfall DescribeUnmatched(const internal::Finding& f, const List& container
             if (const NameValue* lacked = internal::FirstUnmatchedSub(entry, q, strict)) {
                 internal::AppendPair(candidate.lacks, lacked->GetName(), lacked->GetValueStr());
                 candidate.nearest = NearestSubName(lacked, q);
+                if (HoldsSubNamed(q, lacked->GetName()))
+                    candidate.differs = internal::SubValueNote(lacked->GetValueStr());
             }
         }
         out.candidates.push_back(std::move(candidate));

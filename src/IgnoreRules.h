@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace KestHardwareTestUtils {
@@ -25,9 +26,12 @@ struct IgnoreRule {
     std::string name;               // IPGLOB or NAMEGLOB
     bool sub = false;               // a SUBGLOB was given
     std::string sub_name;
-    // Without '*' or '?': compared as bytes.
+    // Without '*' or '?': compared as bytes, with the model's own
+    // comparison of its names (a look at the lengths first, no call).
     bool name_plain = false;
     bool sub_plain = false;
+    StringBase plain_name;
+    StringBase plain_sub_name;
 };
 
 // Reads `text` into `rule`; false, with the complaint in `why`, for a text
@@ -49,6 +53,8 @@ public:
         }
     }
     bool Empty() const { return m_size == 0; }
+    // Forgets every address, at the cost of those inserted.
+    void Clear();
 
 private:
     std::size_t Slot(const void* p) const
@@ -60,8 +66,37 @@ private:
     void Grow();
 
     std::vector<const void*> m_slots;
+    std::vector<std::size_t> m_used; // the slots filled, for Clear
     std::size_t m_mask = 0;
     std::size_t m_size = 0;
+};
+
+class IgnoredSet;
+
+// The rules that apply to one list, found once as a walk reaches it, then
+// asked of each entry in turn and of the sub-properties of the entry last
+// asked: what they leave out, decided by position as the walk goes, with
+// no set. Each rule's matches are noted as Mark would note them.
+class ListRules {
+public:
+    // One for each side at a time: it works in the set's scratch of `side`.
+    ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side);
+    bool None() const { return m_applying.empty(); }
+    bool EntryLeftOut(const Property* entry);
+    bool SubLeftOut(const KestBase::NameValue* sub);
+    // Whether the two apply the same rules: then an entry of one side
+    // named as one of the other is decided as that one was, and so are
+    // their sub-properties of one name.
+    bool SameRulesAs(const ListRules& other) const { return m_applying == other.m_applying; }
+    // Takes the decision of `other` on an entry of the same name that it
+    // kept, with the sub-property rules that name it.
+    void KeptAs(const ListRules& other) { m_sub_rules = other.m_sub_rules; }
+
+private:
+    IgnoredSet& m_set;
+    bool m_in_parameters;
+    std::vector<std::size_t>& m_applying;
+    std::vector<std::size_t>& m_sub_rules; // of the entry last asked
 };
 
 // What the rules leave out of the two sides of one check.
@@ -71,6 +106,17 @@ public:
 
     // Marks what the rules leave out of `mhs`, as side 0 or 1.
     void Mark(const Mhs* mhs, int side);
+    // For a walk that marks lists as it reaches them: the instances that
+    // the rules leave out whole, and nothing else.
+    void MarkInstances(const Mhs* mhs, int side);
+    // Forgets what was marked, then marks what the rules leave out of the
+    // two lists of one kind that a walk is about to compare (of instances
+    // of those names; null at system level) and of their entries'
+    // sub-properties. The counts of each side are then not kept; the
+    // matches of each rule are, for the lists reached.
+    template <class List>
+    void MarkPair(const List& first, const List& second, int kind, const StringBase* first_instance,
+                  const StringBase* second_instance);
 
     bool Has(const void* comp) const { return m_left_out.Count(comp) != 0; }
     bool Any() const { return !m_left_out.Empty(); }
@@ -88,13 +134,23 @@ public:
     StringBase Tally(const char* first_side, const char* second_side) const;
 
 private:
+    friend class ListRules;
+    bool Applies(const IgnoreRule& rule, int kind, const StringBase* instance) const;
     bool MarkInstance(const MhsInst* inst, int side);
+    bool WholeInstance(const MhsInst* inst);
     template <class List>
     void MarkEntries(const List& entries, int kind, const StringBase* instance, int side);
     void Leave(const void* comp, const void* list, int side);
+    void Forget();
+    void MarkSubs(std::size_t r, const Property* entry, const void* entries, int side);
 
     std::vector<IgnoreRule> m_rules;
     std::vector<bool> m_matched;
+    // Scratch of MarkEntries: the rules that apply to the list at hand;
+    // of the ListRules of each side, the same and those of its entry.
+    std::vector<std::size_t> m_applying;
+    std::vector<std::size_t> m_side_applying[2];
+    std::vector<std::size_t> m_side_sub_rules[2];
     std::size_t m_count[2] = {0, 0};
     AddressSet m_left_out;
     AddressSet m_lists_left;

@@ -43,6 +43,20 @@ StringBase Complaint(const std::string& text, const char* what)
     return out;
 }
 
+// A plain pattern is compared as bytes, "*" matches without a look.
+bool NameMatches(const std::string& pattern, bool plain, const StringBase& plain_pattern,
+                 const StringBase& name)
+{
+    if (plain) return plain_pattern == name;
+    return (pattern.size() == 1 && pattern[0] == '*') || GlobMatches(pattern, ViewOf(name));
+}
+
+const StringBase& InstanceName()
+{
+    static const StringBase name("INSTANCE");
+    return name;
+}
+
 bool Matches(const std::string& pattern, const StringBase& name)
 {
     return GlobMatches(pattern, ViewOf(name));
@@ -88,6 +102,8 @@ bool ReadIgnoreRule(const std::string& text, IgnoreRule* rule, StringBase* why)
     }
     rule->name_plain = rule->name.find_first_of("*?") == std::string::npos;
     rule->sub_plain = rule->sub_name.find_first_of("*?") == std::string::npos;
+    rule->plain_name = StringBase(rule->name.data(), rule->name.size());
+    rule->plain_sub_name = StringBase(rule->sub_name.data(), rule->sub_name.size());
     if (rule->kind == Mhs::NODE_PARAMETER && !rule->sub && rule->name == "INSTANCE") {
         *why = Complaint(text, kInstanceName);
         return false;
@@ -107,8 +123,16 @@ bool AddressSet::Insert(const void* p)
     for (; m_slots[i] != nullptr; i = (i + 1) & m_mask)
         if (m_slots[i] == p) return false;
     m_slots[i] = p;
+    m_used.push_back(i);
     ++m_size;
     return true;
+}
+
+void AddressSet::Clear()
+{
+    for (std::size_t i : m_used) m_slots[i] = nullptr;
+    m_used.clear();
+    m_size = 0;
 }
 
 void AddressSet::Grow()
@@ -118,6 +142,7 @@ void AddressSet::Grow()
     m_slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
     m_mask = m_slots.size() - 1;
     m_size = 0;
+    m_used.clear();
     for (const void* p : old)
         if (p != nullptr) Insert(p);
 }
@@ -137,56 +162,150 @@ void IgnoredSet::Mark(const Mhs* mhs, int side)
     for (Mhs::NodeType kind : kSystemKinds) MarkEntries(mhs->GetPsfCompSeqRef(kind), kind, nullptr, side);
 }
 
+void IgnoredSet::MarkInstances(const Mhs* mhs, int side)
+{
+    const std::vector<KestBase::PsfComp*>& instances = mhs->GetPsfCompSeqRef(Mhs::NODE_INSTANCE);
+    for (const KestBase::PsfComp* comp : instances)
+        if (WholeInstance(static_cast<const MhsInst*>(comp))) Leave(comp, &instances, side);
+}
+
+void IgnoredSet::Forget()
+{
+    m_left_out.Clear();
+    m_lists_left.Clear();
+    m_lists_with_subs_left.Clear();
+    m_last_list = nullptr;
+    m_last_list_with_subs = nullptr;
+}
+
+// What is marked last is all that a walk asks about until the next pair:
+// the sets stay as small as two lists, and warm.
+template <class List>
+void IgnoredSet::MarkPair(const List& first, const List& second, int kind, const StringBase* first_instance,
+                          const StringBase* second_instance)
+{
+    Forget();
+    MarkEntries(first, kind, first_instance, 0);
+    MarkEntries(second, kind, second_instance, 1);
+}
+
+bool IgnoredSet::WholeInstance(const MhsInst* inst)
+{
+    bool whole = false;
+    for (std::size_t r = 0; r < m_rules.size(); ++r) {
+        const IgnoreRule& rule = m_rules[r];
+        if (!rule.whole_instance) continue;
+        if (rule.in_instances_only && !Matches(rule.instance, inst->GetName())) continue;
+        if (!Matches(rule.name, inst->GetValueStr())) continue;
+        m_matched[r] = true;
+        whole = true;
+    }
+    return whole;
+}
+
 // True when a rule leaves out the instance as a whole; else its entries are
 // marked.
 bool IgnoredSet::MarkInstance(const MhsInst* inst, int side)
 {
+    if (WholeInstance(inst)) return true;
     const StringBase name = inst->GetName();
-    const StringBase ipname = inst->GetValueStr();
-    bool whole = false;
-    for (std::size_t r = 0; r < m_rules.size(); ++r) {
-        const IgnoreRule& rule = m_rules[r];
-        if (!rule.whole_instance || (rule.in_instances_only && !Matches(rule.instance, name))) continue;
-        if (!Matches(rule.name, ipname)) continue;
-        m_matched[r] = true;
-        whole = true;
-    }
-    if (whole) return true;
     for (MhsInst::NodeType kind : kInstanceKinds) MarkEntries(inst->GetPropSeqRef(kind), kind, &name, side);
     return false;
 }
 
 // An instance's own PARAMETER INSTANCE is never left out: it names the
-// instance that the other entries are compared in. Names are read where the
-// model keeps them: this pass reads every name of both sides once per rule.
+// instance that the other entries are compared in. The rules that apply to
+// the list are found once; each name is then read once, where the model
+// keeps it, and tested against those rules alone.
 template <class List>
 void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* instance, int side)
 {
-    for (std::size_t r = 0; r < m_rules.size(); ++r) {
-        const IgnoreRule& rule = m_rules[r];
-        if (rule.whole_instance || rule.kind != kind) continue;
-        if (rule.in_instances_only && (instance == nullptr || !Matches(rule.instance, *instance))) continue;
-        for (const auto* item : entries) {
-            const Property* entry = AsProperty(item);
-            const std::string_view name = ViewOf(entry->NameRef());
-            if (rule.name_plain ? rule.name != name : !GlobMatches(rule.name, name)) continue;
-            if (instance != nullptr && kind == Mhs::NODE_PARAMETER && name == "INSTANCE") continue;
+    m_applying.clear();
+    for (std::size_t r = 0; r < m_rules.size(); ++r)
+        if (Applies(m_rules[r], kind, instance)) m_applying.push_back(r);
+    if (m_applying.empty()) return;
+    const bool in_parameters = instance != nullptr && kind == Mhs::NODE_PARAMETER;
+    for (const auto* item : entries) {
+        const Property* entry = AsProperty(item);
+        const StringBase& name = entry->NameRef();
+        if (in_parameters && name == InstanceName()) continue;
+        for (std::size_t r : m_applying) {
+            const IgnoreRule& rule = m_rules[r];
+            if (!NameMatches(rule.name, rule.name_plain, rule.plain_name, name)) continue;
             if (!rule.sub) {
                 m_matched[r] = true;
                 Leave(entry, &entries, side);
                 continue;
             }
-            const std::vector<KestBase::NameValue*>& subs = entry->GetPsfCompSeqRef();
-            for (const KestBase::NameValue* sub : subs) {
-                const std::string_view sub_name = ViewOf(sub->NameRef());
-                if (rule.sub_plain ? rule.sub_name != sub_name : !GlobMatches(rule.sub_name, sub_name))
-                    continue;
-                m_matched[r] = true;
-                Leave(sub, &subs, side);
-                if (&entries != m_last_list_with_subs) m_lists_with_subs_left.Insert(&entries);
-                m_last_list_with_subs = &entries;
-            }
+            MarkSubs(r, entry, &entries, side);
         }
+    }
+}
+
+bool IgnoredSet::Applies(const IgnoreRule& rule, int kind, const StringBase* instance) const
+{
+    if (rule.whole_instance || rule.kind != kind) return false;
+    return !rule.in_instances_only || (instance != nullptr && Matches(rule.instance, *instance));
+}
+
+ListRules::ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side)
+    : m_set(set), m_in_parameters(instance != nullptr && kind == Mhs::NODE_PARAMETER),
+      m_applying(set.m_side_applying[side]), m_sub_rules(set.m_side_sub_rules[side])
+{
+    m_applying.clear();
+    m_sub_rules.clear();
+    for (std::size_t r = 0; r < set.m_rules.size(); ++r)
+        if (set.Applies(set.m_rules[r], kind, instance)) m_applying.push_back(r);
+}
+
+// As MarkEntries decides: every rule of the list asked of the entry, and
+// the sub-property rules that name an entry left out asked of its
+// sub-properties too, for their matches.
+bool ListRules::EntryLeftOut(const Property* entry)
+{
+    m_sub_rules.clear();
+    const StringBase& name = entry->NameRef();
+    if (m_in_parameters && name == InstanceName()) return false;
+    bool out = false;
+    for (std::size_t r : m_applying) {
+        const IgnoreRule& rule = m_set.m_rules[r];
+        if (!NameMatches(rule.name, rule.name_plain, rule.plain_name, name)) continue;
+        if (rule.sub) {
+            m_sub_rules.push_back(r);
+            continue;
+        }
+        m_set.m_matched[r] = true;
+        out = true;
+    }
+    if (out && !m_sub_rules.empty())
+        for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) SubLeftOut(sub);
+    return out;
+}
+
+bool ListRules::SubLeftOut(const KestBase::NameValue* sub)
+{
+    bool out = false;
+    for (std::size_t r : m_sub_rules) {
+        const IgnoreRule& rule = m_set.m_rules[r];
+        if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, sub->NameRef())) continue;
+        m_set.m_matched[r] = true;
+        out = true;
+    }
+    return out;
+}
+
+// A sub-property rule of an entry that it names: it matches where the entry
+// holds such a sub-property.
+void IgnoredSet::MarkSubs(std::size_t r, const Property* entry, const void* entries, int side)
+{
+    const IgnoreRule& rule = m_rules[r];
+    const std::vector<KestBase::NameValue*>& subs = entry->GetPsfCompSeqRef();
+    for (const KestBase::NameValue* sub : subs) {
+        if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, sub->NameRef())) continue;
+        m_matched[r] = true;
+        Leave(sub, &subs, side);
+        if (entries != m_last_list_with_subs) m_lists_with_subs_left.Insert(entries);
+        m_last_list_with_subs = entries;
     }
 }
 
@@ -211,6 +330,12 @@ StringBase IgnoredSet::Tally(const char* first_side, const char* second_side) co
     out += second_side;
     return out;
 }
+
+template void IgnoredSet::MarkPair(const std::vector<Property*>&, const std::vector<Property*>&, int,
+                                   const StringBase*, const StringBase*);
+template void IgnoredSet::MarkPair(const std::vector<KestBase::PsfComp*>&,
+                                   const std::vector<KestBase::PsfComp*>&, int, const StringBase*,
+                                   const StringBase*);
 
 } // namespace internal
 } // namespace KestHardwareTestUtils

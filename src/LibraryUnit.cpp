@@ -5,6 +5,7 @@
 #include "Absence.ipp"
 #include "CheckRules.ipp"
 #include "Copy.ipp"
+#include "DifferenceWords.ipp"
 #include "Equality.ipp"
 #include "Explanation.ipp"
 #include "Findings.ipp"

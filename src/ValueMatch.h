@@ -85,6 +85,9 @@ public:
     // then, for an expected value written as a placeholder that these rules
     // do not read, a note of its own.
     StringBase Differs(const StringBase& expected, const StringBase& found, ValueSlot slot) const;
+    // " (a placeholder? set MhsCheckOptions::placeholders)" for an expected
+    // value written as a placeholder while placeholders are off; else empty.
+    StringBase PlaceholderNote(const StringBase& expected) const;
 
 private:
     bool MatchesByRules(std::string_view expected, std::string_view found, ValueSlot slot) const;

@@ -193,8 +193,14 @@ StringBase ValueRules::Differs(const StringBase& expected, const StringBase& fou
         return out;
     }
     out += "  (value differs)";
-    if (!m_placeholders && LooksLikePlaceholder(wanted)) out += kPlaceholderNote;
+    out += PlaceholderNote(expected);
     return out;
+}
+
+StringBase ValueRules::PlaceholderNote(const StringBase& expected) const
+{
+    if (m_placeholders || !LooksLikePlaceholder(ViewOf(expected))) return StringBase();
+    return StringBase(kPlaceholderNote);
 }
 
 } // namespace internal

@@ -175,6 +175,21 @@ TEST_F(CheckRules, PlaceholdersInInclusion)
         {"off: bytes, with a note", kCpu + "PARAMETER C_BUILD_STAMP = ${any}; END", MhsCheckOptions{}, false,
          Unmatched("PARAMETER C_BUILD_STAMP = ${any}", "PARAMETER C_BUILD_STAMP = 2027-01-02",
                    "value differs)" + note.substr(0, note.size() - 1))},
+        {"off: a sub-property value, with a note", "PORT sys_clk = sys_clk, CLK_FREQ = ${any}",
+         MhsCheckOptions{}, false,
+         "does not include, at system level: PORT sys_clk = sys_clk, CLK_FREQ = ${any}\n"
+         "  the container has PORT sys_clk = sys_clk, DIR = I, CLK_FREQ = 100000000  (lacks CLK_FREQ = "
+         "${any})" +
+             note},
+        {"off: no note for a sub-property the container's entry does not hold",
+         "PORT sys_clk = sys_clk, SIGIS = ${any}", MhsCheckOptions{}, false,
+         "does not include, at system level: PORT sys_clk = sys_clk, SIGIS = ${any}\n"
+         "  the container has PORT sys_clk = sys_clk, DIR = I, CLK_FREQ = 100000000  (lacks SIGIS = "
+         "${any})"},
+        {"off: no note for a sub-property value that is no placeholder",
+         "PORT sys_clk = sys_clk, CLK_FREQ = 5", MhsCheckOptions{}, false,
+         "does not include, at system level: PORT sys_clk = sys_clk, CLK_FREQ = 5\n"
+         "  the container has PORT sys_clk = sys_clk, DIR = I, CLK_FREQ = 100000000  (lacks CLK_FREQ = 5)"},
         {"off: a placeholder written as the value still matches its bytes",
          kCpu + "PARAMETER C_DATA_WIDTH = 16; END", MhsCheckOptions{}, true, ""},
         {"the IP name after BEGIN",
@@ -375,6 +390,99 @@ TEST_F(CheckRules, EachOptionInEqualityAndGoldenFiles)
          true, ""},
     };
     CheckEquality(cases);
+}
+
+// The answer of an equality under ignore rules decides each list as the
+// walk reaches it, the explanation and the differences from both sides
+// marked first: each case holds all three to one answer. Kept entries and
+// sub-properties in step around ignored ones, lists out of step, rules
+// that match only where the walk goes, and rules of some instances only.
+TEST_F(CheckRules, IgnoreRulesInEqualityListByList)
+{
+    const std::string ip = "BEGIN ip; PARAMETER INSTANCE = ";
+    const std::string two = ip + "u_1; PORT dbg = 1; PORT a = 1; END; " + ip + "v_1; PORT dbg = 1; END";
+    const std::string dbg = "PORT dbg = 1";
+    const std::string kept = "PORT a = 1, DIR = I, CLK_FREQ = 5, SIGIS = CLK";
+    const std::vector<EqualityCase> cases = {
+        {"an ignored entry between kept ones, first side", kSys + "PORT a = 1; PORT dbg = 2; PORT b = 3",
+         kSys + "PORT a = 1; PORT b = 3", Ignoring({"PORT dbg"}), true, ""},
+        {"an ignored entry between kept ones, second side", kSys + "PORT a = 1; PORT b = 3",
+         kSys + "PORT a = 1; PORT dbg = 2; PORT b = 3", Ignoring({"PORT dbg"}), true, ""},
+        {"ignored sub-properties of other values between kept ones", kSys + kept,
+         kSys + "PORT a = 1, DIR = I, CLK_FREQ = 7, SIGIS = CLK", Ignoring({"PORT *, CLK_FREQ"}), true, ""},
+        {"an ignored sub-property on one side only", kSys + kept, kSys + "PORT a = 1, DIR = I, SIGIS = CLK",
+         Ignoring({"PORT *, CLK_FREQ"}), true, ""},
+        {"a kept sub-property differs", kSys + kept, kSys + "PORT a = 1, DIR = O, CLK_FREQ = 5, SIGIS = CLK",
+         Ignoring({"PORT *, CLK_FREQ"}), false,
+         "differs in 1 entry: 1 at system level\n  at system level:\n    - " + kept +
+             "\n    + PORT a = 1, "
+             "DIR = O, CLK_FREQ = 5, SIGIS = CLK\n  2 entries ignored by 1 rule: 1 in the first, 1 in the "
+             "second"},
+        {"a kept entry after an ignored one differs", kSys + "PORT dbg = 1; PORT a = 1", kSys + "PORT a = 2",
+         Ignoring({"PORT dbg"}), false,
+         "differs in 1 entry: 1 at system level\n  at system level:\n    - PORT a = 1\n    + PORT a = 2\n"
+         "  1 entry ignored by 1 rule: 1 in the first, 0 in the second"},
+        {"out of step", kSys + "PORT a = 1; PORT x = 9; PORT b = 2", kSys + "PORT b = 2; PORT a = 1",
+         Ignoring({"PORT x"}), true, ""},
+        {"a rule of some instances", kSys + two,
+         kSys + ip + "u_1; PORT a = 1; END; " + ip + "v_1; PORT dbg = 1; END", Ignoring({"u_*: PORT dbg"}),
+         true, ""},
+        {"a rule of some instances leaves the others", kSys + two,
+         kSys + ip + "u_1; PORT a = 1; END; " + ip + "v_1; END", Ignoring({"u_*: PORT dbg"}), false,
+         "differs in 1 entry: 1 in instance v_1\n  in instance v_1:\n    - " + dbg +
+             "\n  1 entry ignored by 1 rule: 1 in the first, 0 in the second"},
+        {"a rule whose only match lies in an instance left out whole",
+         kSys + "BEGIN kest_debug; PARAMETER INSTANCE = dbg; PORT tck = 1; END", kSys,
+         Ignoring({"BEGIN kest_debug", "PORT tck"}), false, "ignore rule 'PORT tck' matched nothing"},
+        {"a sub-property rule matches in an entry another rule leaves out",
+         kSys + "PORT dbg = 1, CLK_FREQ = 5; PORT a = 1", kSys + "PORT a = 1",
+         Ignoring({"PORT dbg", "PORT *, CLK_FREQ"}), true, ""},
+        {"a sub-property rule of entries without it matches nothing", kSys + "PORT a = 1",
+         kSys + "PORT a = 1", Ignoring({"PORT a, CLK_FREQ"}), false,
+         "ignore rule 'PORT a, CLK_FREQ' matched nothing"},
+        {"every parameter but the instance's name", kSys + ip + "u; PARAMETER C = 1; END",
+         kSys + ip + "u; END", Ignoring({"PARAMETER *"}), true, ""},
+        {"the instance's name is still compared", kSys + ip + "u; PARAMETER C = 1; END", kSys + ip + "w; END",
+         Ignoring({"PARAMETER *"}), false,
+         "differs in 2 entries: instance u, instance w\n  instance u:\n    - BEGIN ip\n  instance w:\n"
+         "    + BEGIN ip\n  3 entries ignored by 1 rule: 2 in the first, 1 in the second"},
+    };
+    CheckEquality(cases);
+}
+
+// An instance whose namesake on the other side the rules leave out is told
+// as ignored there, not as missing; the one left out is no difference of
+// its own, and the count at the end holds it.
+TEST_F(CheckRules, EqualityTellsAnInstanceIgnoredOnOneSide)
+{
+    const std::string debug = kSys + "BEGIN kest_debug; PARAMETER INSTANCE = dbg; END";
+    const std::string cpu = kSys + "BEGIN kest_cpu; PARAMETER INSTANCE = dbg; END";
+    const std::string tally = "\n  1 entry ignored by 1 rule: ";
+    CheckEquality({
+        {"ignored in the first", debug, cpu, Ignoring({"BEGIN kest_debug"}), false,
+         "differs in 1 entry: instance dbg\n  instance dbg:\n    + BEGIN kest_cpu\n"
+         "      the first's dbg is ignored (BEGIN kest_debug)" +
+             tally + "1 in the first, 0 in the second"},
+        {"ignored in the second", cpu, debug, Ignoring({"BEGIN kest_debug"}), false,
+         "differs in 1 entry: instance dbg\n  instance dbg:\n    - BEGIN kest_cpu\n"
+         "      the second's dbg is ignored (BEGIN kest_debug)" +
+             tally + "0 in the first, 1 in the second"},
+        {"no namesake: only in the first", kSys + "BEGIN kest_cpu; PARAMETER INSTANCE = cpu; END", debug,
+         Ignoring({"BEGIN kest_debug"}), false,
+         "differs in 1 entry: instance cpu\n  instance cpu:\n    - BEGIN kest_cpu" + tally +
+             "0 in the first, 1 in the second"},
+    });
+    const std::unique_ptr<Mhs> first = Parse(debug);
+    const std::unique_ptr<Mhs> second = Parse(cpu);
+    const KestHardwareTestUtils::MhsDifferenceList list =
+        MhsInclusion::Differences(first.get(), second.get(), Ignoring({"BEGIN kest_debug"}));
+    ASSERT_EQ(1u, list.differences.size());
+    const KestHardwareTestUtils::MhsDifference& d = list.differences[0];
+    EXPECT_EQ(KestHardwareTestUtils::MhsDifference::IGNORED_INSTANCE, d.what);
+    EXPECT_EQ("", Str(d.first));
+    EXPECT_EQ("BEGIN kest_cpu", Str(d.second));
+    EXPECT_EQ("BEGIN kest_debug", Str(d.ignored));
+    EXPECT_EQ("dbg", Str(d.instance));
 }
 
 struct AbsenceCase {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -446,6 +447,51 @@ TEST_F(BrokenGoldenFiles, OptionsReachTheGoldenFile)
     ASSERT_EQ(1u, limited.size());
     EXPECT_THAT(limited[0].message, ::testing::HasSubstr("differs in 2 entries: "));
     EXPECT_THAT(limited[0].message, ::testing::HasSubstr("\n            and 1 more"));
+}
+
+// A golden file that an update writes under ignore rules holds what the
+// rules ignore as the description has it: the file then matches the
+// description with no rule at all. Where only ignored entries differ, the
+// golden file matches and an update leaves it as it was.
+TEST_F(BrokenGoldenFiles, AnUpdateUnderIgnoreRulesWritesWhatTheyIgnore)
+{
+    MhsCheckOptions rules;
+    rules.ignore = {"PARAMETER C_BUILD_STAMP", "PORT *, CLK_FREQ", "BEGIN kest_debug"};
+    const std::unique_ptr<Mhs> board =
+        Parse("PORT clk = sys_clk, DIR = I, CLK_FREQ = 100; BEGIN kest_cpu; PARAMETER INSTANCE = cpu_0; "
+              "PARAMETER C_BUILD_STAMP = 7; PARAMETER C_DATA_WIDTH = 32; END; "
+              "BEGIN kest_debug; PARAMETER INSTANCE = dbg_0; END");
+    const std::string stale = "PORT clk = sys_clk, DIR = I, CLK_FREQ = 5\nBEGIN kest_cpu\n"
+                              "PARAMETER INSTANCE = cpu_0\nPARAMETER C_BUILD_STAMP = 1\n";
+    const struct {
+        const char* what;
+        bool exists;
+        std::string golden; // before the update
+        bool written;
+    } cases[] = {
+        {"no golden file", false, "", true},
+        {"a kept entry differs", true, stale + "PARAMETER C_DATA_WIDTH = 16\nEND\n", true},
+        {"only ignored entries differ", true, stale + "PARAMETER C_DATA_WIDTH = 32\nEND\n", false},
+    };
+    Port_Env::SetEnv(kUpdateGoldenVariable, "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(Golden().c_str());
+        if (c.exists) Write(c.golden);
+        EXPECT_TRUE(FailuresOf([&] { EXPECT_THAT(*board, MatchesGoldenMhs(Golden(), rules)); }).empty());
+        std::ifstream in(Golden(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!c.written) {
+            EXPECT_EQ(c.golden, content);
+            continue;
+        }
+        for (const char* kept : {"CLK_FREQ = 100", "PARAMETER C_BUILD_STAMP = 7", "BEGIN kest_debug"})
+            EXPECT_THAT(content, ::testing::HasSubstr(kept));
+        Port_Env::UnsetEnv(kUpdateGoldenVariable);
+        EXPECT_TRUE(FailuresOf([&] { EXPECT_THAT(*board, MatchesGoldenMhs(Golden())); }).empty());
+        Port_Env::SetEnv(kUpdateGoldenVariable, "1");
+    }
+    Port_Env::UnsetEnv(kUpdateGoldenVariable);
 }
 
 } // namespace

@@ -194,6 +194,7 @@ const char* WhatName(MhsDifference::What what)
     case MhsDifference::ONLY_IN_FIRST: return "only_in_first";
     case MhsDifference::ONLY_IN_SECOND: return "only_in_second";
     case MhsDifference::BROKEN_EXPECTATION: return "broken_expectation";
+    case MhsDifference::IGNORED_INSTANCE: return "ignored_instance";
     case MhsDifference::CHANGED: break;
     }
     return "changed";
@@ -212,6 +213,7 @@ Json Difference(const MhsDifference& difference, const Description& first, const
     out["second"] = difference.second_source != nullptr ? Json(Text(difference.second)) : Json();
     out["first_line"] = NumberOrNull(PositionOf(*first.record, difference.first_source).line);
     out["second_line"] = NumberOrNull(PositionOf(*second.record, difference.second_source).line);
+    if (difference.what == MhsDifference::IGNORED_INSTANCE) out["ignored"] = Text(difference.ignored);
     return out;
 }
 

@@ -48,7 +48,9 @@ const Rule kRules[] = {
     {"empty_container", "The container describes nothing", "error"},
     {"different_ip", "The container's instance of the expected name has another IP", "error"},
     {"present", "The container holds what was expected to be absent", "error"},
-    {"ignored_instance", "The container's instance of the expected name is one the ignore rules leave out",
+    {"ignored_instance",
+     "The instance of that name on the other side (the container, in a check) is one the ignore rules leave "
+     "out",
      "error"},
     {"broken_expectation", "An ignore rule or a placeholder of the check cannot be applied", "error"},
     {"only_in_first", "Only the first description holds this", "error"},

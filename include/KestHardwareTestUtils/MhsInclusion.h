@@ -61,6 +61,9 @@ struct MhsCandidate {
     // Without `lacks`: what the explanation says after the entry, "  (value
     // differs)", or with MhsCheckOptions::numeric_values or placeholders
     // "  (value differs: 16 is not 0x11)", "  (does not match ${glob:0x4*})".
+    // With `lacks`, when the candidate holds a sub-property of that name and
+    // the value lacked is written as a placeholder while placeholders are
+    // off: " (a placeholder? set MhsCheckOptions::placeholders)"; else empty.
     StringBase differs;
 };
 
@@ -131,7 +134,12 @@ struct MhsDifference {
         // With MhsCheckOptions::ignore or placeholders: an ignore rule that does
         // not read or matches nothing, or an unknown placeholder; `second` says
         // which. The comparison fails with it alone.
-        BROKEN_EXPECTATION
+        BROKEN_EXPECTATION,
+        // With MhsCheckOptions::ignore: an instance of one side whose namesake
+        // on the other is one the ignore rules leave out. `first` or `second`
+        // holds the instance kept, `ignored` the BEGIN statement of the one
+        // left out.
+        IGNORED_INSTANCE
     };
     What what = ONLY_IN_FIRST;
     bool system_level = false; // an entry of the system level, not of an instance
@@ -140,6 +148,7 @@ struct MhsDifference {
     StringBase name;           // the entry's name, or the instance's
     StringBase first;  // the entry (or the BEGIN statement) in the statement syntax; empty for ONLY_IN_SECOND
     StringBase second; // likewise; empty for ONLY_IN_FIRST
+    StringBase ignored; // IGNORED_INSTANCE: the BEGIN statement of the instance left out
     // The entry or instance on each side, for its position: valid while that
     // description lives; null on the side that lacks it.
     const KestBase::PsfComp* first_source = nullptr;
