@@ -277,14 +277,21 @@ bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, Lis
     const std::vector<NameValue*>& y = q->GetPsfCompSeqRef();
     std::size_t i = 0;
     std::size_t j = 0;
+    StringBase name_x;
+    StringBase name_y;
     for (;; ++i, ++j) {
-        while (i < x.size() && rp.SubLeftOut(x[i])) ++i;
+        for (; i < x.size(); ++i) {
+            name_x = x[i]->GetName();
+            if (!rp.SubLeftOut(name_x)) break;
+        }
         bool alike = false;
-        while (j < y.size() && !(alike = same && i < x.size() && x[i]->NameRef() == y[j]->NameRef()) &&
-               rq.SubLeftOut(y[j]))
-            ++j;
+        for (; j < y.size(); ++j) {
+            name_y = y[j]->GetName();
+            alike = same && i < x.size() && name_x == name_y;
+            if (alike || !rq.SubLeftOut(name_y)) break;
+        }
         if (i == x.size() || j == y.size()) break;
-        if (!alike && x[i]->GetName() != y[j]->GetName()) return false;
+        if (!alike && name_x != name_y) return false;
         if (x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
     }
     return i == x.size() && j == y.size();
@@ -304,21 +311,27 @@ bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* fi
     std::size_t i = 0;
     std::size_t j = 0;
     const bool same = ra.SameRulesAs(rb);
+    StringBase name_a;
+    StringBase name_b;
     for (;; ++i, ++j) {
-        while (i < a.size() && ra.EntryLeftOut(AsProperty(a[i]))) ++i;
+        for (; i < a.size(); ++i) {
+            name_a = AsProperty(a[i])->GetName();
+            if (!ra.EntryLeftOut(AsProperty(a[i]), name_a)) break;
+        }
         bool alike = false;
         for (; j < b.size(); ++j) {
-            alike = same && i < a.size() && AsProperty(a[i])->NameRef() == AsProperty(b[j])->NameRef();
+            name_b = AsProperty(b[j])->GetName();
+            alike = same && i < a.size() && name_a == name_b;
             if (alike) {
                 rb.KeptAs(ra);
                 break;
             }
-            if (!rb.EntryLeftOut(AsProperty(b[j]))) break;
+            if (!rb.EntryLeftOut(AsProperty(b[j]), name_b)) break;
         }
         if (i == a.size() || j == b.size()) break;
         const Property* p = AsProperty(a[i]);
         const Property* q = AsProperty(b[j]);
-        if (!alike && p->GetName() != q->GetName()) return false;
+        if (!alike && name_a != name_b) return false;
         if (p->GetValueStr() != q->GetValueStr() || !SubsInStepAsWalked(p, q, ra, rb, same)) return false;
     }
     return i == a.size() && j == b.size();

@@ -82,8 +82,10 @@ public:
     // One for each side at a time: it works in the set's scratch of `side`.
     ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side);
     bool None() const { return m_applying.empty(); }
-    bool EntryLeftOut(const Property* entry);
-    bool SubLeftOut(const KestBase::NameValue* sub);
+    // `name` is the entry's or sub-property's GetName, which the caller
+    // holds already for its own comparison.
+    bool EntryLeftOut(const Property* entry, const StringBase& name);
+    bool SubLeftOut(const StringBase& name);
     // Whether the two apply the same rules: then an entry of one side
     // named as one of the other is decided as that one was, and so are
     // their sub-properties of one name.

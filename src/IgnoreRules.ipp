@@ -227,7 +227,7 @@ void IgnoredSet::MarkEntries(const List& entries, int kind, const StringBase* in
     const bool in_parameters = instance != nullptr && kind == Mhs::NODE_PARAMETER;
     for (const auto* item : entries) {
         const Property* entry = AsProperty(item);
-        const StringBase& name = entry->NameRef();
+        const StringBase name = entry->GetName();
         if (in_parameters && name == InstanceName()) continue;
         for (std::size_t r : m_applying) {
             const IgnoreRule& rule = m_rules[r];
@@ -261,10 +261,9 @@ ListRules::ListRules(IgnoredSet& set, int kind, const StringBase* instance, int 
 // As MarkEntries decides: every rule of the list asked of the entry, and
 // the sub-property rules that name an entry left out asked of its
 // sub-properties too, for their matches.
-bool ListRules::EntryLeftOut(const Property* entry)
+bool ListRules::EntryLeftOut(const Property* entry, const StringBase& name)
 {
     m_sub_rules.clear();
-    const StringBase& name = entry->NameRef();
     if (m_in_parameters && name == InstanceName()) return false;
     bool out = false;
     for (std::size_t r : m_applying) {
@@ -278,16 +277,16 @@ bool ListRules::EntryLeftOut(const Property* entry)
         out = true;
     }
     if (out && !m_sub_rules.empty())
-        for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) SubLeftOut(sub);
+        for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) SubLeftOut(sub->GetName());
     return out;
 }
 
-bool ListRules::SubLeftOut(const KestBase::NameValue* sub)
+bool ListRules::SubLeftOut(const StringBase& name)
 {
     bool out = false;
     for (std::size_t r : m_sub_rules) {
         const IgnoreRule& rule = m_set.m_rules[r];
-        if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, sub->NameRef())) continue;
+        if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, name)) continue;
         m_set.m_matched[r] = true;
         out = true;
     }
@@ -301,7 +300,7 @@ void IgnoredSet::MarkSubs(std::size_t r, const Property* entry, const void* entr
     const IgnoreRule& rule = m_rules[r];
     const std::vector<KestBase::NameValue*>& subs = entry->GetPsfCompSeqRef();
     for (const KestBase::NameValue* sub : subs) {
-        if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, sub->NameRef())) continue;
+        if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, sub->GetName())) continue;
         m_matched[r] = true;
         Leave(sub, &subs, side);
         if (entries != m_last_list_with_subs) m_lists_with_subs_left.Insert(entries);
