@@ -85,20 +85,31 @@ public:
     // `name` is the entry's or sub-property's GetName, which the caller
     // holds already for its own comparison.
     bool EntryLeftOut(const Property* entry, const StringBase& name);
-    bool SubLeftOut(const StringBase& name);
+    // Inline: most entries have no sub-property rule, and then their
+    // sub-properties cost no call.
+    bool SubLeftOut(const StringBase& name) { return !m_subs->empty() && SubMatched(name); }
     // Whether the two apply the same rules: then an entry of one side
     // named as one of the other is decided as that one was, and so are
     // their sub-properties of one name.
     bool SameRulesAs(const ListRules& other) const { return m_applying == other.m_applying; }
     // Takes the decision of `other` on an entry of the same name that it
-    // kept, with the sub-property rules that name it.
-    void KeptAs(const ListRules& other) { m_sub_rules = other.m_sub_rules; }
+    // kept, with the sub-property rules that name it. `other` is asked of
+    // no entry before this one's sub-properties are.
+    void KeptAs(const ListRules& other) { m_subs = other.m_subs; }
 
 private:
+    bool SubMatched(const StringBase& name);
+
     IgnoredSet& m_set;
     bool m_in_parameters;
     std::vector<std::size_t>& m_applying;
-    std::vector<std::size_t>& m_sub_rules; // of the entry last asked
+    // Of those, the rules an entry's name must be tested against; the
+    // others are sub-property rules of every name, which apply to the
+    // sub-properties of every entry without a test.
+    std::vector<std::size_t>& m_named;
+    std::vector<std::size_t>& m_every_sub;
+    std::vector<std::size_t>& m_sub_rules; // of the entry last asked, when some named rule names it
+    const std::vector<std::size_t>* m_subs; // the sub-property rules of the entry last asked
 };
 
 // What the rules leave out of the two sides of one check.
@@ -152,7 +163,10 @@ private:
     // of the ListRules of each side, the same and those of its entry.
     std::vector<std::size_t> m_applying;
     std::vector<std::size_t> m_side_applying[2];
+    std::vector<std::size_t> m_side_named[2];
+    std::vector<std::size_t> m_side_every_sub[2];
     std::vector<std::size_t> m_side_sub_rules[2];
+    const std::vector<std::size_t> m_no_rules;
     std::size_t m_count[2] = {0, 0};
     AddressSet m_left_out;
     AddressSet m_lists_left;

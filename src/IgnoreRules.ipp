@@ -250,41 +250,57 @@ bool IgnoredSet::Applies(const IgnoreRule& rule, int kind, const StringBase* ins
 
 ListRules::ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side)
     : m_set(set), m_in_parameters(instance != nullptr && kind == Mhs::NODE_PARAMETER),
-      m_applying(set.m_side_applying[side]), m_sub_rules(set.m_side_sub_rules[side])
+      m_applying(set.m_side_applying[side]), m_named(set.m_side_named[side]),
+      m_every_sub(set.m_side_every_sub[side]), m_sub_rules(set.m_side_sub_rules[side]), m_subs(&set.m_no_rules)
 {
     m_applying.clear();
+    m_named.clear();
+    m_every_sub.clear();
     m_sub_rules.clear();
-    for (std::size_t r = 0; r < set.m_rules.size(); ++r)
-        if (set.Applies(set.m_rules[r], kind, instance)) m_applying.push_back(r);
+    for (std::size_t r = 0; r < set.m_rules.size(); ++r) {
+        const IgnoreRule& rule = set.m_rules[r];
+        if (!set.Applies(rule, kind, instance)) continue;
+        m_applying.push_back(r);
+        if (rule.sub && rule.name.size() == 1 && rule.name[0] == '*')
+            m_every_sub.push_back(r);
+        else
+            m_named.push_back(r);
+    }
 }
 
 // As MarkEntries decides: every rule of the list asked of the entry, and
 // the sub-property rules that name an entry left out asked of its
-// sub-properties too, for their matches.
+// sub-properties too, for their matches. A sub-property rule of every name
+// names every entry, so only the others are tested.
 bool ListRules::EntryLeftOut(const Property* entry, const StringBase& name)
 {
-    m_sub_rules.clear();
-    if (m_in_parameters && name == InstanceName()) return false;
+    if (m_in_parameters && name == InstanceName()) {
+        m_subs = &m_set.m_no_rules;
+        return false;
+    }
+    m_subs = &m_every_sub;
     bool out = false;
-    for (std::size_t r : m_applying) {
+    for (std::size_t r : m_named) {
         const IgnoreRule& rule = m_set.m_rules[r];
         if (!NameMatches(rule.name, rule.name_plain, rule.plain_name, name)) continue;
         if (rule.sub) {
+            if (m_subs != &m_sub_rules) m_sub_rules = m_every_sub;
+            m_subs = &m_sub_rules;
             m_sub_rules.push_back(r);
             continue;
         }
         m_set.m_matched[r] = true;
         out = true;
     }
-    if (out && !m_sub_rules.empty())
+    if (out && !m_subs->empty())
         for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) SubLeftOut(sub->GetName());
     return out;
 }
 
-bool ListRules::SubLeftOut(const StringBase& name)
+bool ListRules::SubMatched(const StringBase& name)
 {
     bool out = false;
-    for (std::size_t r : m_sub_rules) {
+    for (std::size_t r : *m_subs) {
         const IgnoreRule& rule = m_set.m_rules[r];
         if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, name)) continue;
         m_set.m_matched[r] = true;
