@@ -328,7 +328,10 @@ bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* fi
             if (name_a != name_b) return false;
             break;
         }
-        if (p->GetValueStr() != q->GetValueStr() || !SubsInStepAsWalked(p, q, ra, rb, same)) return false;
+        if (p->GetValueStr() != q->GetValueStr()) return false;
+        // Most entries hold no sub-property: then no call.
+        const bool subs = !p->GetPsfCompSeqRef().empty() || !q->GetPsfCompSeqRef().empty();
+        if (subs && !SubsInStepAsWalked(p, q, ra, rb, same)) return false;
         ++j;
     }
     for (; j < b.size(); ++j) {
