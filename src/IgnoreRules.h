@@ -119,7 +119,7 @@ private:
     // Those of the kind, where no rule of the kind names instances; else
     // the scratch of the side.
     const RuleSelection* m_rules;
-    std::vector<std::size_t>& m_sub_rules; // of the entry last asked, when some named rule names it
+    std::vector<std::size_t>& m_sub_rules;  // of the entry last asked, when some named rule names it
     const std::vector<std::size_t>* m_subs; // the sub-property rules of the entry last asked
 };
 
