@@ -271,30 +271,31 @@ template <class List> bool InStep(const List& a, const List& b, const CheckRules
 // `same`: the two sides apply the same rules, so a name that both sides hold
 // is decided once; names found alike where the model keeps them (what
 // GetName returns of an entry or sub-property) are not compared again.
+// Each name is read once, into a string of the step that needs it: none is
+// assigned over another. The rules are asked of each side's members in
+// order, up to the first kept member of a side that the other cannot match.
 bool SubsInStepAsWalked(const Property* p, const Property* q, ListRules& rp, ListRules& rq, bool same)
 {
     const std::vector<NameValue*>& x = p->GetPsfCompSeqRef();
     const std::vector<NameValue*>& y = q->GetPsfCompSeqRef();
-    std::size_t i = 0;
     std::size_t j = 0;
-    StringBase name_x;
-    StringBase name_y;
-    for (;; ++i, ++j) {
-        for (; i < x.size(); ++i) {
-            name_x = x[i]->GetName();
-            if (!rp.SubLeftOut(name_x)) break;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const StringBase name_x = x[i]->GetName();
+        if (rp.SubLeftOut(name_x)) continue;
+        for (;; ++j) {
+            if (j == y.size()) return false;
+            const StringBase name_y = y[j]->GetName();
+            if (same && name_x == name_y) break;
+            if (rq.SubLeftOut(name_y)) continue;
+            if (name_x != name_y) return false;
+            break;
         }
-        bool alike = false;
-        for (; j < y.size(); ++j) {
-            name_y = y[j]->GetName();
-            alike = same && i < x.size() && name_x == name_y;
-            if (alike || !rq.SubLeftOut(name_y)) break;
-        }
-        if (i == x.size() || j == y.size()) break;
-        if (!alike && name_x != name_y) return false;
         if (x[i]->GetValueStr() != y[j]->GetValueStr()) return false;
+        ++j;
     }
-    return i == x.size() && j == y.size();
+    for (; j < y.size(); ++j)
+        if (!rq.SubLeftOut(y[j]->GetName())) return false;
+    return true;
 }
 
 // Each entry is asked once, in order, so the sub-property rules that a
@@ -308,33 +309,36 @@ bool InStepAsWalked(const List& a, const List& b, int kind, const StringBase* fi
     ListRules ra(*set, kind, first_instance, 0);
     ListRules rb(*set, kind, second_instance, 1);
     if (ra.None() && rb.None()) return false;
-    std::size_t i = 0;
-    std::size_t j = 0;
     const bool same = ra.SameRulesAs(rb);
-    StringBase name_a;
-    StringBase name_b;
-    for (;; ++i, ++j) {
-        for (; i < a.size(); ++i) {
-            name_a = AsProperty(a[i])->GetName();
-            if (!ra.EntryLeftOut(AsProperty(a[i]), name_a)) break;
-        }
-        bool alike = false;
-        for (; j < b.size(); ++j) {
-            name_b = AsProperty(b[j])->GetName();
-            alike = same && i < a.size() && name_a == name_b;
-            if (alike) {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Property* p = AsProperty(a[i]);
+        const StringBase name_a = p->GetName();
+        if (ra.EntryLeftOut(p, name_a)) continue;
+        const Property* q = nullptr;
+        for (;; ++j) {
+            if (j == b.size()) return false;
+            q = AsProperty(b[j]);
+            const StringBase name_b = q->GetName();
+            if (same && name_a == name_b) {
                 rb.KeptAs(ra);
                 break;
             }
-            if (!rb.EntryLeftOut(AsProperty(b[j]), name_b)) break;
+            if (rb.EntryLeftOut(q, name_b)) continue;
+            if (name_a != name_b) return false;
+            break;
         }
-        if (i == a.size() || j == b.size()) break;
-        const Property* p = AsProperty(a[i]);
-        const Property* q = AsProperty(b[j]);
-        if (!alike && name_a != name_b) return false;
-        if (p->GetValueStr() != q->GetValueStr() || !SubsInStepAsWalked(p, q, ra, rb, same)) return false;
+        if (p->GetValueStr() != q->GetValueStr()) return false;
+        // Most entries hold no sub-property: then no call.
+        const bool subs = !p->GetPsfCompSeqRef().empty() || !q->GetPsfCompSeqRef().empty();
+        if (subs && !SubsInStepAsWalked(p, q, ra, rb, same)) return false;
+        ++j;
     }
-    return i == a.size() && j == b.size();
+    for (; j < b.size(); ++j) {
+        const Property* q = AsProperty(b[j]);
+        if (!rb.EntryLeftOut(q, q->GetName())) return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -73,6 +73,17 @@ private:
 
 class IgnoredSet;
 
+// The rules that apply to one list: all of them, those an entry's name
+// must be tested against, and the sub-property rules of every name, which
+// apply to the sub-properties of every entry without a test.
+struct RuleSelection {
+    std::vector<std::size_t> applying;
+    std::vector<std::size_t> named;
+    std::vector<std::size_t> every_sub;
+    void Clear();
+    void Add(const IgnoreRule& rule, std::size_t r);
+};
+
 // The rules that apply to one list, found once as a walk reaches it, then
 // asked of each entry in turn and of the sub-properties of the entry last
 // asked: what they leave out, decided by position as the walk goes, with
@@ -81,24 +92,35 @@ class ListRules {
 public:
     // One for each side at a time: it works in the set's scratch of `side`.
     ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side);
-    bool None() const { return m_applying.empty(); }
+    bool None() const { return m_rules->applying.empty(); }
     // `name` is the entry's or sub-property's GetName, which the caller
     // holds already for its own comparison.
     bool EntryLeftOut(const Property* entry, const StringBase& name);
-    bool SubLeftOut(const StringBase& name);
+    // Inline: most entries have no sub-property rule, and then their
+    // sub-properties cost no call.
+    bool SubLeftOut(const StringBase& name) { return !m_subs->empty() && SubMatched(name); }
     // Whether the two apply the same rules: then an entry of one side
     // named as one of the other is decided as that one was, and so are
     // their sub-properties of one name.
-    bool SameRulesAs(const ListRules& other) const { return m_applying == other.m_applying; }
+    bool SameRulesAs(const ListRules& other) const
+    {
+        return m_rules == other.m_rules || m_rules->applying == other.m_rules->applying;
+    }
     // Takes the decision of `other` on an entry of the same name that it
-    // kept, with the sub-property rules that name it.
-    void KeptAs(const ListRules& other) { m_sub_rules = other.m_sub_rules; }
+    // kept, with the sub-property rules that name it. `other` is asked of
+    // no entry before this one's sub-properties are.
+    void KeptAs(const ListRules& other) { m_subs = other.m_subs; }
 
 private:
+    bool SubMatched(const StringBase& name);
+
     IgnoredSet& m_set;
     bool m_in_parameters;
-    std::vector<std::size_t>& m_applying;
-    std::vector<std::size_t>& m_sub_rules; // of the entry last asked
+    // Those of the kind, where no rule of the kind names instances; else
+    // the scratch of the side.
+    const RuleSelection* m_rules;
+    std::vector<std::size_t>& m_sub_rules;  // of the entry last asked, when some named rule names it
+    const std::vector<std::size_t>* m_subs; // the sub-property rules of the entry last asked
 };
 
 // What the rules leave out of the two sides of one check.
@@ -148,11 +170,19 @@ private:
 
     std::vector<IgnoreRule> m_rules;
     std::vector<bool> m_matched;
+    // The entry rules of each kind, by the kind's number, found once for
+    // the lists that a walk reaches.
+    std::vector<std::vector<std::size_t>> m_rules_of_kind;
+    // Of each kind, the rules of its lists, when no rule of the kind names
+    // instances: the same for every list of the kind.
+    std::vector<RuleSelection> m_selection_of_kind;
+    std::vector<bool> m_kind_by_instance;
     // Scratch of MarkEntries: the rules that apply to the list at hand;
     // of the ListRules of each side, the same and those of its entry.
     std::vector<std::size_t> m_applying;
-    std::vector<std::size_t> m_side_applying[2];
+    RuleSelection m_side_selection[2];
     std::vector<std::size_t> m_side_sub_rules[2];
+    const std::vector<std::size_t> m_no_rules;
     std::size_t m_count[2] = {0, 0};
     AddressSet m_left_out;
     AddressSet m_lists_left;

@@ -114,6 +114,20 @@ bool ReadIgnoreRule(const std::string& text, IgnoreRule* rule, StringBase* why)
 IgnoredSet::IgnoredSet(std::vector<IgnoreRule> rules)
     : m_rules(std::move(rules)), m_matched(m_rules.size(), false)
 {
+    for (std::size_t r = 0; r < m_rules.size(); ++r) {
+        const IgnoreRule& rule = m_rules[r];
+        if (rule.whole_instance) continue;
+        const std::size_t kind = static_cast<std::size_t>(rule.kind);
+        if (m_rules_of_kind.size() <= kind) m_rules_of_kind.resize(kind + 1);
+        m_rules_of_kind[kind].push_back(r);
+    }
+    m_selection_of_kind.resize(m_rules_of_kind.size());
+    m_kind_by_instance.assign(m_rules_of_kind.size(), false);
+    for (std::size_t k = 0; k < m_rules_of_kind.size(); ++k)
+        for (std::size_t r : m_rules_of_kind[k]) {
+            if (m_rules[r].in_instances_only) m_kind_by_instance[k] = true;
+            m_selection_of_kind[k].Add(m_rules[r], r);
+        }
 }
 
 bool AddressSet::Insert(const void* p)
@@ -248,43 +262,72 @@ bool IgnoredSet::Applies(const IgnoreRule& rule, int kind, const StringBase* ins
     return !rule.in_instances_only || (instance != nullptr && Matches(rule.instance, *instance));
 }
 
+void RuleSelection::Clear()
+{
+    applying.clear();
+    named.clear();
+    every_sub.clear();
+}
+
+void RuleSelection::Add(const IgnoreRule& rule, std::size_t r)
+{
+    applying.push_back(r);
+    if (rule.sub && rule.name.size() == 1 && rule.name[0] == '*')
+        every_sub.push_back(r);
+    else
+        named.push_back(r);
+}
+
 ListRules::ListRules(IgnoredSet& set, int kind, const StringBase* instance, int side)
     : m_set(set), m_in_parameters(instance != nullptr && kind == Mhs::NODE_PARAMETER),
-      m_applying(set.m_side_applying[side]), m_sub_rules(set.m_side_sub_rules[side])
+      m_sub_rules(set.m_side_sub_rules[side]), m_subs(&set.m_no_rules)
 {
-    m_applying.clear();
-    m_sub_rules.clear();
-    for (std::size_t r = 0; r < set.m_rules.size(); ++r)
-        if (set.Applies(set.m_rules[r], kind, instance)) m_applying.push_back(r);
+    const std::size_t k = static_cast<std::size_t>(kind);
+    if (kind >= 0 && k < set.m_rules_of_kind.size() && !set.m_kind_by_instance[k]) {
+        m_rules = &set.m_selection_of_kind[k];
+        return;
+    }
+    RuleSelection& scratch = set.m_side_selection[side];
+    m_rules = &scratch;
+    scratch.Clear();
+    if (kind < 0 || k >= set.m_rules_of_kind.size()) return;
+    for (std::size_t r : set.m_rules_of_kind[k])
+        if (set.Applies(set.m_rules[r], kind, instance)) scratch.Add(set.m_rules[r], r);
 }
 
 // As MarkEntries decides: every rule of the list asked of the entry, and
 // the sub-property rules that name an entry left out asked of its
-// sub-properties too, for their matches.
+// sub-properties too, for their matches. A sub-property rule of every name
+// names every entry, so only the others are tested.
 bool ListRules::EntryLeftOut(const Property* entry, const StringBase& name)
 {
-    m_sub_rules.clear();
-    if (m_in_parameters && name == InstanceName()) return false;
+    if (m_in_parameters && name == InstanceName()) {
+        m_subs = &m_set.m_no_rules;
+        return false;
+    }
+    m_subs = &m_rules->every_sub;
     bool out = false;
-    for (std::size_t r : m_applying) {
+    for (std::size_t r : m_rules->named) {
         const IgnoreRule& rule = m_set.m_rules[r];
         if (!NameMatches(rule.name, rule.name_plain, rule.plain_name, name)) continue;
         if (rule.sub) {
+            if (m_subs != &m_sub_rules) m_sub_rules = m_rules->every_sub;
+            m_subs = &m_sub_rules;
             m_sub_rules.push_back(r);
             continue;
         }
         m_set.m_matched[r] = true;
         out = true;
     }
-    if (out && !m_sub_rules.empty())
+    if (out && !m_subs->empty())
         for (const KestBase::NameValue* sub : entry->GetPsfCompSeqRef()) SubLeftOut(sub->GetName());
     return out;
 }
 
-bool ListRules::SubLeftOut(const StringBase& name)
+bool ListRules::SubMatched(const StringBase& name)
 {
     bool out = false;
-    for (std::size_t r : m_sub_rules) {
+    for (std::size_t r : *m_subs) {
         const IgnoreRule& rule = m_set.m_rules[r];
         if (!NameMatches(rule.sub_name, rule.sub_plain, rule.plain_sub_name, name)) continue;
         m_set.m_matched[r] = true;

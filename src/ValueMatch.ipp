@@ -113,7 +113,11 @@ Placeholder ReadPlaceholder(std::string_view text)
 // at most once per '*', so no pattern makes it exponential.
 bool GlobMatches(std::string_view pattern, std::string_view text)
 {
-    if (pattern.find_first_of("*?") == std::string_view::npos) return pattern == text;
+    // A loop of its own: find_first_of looks each character up in the set
+    // with a call, and rules test instance names with this list by list.
+    bool wild = false;
+    for (const char c : pattern) wild = wild || c == '*' || c == '?';
+    if (!wild) return pattern == text;
     if (pattern == "*") return true;
     std::size_t p = 0, t = 0;
     std::size_t star = std::string_view::npos, resume = 0;

@@ -440,6 +440,18 @@ TEST_F(CheckRules, IgnoreRulesInEqualityListByList)
         {"a sub-property rule of entries without it matches nothing", kSys + "PORT a = 1",
          kSys + "PORT a = 1", Ignoring({"PORT a, CLK_FREQ"}), false,
          "ignore rule 'PORT a, CLK_FREQ' matched nothing"},
+        {"sub-property rules of every entry and of one entry, on that entry", kSys + kept,
+         kSys + "PORT a = 1, DIR = O, CLK_FREQ = 7, SIGIS = CLK",
+         Ignoring({"PORT *, CLK_FREQ", "PORT a, DIR"}), true, ""},
+        {"sub-property rules of every entry and of another entry", kSys + kept + "; PORT b = 2, DIR = I",
+         kSys + "PORT a = 1, DIR = I, CLK_FREQ = 7, SIGIS = CLK; PORT b = 2, DIR = O",
+         Ignoring({"PORT *, CLK_FREQ", "PORT b, DIR"}), true, ""},
+        {"sub-property rules of one entry leave the next entry's alone",
+         kSys + "PORT b = 2, DIR = I; PORT c = 3, DIR = I", kSys + "PORT b = 2, DIR = O; PORT c = 3, DIR = O",
+         Ignoring({"PORT b, DIR"}), false,
+         "differs in 1 entry: 1 at system level\n  at system level:\n    - PORT c = 3, DIR = I\n    + PORT c "
+         "= "
+         "3, DIR = O\n  2 entries ignored by 1 rule: 1 in the first, 1 in the second"},
         {"every parameter but the instance's name", kSys + ip + "u; PARAMETER C = 1; END",
          kSys + ip + "u; END", Ignoring({"PARAMETER *"}), true, ""},
         {"the instance's name is still compared", kSys + ip + "u; PARAMETER C = 1; END", kSys + ip + "w; END",
