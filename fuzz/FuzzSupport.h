@@ -1,4 +1,4 @@
-// What both fuzz targets do with every input before their own work: the
+// What every fuzz target does with every input before their own work: the
 // first byte's bit 0 sets or unsets the variable that admits any
 // sub-property, and the parser's process-wide logs start empty, since they
 // grow with every parse otherwise.
@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
 namespace KestFuzz {
 
@@ -24,6 +27,18 @@ inline void StartInput(std::uint8_t flags)
     KestBase::BaseParser::ResetState();
     Port_MsgManData::ClearDebugLines();
     Port_MsgManData::KeepDebugLines(true);
+}
+
+// The two texts of an input after its flag byte, split at its first NUL: the
+// first text, and what follows the NUL (empty when there is none).
+inline std::pair<std::string, std::string> TwoTexts(const std::uint8_t* data, std::size_t size)
+{
+    const char* body = reinterpret_cast<const char*>(data + 1);
+    const std::size_t body_size = size - 1;
+    const void* nul = std::memchr(body, '\0', body_size);
+    if (nul == nullptr) return {std::string(body, body_size), std::string()};
+    const std::size_t first_size = static_cast<std::size_t>(static_cast<const char*>(nul) - body);
+    return {std::string(body, first_size), std::string(body + first_size + 1, body_size - first_size - 1)};
 }
 
 // Aborts, which the fuzzer reports as a finding, when a property fails.

@@ -350,14 +350,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     KestFuzz::StartInput(data[0]);
 
-    const char* body = reinterpret_cast<const char*>(data + 1);
-    const std::size_t body_size = size - 1;
-    const void* nul = std::memchr(body, '\0', body_size);
-    const std::size_t first_size =
-        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - body) : body_size;
-    const std::string first_text(body, first_size);
-    const std::string second_text =
-        nul != nullptr ? std::string(body + first_size + 1, body_size - first_size - 1) : std::string();
+    const std::pair<std::string, std::string> texts = KestFuzz::TwoTexts(data, size);
+    const std::string& first_text = texts.first;
+    const std::string& second_text = texts.second;
 
     const Populated first = Populate(first_text);
     const Populated second = Populate(second_text);
